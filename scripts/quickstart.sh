@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what Vandrel needs on Debian 12 (only what is missing), builds it, and then either starts
+# the editor or runs every test.
+#   bash scripts/quickstart.sh run    build and start the editor
+#   bash scripts/quickstart.sh test   build and run the whole test suite
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-}
+if [[ $mode != run && $mode != test ]]; then
+    echo "usage: bash scripts/quickstart.sh run|test" >&2
+    exit 2
+fi
+
+packages=(
+    build-essential cmake
+    qt6-base-dev libgl-dev libjpeg-dev
+    libgtest-dev
+    fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+if [[ $mode == run ]]; then
+    exec build/src/vandrel
+fi
+ctest --test-dir build --output-on-failure -j"$(nproc)"

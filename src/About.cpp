@@ -1,0 +1,80 @@
+#include "About.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "jpeg_image.h"
+#include "window_metrics.h"
+#include "version.h"
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+    using window_metrics::place;
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Vandrel"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(window_metrics::designFont());
+    setFixedSize(window_metrics::scaled(QSize(218, 377)));
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->setLineWidth(1);
+    place(Panel2, 8, 8, 201, 257);
+
+    Image1 = new QLabel(Panel2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    const QImage image = picture();
+    if (!image.isNull()) Image1->setPixmap(QPixmap::fromImage(image));
+    place(Image1, 1, 1, 199, 255);
+
+    auto addLabel = [this](const char* name, const QString& text, int left, int top) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->move(window_metrics::scaled(left), window_metrics::scaled(top));
+        label->adjustSize();
+        return label;
+    };
+    Label6 = addLabel("Label6", QStringLiteral("Version %1 final").arg(QStringLiteral(VANDREL_VERSION)),
+                      68, 272);
+    addLabel("Label1", QStringLiteral("By the Vandrel developers"), 33, 288);
+    addLabel("Label2", QStringLiteral("e-mail:"), 33, 304);
+    QLabel* address = addLabel("Label3", QStringLiteral("vandrel@example.org"), 68, 304);
+    QPalette blue = address->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    address->setPalette(blue);
+    addLabel("Label4", QStringLiteral("Free software, MIT licence"), 33, 320);
+
+    btnOK = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    place(btnOK, 68, 344, 75, 25);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
+    btnOK->setFocus();
+    window_metrics::centerOnScreen(this);
+}
+
+QImage TfrmAbout::picture() {
+    QFile file(QStringLiteral(":/resources/about.jpg"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return decodePicture(file.readAll());
+}
+
+QImage TfrmAbout::decodePicture(const QByteArray& jpeg) {
+    try {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(jpeg.constData());
+        jpeg_image::RgbImage rgb =
+            jpeg_image::decode({bytes, static_cast<std::size_t>(jpeg.size())});
+        QImage image(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3,
+                     QImage::Format_RGB888);
+        return image.copy();
+    } catch (const std::exception&) {
+        // The window is shown without its picture.
+        return {};
+    }
+}
+
+void TfrmAbout::btnOKClick() { accept(); }

@@ -1,0 +1,27 @@
+// The About window: the program's picture, its version and the credits.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TfrmAbout : public QDialog {
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+
+    // The picture stored with the program; a null image when it cannot be decoded.
+    static QImage picture();
+    // Decodes JPEG data; a damaged picture gives a null image.
+    static QImage decodePicture(const QByteArray& jpeg);
+
+private:
+    void btnOKClick();
+
+    QFrame* Panel2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* btnOK = nullptr;
+};

@@ -1,0 +1,28 @@
+// Every modal dialog the editor opens goes through here, so that tests can answer a dialog at once,
+// without showing it, and see what would have been shown.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The file-open dialog; an empty result means the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& title,
+                                 const QStringList& nameFilters);
+    // A refusal: the text, one OK button, an exclamation icon.
+    virtual void message(QWidget* parent, const QString& text);
+    // The application's box for errors that no command handles, with the system's reason.
+    virtual void error(QWidget* parent, const QString& reason, const QString& detail);
+    // Shows one of the program's own windows modally until it is closed.
+    virtual void exec(QDialog& dialog);
+
+    static Dialogs& current();
+    // Replaces the dialogs in use (nullptr restores the real ones); the caller keeps ownership.
+    static void install(Dialogs* dialogs);
+};

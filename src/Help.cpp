@@ -1,0 +1,118 @@
+#include "Help.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "window_metrics.h"
+
+const QStringList& TfrmHelp::guideLines() {
+    static const QStringList lines = {
+        QStringLiteral("What does Vandrel do?"),
+        QStringLiteral("----------------------------------------------"),
+        QStringLiteral("Vandrel is a tiny program which allows the user to easily change certain "),
+        QStringLiteral("attributes of an X-Wing Alliance pilot. Pilots are XWA-generated files with the .plt "),
+        QStringLiteral("extension, and can be found in your XWA-directory."),
+        QStringLiteral(""),
+        QStringLiteral("BEWARE! Always make sure you have a backup of your pilot-file before editing. The "),
+        QStringLiteral("author of Vandrel does not take any responsibility for damage caused by using "),
+        QStringLiteral("this program."),
+        QStringLiteral(""),
+        QStringLiteral(""),
+        QStringLiteral("The Menu"),
+        QStringLiteral("----------------"),
+        QStringLiteral("File"),
+        QStringLiteral(""),
+        QStringLiteral(" - Load "),
+        QStringLiteral("   Loads a pilot."),
+        QStringLiteral(""),
+        QStringLiteral(" - Save "),
+        QStringLiteral("   Saves a pilot."),
+        QStringLiteral(""),
+        QStringLiteral(" - Close "),
+        QStringLiteral("   Closes a pilot without saving."),
+        QStringLiteral(""),
+        QStringLiteral(" - Exit"),
+        QStringLiteral("   Quits Vandrel."),
+        QStringLiteral(""),
+        QStringLiteral("Help"),
+        QStringLiteral(""),
+        QStringLiteral(" - Help "),
+        QStringLiteral("   This text."),
+        QStringLiteral(""),
+        QStringLiteral(" - About "),
+        QStringLiteral("   Information about Vandrel."),
+        QStringLiteral(""),
+        QStringLiteral(""),
+        QStringLiteral("Editing your pilot"),
+        QStringLiteral("--------------------------"),
+        QStringLiteral("When you start Vandrel, all the boxes on the screen are disabled. You first need"),
+        QStringLiteral("to load a pilot. To do that, select LOAD from the FILE menu and browse to the "),
+        QStringLiteral("directory where XWA is installed. There you will see a list of pilots to choose from. "),
+        QStringLiteral("Select the pilot you wish to edit."),
+        QStringLiteral(""),
+        QStringLiteral("After having loaded a pilot, the boxes on the main screen will contain values as they "),
+        QStringLiteral("are stored in the pilot-file. By changing these values, you change the attributes of the "),
+        QStringLiteral("pilot. The attributes you can change are:"),
+        QStringLiteral(""),
+        QStringLiteral("- Name"),
+        QStringLiteral("  Change the pilot's name (up to 12 characters). This does not affect the filename."),
+        QStringLiteral(""),
+        QStringLiteral("- Rank"),
+        QStringLiteral("  Change the pilot's rank."),
+        QStringLiteral(""),
+        QStringLiteral("- Rating"),
+        QStringLiteral("  Change the pilot's rating. Although the highest rating currently available is Jedi"),
+        QStringLiteral("  Master, XWA has internally reserved seven higher ratings. Vandrel therefore "),
+        QStringLiteral("  offers these seven reserved ratings too, although you won't need them yet."),
+        QStringLiteral(""),
+        QStringLiteral("- Medals"),
+        QStringLiteral("  Change what Kalidor Crescent the pilot has. The other seven medals are gained by "),
+        QStringLiteral("  completing each battle."),
+        QStringLiteral(""),
+        QStringLiteral("- Current mission "),
+        QStringLiteral("  Change what mission will be flown next. In case you have added extra missions, you"),
+        QStringLiteral("  can use the [Reserved #] settings to select those missions. Otherwise, choosing a "),
+        QStringLiteral("  [Reserved #] setting will result in having completed the game,  thus being able to view "),
+        QStringLiteral("  all cutscenes."),
+        QStringLiteral(""),
+        QStringLiteral("- Skips used"),
+        QStringLiteral("  If you have used one or more mission-skips in the game, this option allow you to reset "),
+        QStringLiteral("  that number back to zero."),
+        QStringLiteral("  "),
+        QStringLiteral("When you're done, select Save from the menu."),
+        QStringLiteral(""),
+        QStringLiteral("IMPORTANT: If you have changed the pilot's name, you need to load your pilot with "),
+        QStringLiteral("X-Wing Alliance again before playing, in order for the changes to take effect."),
+    };
+    return lines;
+}
+
+TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
+    using window_metrics::place;
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Vandrel Help"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(window_metrics::designFont());
+    setFixedSize(window_metrics::scaled(QSize(435, 248)));
+
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setReadOnly(true);
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setPlainText(guideLines().join(QLatin1Char('\n')));
+    place(Memo2, 0, 0, 435, 209);
+
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setDefault(true);
+    place(btnClose, 352, 216, 75, 25);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
+
+    setTabOrder(btnClose, Memo2);
+    btnClose->setFocus();
+    window_metrics::centerOnScreen(this);
+}
+
+void TfrmHelp::btnCloseClick() { accept(); }

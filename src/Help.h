@@ -1,0 +1,22 @@
+// The Help window: the user guide, read-only, and a Close button.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
+
+class TfrmHelp : public QDialog {
+public:
+    explicit TfrmHelp(QWidget* parent = nullptr);
+
+    // The guide, one entry a line; trailing spaces belong to the lines.
+    static const QStringList& guideLines();
+
+private:
+    void btnCloseClick();
+
+    QPlainTextEdit* Memo2 = nullptr;
+    QPushButton* btnClose = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "file_binding.h"
+
+#include <utility>
+
+FileBinding::FileBinding(os_file::Opener opener) : opener_(std::move(opener)) {}
+
+void FileBinding::assign(std::string path) {
+    file_.reset();
+    path_ = std::move(path);
+}
+
+void FileBinding::reopen() {
+    close();
+    file_ = opener_(path_);
+}
+
+os_file::File& FileBinding::file() {
+    if (!file_) throw os_file::FileError(path_, "File not open");
+    return *file_;
+}
+
+void FileBinding::close() {
+    if (!file_) return;
+    std::unique_ptr<os_file::File> closing = std::move(file_);
+    closing->close();
+}
+
+void FileBinding::setOpener(os_file::Opener opener) { opener_ = std::move(opener); }

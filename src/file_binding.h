@@ -1,0 +1,33 @@
+// A file bound to a path that is opened and closed again over time: the editor keeps the path of
+// the loaded pilot and reopens it for each save or close.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "os_file.h"
+
+class FileBinding {
+public:
+    explicit FileBinding(os_file::Opener opener = os_file::openExisting);
+
+    // Binds to another path; an open file is dropped without a close report.
+    void assign(std::string path);
+    const std::string& path() const { return path_; }
+
+    // Opens the bound path, closing the file first if it is still open.
+    void reopen();
+    bool isOpen() const { return file_ != nullptr; }
+    // The open file; throws when it is not open.
+    os_file::File& file();
+    // Closes the file if it is open. The handle is gone afterwards even when this throws.
+    void close();
+
+    // Where files come from; tests put a fault-injecting layer here.
+    void setOpener(os_file::Opener opener);
+
+private:
+    os_file::Opener opener_;
+    std::string path_;
+    std::unique_ptr<os_file::File> file_;
+};

@@ -1,0 +1,137 @@
+// Where a pilot's editable attributes lie in an X-Wing Alliance pilot file (.plt), how wide they
+// are, and what their values mean. The reader and the writer both follow this one description.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace pilot_layout {
+
+// A file is a pilot file if and only if it has exactly this size; there is no signature.
+inline constexpr std::uint64_t PilotFileSize = 152076;
+
+inline constexpr std::uint64_t NameOffset = 0;
+inline constexpr int NameLength = 12;
+inline constexpr std::uint64_t MissionTableOffset = 44302;
+inline constexpr std::uint64_t MissionRecordSize = 48;
+inline constexpr int MissionSlots = 73;
+inline constexpr std::uint64_t RatingOffset = 69278;
+inline constexpr std::uint64_t RankOffset = 69282;
+inline constexpr std::uint64_t MedalOffset = 69286;
+
+// Mission status, the first byte of each mission record.
+inline constexpr std::uint8_t msNotCompleted = 0;
+inline constexpr std::uint8_t msCompleted = 1;
+inline constexpr std::uint8_t msSkipped = 2;
+
+// Offset of the status byte of mission n, counted from 1.
+constexpr std::uint64_t missionStatusOffset(int n) {
+    return MissionTableOffset + MissionRecordSize * static_cast<std::uint64_t>(n - 1);
+}
+
+// In each table the position of a text is the byte value stored for it.
+inline constexpr std::array<std::string_view, 9> RankTitles = {
+    "Recruit",    "Flight Cadet",  "Flight Officer", "Lieutenant JG", "Lieutenant",
+    "Captain",    "Lt. Commander", "Commander",      "General",
+};
+
+inline constexpr std::array<std::string_view, 32> RatingTitles = {
+    "Target Drone",    "Ground Crew",     "Unrated",         "Certified",
+    "Marksman 4th",    "Marksman 3rd",    "Marksman 2nd",    "Marksman 1st",
+    "Expert 4th",      "Expert 3rd",      "Expert 2nd",      "Expert 1st",
+    "Ace 4th",         "Ace 3rd",         "Ace 2nd",         "Ace 1st",
+    "Top Ace 4th",     "Top Ace 3rd",     "Top Ace 2nd",     "Top Ace 1st",
+    "Jedi 4th",        "Jedi 3rd",        "Jedi 2nd",        "Jedi 1st",
+    "Jedi Master",     "Reserved Rating", "Reserved Rating", "Reserved Rating",
+    "Reserved Rating", "Reserved Rating", "Reserved Rating", "Reserved Rating",
+};
+
+inline constexpr std::array<std::string_view, 7> MedalTitles = {
+    "None",
+    "Kalidor Crescent",
+    "Kalidor Crescent: Bronze Cluster",
+    "Kalidor Crescent: Silver Talon",
+    "Kalidor Crescent: Silver Scimitar",
+    "Kalidor Crescent: Golden Wings",
+    "Kalidor Crescent: Diamond Eyes",
+};
+
+// Entry i is the title of mission i + 1. Three titles end in a space that belongs to them.
+inline constexpr std::array<std::string_view, MissionSlots> MissionTitles = {
+    "[Prologue] Aeron's Lesson: Transport Operations",
+    "[Prologue] Emon's Lesson: Weapons",
+    "[Prologue] Aeron's Error: Data Recovery",
+    "[Prologue] Sticking it to the Viraxos: Covert Delivery",
+    "[Prologue] Black Market Bacta: Cargo Transfer",
+    "[Prologue] Rebel Rendezvous: Aid to the Alliance",
+    "[Prologue] Nowhere To Go?: Escape Imperial Attack",
+    "[Joining] Deep Space Strike Evaluation",
+    "[Joining] Starfighter Superiority Evaluation",
+    "[Battle 1] Convoy Attack",
+    "[Battle 1] Rescue Uncle Antan",
+    "[Battle 1] Reconnaissance of Imperial Task Force",
+    "[Battle 1] Rescue Echo Base Prisoners",
+    "[Battle 1] Recover Imperial Probe",
+    "[Battle 1] Stop Resupply of ISD Corrupter",
+    "[Battle 1] Destroy Imperial Sensor Net",
+    "[Battle 2] Flight Staff Transfer",
+    "[Battle 2] Ensnare Imperial Prototypes",
+    "[Battle 2] Kill K'Armyn Viraxo ",
+    "[Battle 2] Raid Production Facility",
+    "[Battle 2] Defend CRS Liberty",
+    "[Battle 2] Destroy Imperial Research Facility ",
+    "[Battle 3] Liberate Slave Convoy",
+    "[Battle 3] Supply Rebels with Warheads",
+    "[Battle 3] Recon Imperial Research Facility",
+    "[Battle 3] Investigate Imperial Communications Array",
+    "[Battle 3] Plant Listening Device",
+    "[Battle 3] Rendezvous with Defector",
+    "[Battle 3] Scramble!",
+    "[Battle 4] Shipment to Mining Colony",
+    "[Battle 4] Reconnaissance of Imperial Convoy",
+    "[Battle 4] Mining Colony Under Siege: Rescue Aeron",
+    "[Battle 4] Capture the Freighter Suprosa",
+    "[Battle 4] Abandon Rebel Base at Kothlis",
+    "[Battle 4] Protect Imperial Computer",
+    "[Battle 5] Protect Alliance-Smuggler Meeting",
+    "[Battle 5] Attack Imperial Convoy",
+    "[Battle 5] Break Emon Out of Brig",
+    "[Battle 5] Protect Smuggler Retreat",
+    "[Battle 5] Rescue Smugglers",
+    "[Battle 5] Recover Family Data Core ",
+    "[Battle 5] Attack Pirate Base",
+    "[Battle 6] Meet with Bothan Delegation",
+    "[Battle 6] Locate Mercenary Base",
+    "[Battle 6] Raid Mercenary Base",
+    "[Battle 6] Rescue Bothan Spies",
+    "[Battle 6] Steal Imperial Shuttle",
+    "[Battle 6] Escort Rebel Fleet",
+    "[Battle 6] Family Reunion",
+    "[Battle 7] Battle of Endor",
+    "[Battle 7] Phase 2: That Thing's Operational!",
+    "[Battle 7] Phase 3: The Shield Is Down!",
+    "[Battle 7] Phase 4: Death Star Tunnel Run",
+    "[Reserved 1]",
+    "[Reserved 2]",
+    "[Reserved 3]",
+    "[Reserved 4]",
+    "[Reserved 5]",
+    "[Reserved 6]",
+    "[Reserved 7]",
+    "[Reserved 8]",
+    "[Reserved 9]",
+    "[Reserved 10]",
+    "[Reserved 11]",
+    "[Reserved 12]",
+    "[Reserved 13]",
+    "[Reserved 14]",
+    "[Reserved 15]",
+    "[Reserved 16]",
+    "[Reserved 17]",
+    "[Reserved 18]",
+    "[Reserved 19]",
+    "[Reserved 20]",
+};
+
+}  // namespace pilot_layout

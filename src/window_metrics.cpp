@@ -1,0 +1,56 @@
+#include "window_metrics.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace window_metrics {
+
+namespace {
+
+// The design's font: a line of text 13 pixels high, and "Current mission:", the widest label,
+// 80 pixels wide.
+constexpr double kDesignLineHeight = 13.0;
+constexpr double kDesignWidestLabel = 80.0;
+
+double computeScale() {
+    QFontMetricsF metrics(designFont());
+    double vertical = metrics.height() / kDesignLineHeight;
+    double horizontal = metrics.horizontalAdvance(QStringLiteral("Current mission:")) /
+                        kDesignWidestLabel;
+    // Quarter steps keep the layout's one-pixel lines and gaps even.
+    return std::max(1.0, std::ceil(std::max(vertical, horizontal) * 4.0) / 4.0);
+}
+
+}  // namespace
+
+QFont designFont() { return QApplication::font(); }
+
+double scale() {
+    static const double factor = computeScale();
+    return factor;
+}
+
+int scaled(int designPixels) { return static_cast<int>(std::lround(designPixels * scale())); }
+
+QSize scaled(QSize designSize) {
+    return {scaled(designSize.width()), scaled(designSize.height())};
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
+}
+
+void centerOnScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+}  // namespace window_metrics

@@ -1,0 +1,21 @@
+// The windows are drawn in the pixels of an 8-point "MS Sans Serif" font. This platform's fonts are
+// larger, so each window keeps its design and is scaled as a whole until its text fits.
+#pragma once
+
+#include <QFont>
+#include <QSize>
+
+class QWidget;
+
+namespace window_metrics {
+
+QFont designFont();
+// The factor from design pixels to this platform's pixels, 1 or more.
+double scale();
+int scaled(int designPixels);
+QSize scaled(QSize designSize);
+// Sets a child's geometry from design pixels.
+void place(QWidget* widget, int left, int top, int width, int height);
+void centerOnScreen(QWidget* window);
+
+}  // namespace window_metrics

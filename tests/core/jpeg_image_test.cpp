@@ -1,0 +1,48 @@
+#include "jpeg_image.h"
+
+#include <gtest/gtest.h>
+
+#include "pilot_fixture.h"
+
+namespace {
+
+fixture::Bytes aboutPicture() { return fixture::readFile(VANDREL_ABOUT_JPEG); }
+
+}  // namespace
+
+TEST(JpegImage, TheAboutPictureDecodesInColour) {
+    auto image = jpeg_image::decode(aboutPicture());
+    EXPECT_EQ(image.width, 329);
+    EXPECT_EQ(image.height, 425);
+    ASSERT_EQ(image.pixels.size(), 329u * 425u * 3u);
+    bool coloured = false;
+    for (std::size_t i = 0; i < image.pixels.size() && !coloured; i += 3) {
+        coloured = image.pixels[i] != image.pixels[i + 1] || image.pixels[i + 1] != image.pixels[i + 2];
+    }
+    EXPECT_TRUE(coloured);
+}
+
+TEST(JpegImage, DamagedDataIsAnErrorNotACrash) {
+    const fixture::Bytes good = aboutPicture();
+    fixture::Bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    fixture::Bytes badMarker = good;
+    badMarker[1] = 0x00;  // no start-of-image marker
+    fixture::Bytes scrambled = good;
+    for (std::size_t i = 600; i < scrambled.size(); i += 7) scrambled[i] ^= 0x5A;
+
+    struct Case {
+        const char* what;
+        fixture::Bytes data;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"header only", fixture::Bytes(good.begin(), good.begin() + 200)},
+        {"truncated", truncated},
+        {"no SOI marker", badMarker},
+        {"scrambled", scrambled},
+        {"noise", fixture::noisePilot(5, 4096)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(jpeg_image::decode(c.data), jpeg_image::JpegError) << c.what;
+    }
+}

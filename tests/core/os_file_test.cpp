@@ -1,0 +1,84 @@
+#include "os_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pilot_fixture.h"
+
+using fixture::Bytes;
+using os_file::FileError;
+
+namespace {
+
+std::string openError(const std::string& path) {
+    try {
+        os_file::openExisting(path);
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), path);
+        return e.what();
+    }
+    return "opened";
+}
+
+}  // namespace
+
+TEST(OsFile, ReadsAndWritesSingleBytesAtOffsets) {
+    fixture::TempDir dir;
+    auto path = dir.write("a.plt", {10, 11, 12, 13, 14});
+    auto file = os_file::openExisting(path.string());
+    EXPECT_EQ(file->size(), 5u);
+    file->seek(3);
+    EXPECT_EQ(file->readByte(), 13);
+    EXPECT_EQ(file->readByte(), 14);  // reads go on from where the last one ended
+    file->seek(1);
+    file->writeByte(0xAA);
+    file->writeByte(0xBB);
+    file->flush();
+    file->close();
+    EXPECT_EQ(fixture::readFile(path), (Bytes{10, 0xAA, 0xBB, 13, 14}));
+}
+
+TEST(OsFile, FailuresCarryTheSystemsReason) {
+    fixture::TempDir dir;
+    EXPECT_EQ(openError(dir.file("missing.plt").string()), "No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.plt")));  // never creates a file
+    EXPECT_EQ(openError(dir.path().string()), "Is a directory");
+
+    auto locked = dir.write("locked.plt", Bytes(4, 0));
+    fixture::Unwritable unwritable(locked);
+    std::string reason = openError(locked.string());
+    EXPECT_TRUE(reason == "Permission denied" || reason == "Operation not permitted") << reason;
+}
+
+TEST(OsFile, ReadingPastTheEndFails) {
+    fixture::TempDir dir;
+    auto file = os_file::openExisting(dir.write("short", {1}).string());
+    file->seek(1);
+    EXPECT_THROW(file->readByte(), FileError);
+}
+
+TEST(OsFile, AClosedFileRefusesEveryOperation) {
+    fixture::TempDir dir;
+    auto file = os_file::openExisting(dir.write("f", {1, 2}).string());
+    file->close();
+    EXPECT_THROW(file->size(), FileError);
+    EXPECT_THROW(file->seek(0), FileError);
+    EXPECT_THROW(file->readByte(), FileError);
+    EXPECT_THROW(file->writeByte(0), FileError);
+    EXPECT_THROW(file->close(), FileError);
+}
+
+TEST(OsFile, OtherProgramsMayReadAndWriteMeanwhile) {
+    fixture::TempDir dir;
+    auto path = dir.write("shared.plt", {0, 0, 0}).string();
+    auto ours = os_file::openExisting(path);
+    auto theirs = os_file::openExisting(path);
+    theirs->seek(0);
+    theirs->writeByte(7);
+    ours->seek(0);
+    EXPECT_EQ(ours->readByte(), 7);
+    ours->writeByte(8);
+    theirs->seek(1);
+    EXPECT_EQ(theirs->readByte(), 8);
+}

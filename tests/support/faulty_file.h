@@ -1,0 +1,64 @@
+// A file layer that fails on purpose: wraps the real one and breaks at a chosen write, at the flush
+// or at the close, the way a full disk or a failing device would.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "os_file.h"
+
+namespace fixture {
+
+struct Faults {
+    int failAtWrite = -1;  // the write with this number (from 0) fails; -1: none
+    int failAtRead = -1;   // likewise for reads
+    bool failFlush = false;
+    bool failClose = false;
+    bool failOpen = false;
+    int writes = 0;  // writes that went through, across every file this layer opened
+    int reads = 0;
+    int opens = 0;
+};
+
+class FaultyFile final : public os_file::File {
+public:
+    FaultyFile(std::unique_ptr<os_file::File> real, Faults& faults, std::string path)
+        : real_(std::move(real)), faults_(faults), path_(std::move(path)) {}
+
+    std::uint64_t size() override { return real_->size(); }
+    void seek(std::uint64_t offset) override { real_->seek(offset); }
+    std::uint8_t readByte() override {
+        if (faults_.reads == faults_.failAtRead) throw os_file::FileError(path_, "Input/output error");
+        ++faults_.reads;
+        return real_->readByte();
+    }
+    void writeByte(std::uint8_t value) override {
+        if (faults_.writes == faults_.failAtWrite) throw os_file::FileError(path_, "No space left on device");
+        real_->writeByte(value);
+        ++faults_.writes;
+    }
+    void flush() override {
+        if (faults_.failFlush) throw os_file::FileError(path_, "Input/output error");
+        real_->flush();
+    }
+    void close() override {
+        real_->close();
+        if (faults_.failClose) throw os_file::FileError(path_, "Input/output error");
+    }
+
+private:
+    std::unique_ptr<os_file::File> real_;
+    Faults& faults_;
+    std::string path_;
+};
+
+// An opener for FileBinding that hands out FaultyFiles over the real files.
+inline os_file::Opener faultyOpener(Faults& faults) {
+    return [&faults](const std::string& path) -> std::unique_ptr<os_file::File> {
+        if (faults.failOpen) throw os_file::FileError(path, "Permission denied");
+        ++faults.opens;
+        return std::make_unique<FaultyFile>(os_file::openExisting(path), faults, path);
+    };
+}
+
+}  // namespace fixture

@@ -1,0 +1,34 @@
+// A file held in memory, for reading and writing logic that is tested without a disk.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "os_file.h"
+
+namespace fixture {
+
+class MemoryFile final : public os_file::File {
+public:
+    explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
+
+    std::uint64_t size() override { return bytes.size(); }
+    void seek(std::uint64_t offset) override { position = offset; }
+    std::uint8_t readByte() override {
+        if (position >= bytes.size()) throw os_file::FileError("memory", "Read beyond end of file");
+        return bytes[position++];
+    }
+    void writeByte(std::uint8_t value) override {
+        if (position >= bytes.size()) throw os_file::FileError("memory", "Write beyond end of file");
+        bytes[position++] = value;
+        ++writes;
+    }
+    void flush() override {}
+    void close() override {}
+
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t position = 0;
+    int writes = 0;
+};
+
+}  // namespace fixture

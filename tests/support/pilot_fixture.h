@@ -1,0 +1,59 @@
+// Pilot files that a test builds itself, in a temporary folder of its own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A file's content: `size` bytes, all zero or seeded noise.
+Bytes zeroPilot(std::size_t size = 152076);
+Bytes noisePilot(std::uint32_t seed, std::size_t size = 152076);
+
+// Sets the name field: the bytes of `name`, then zeros up to 12 bytes.
+void setName(Bytes& pilot, const std::string& name);
+// Sets the status bytes of missions 1, 2, ... from `statuses`.
+void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses);
+
+Bytes readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+
+// The offsets at which two contents differ.
+std::vector<std::size_t> differences(const Bytes& a, const Bytes& b);
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path file(const std::string& name) const { return path_ / name; }
+    // Writes a file into the folder and returns its path.
+    std::filesystem::path write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Makes a file unwritable for as long as the object lives. Root ignores permission bits, so for
+// root the file is made immutable instead.
+class Unwritable {
+public:
+    explicit Unwritable(std::filesystem::path path);
+    ~Unwritable();
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+private:
+    void setImmutable(bool on) const;
+    std::filesystem::path path_;
+    bool immutable_;
+};
+
+}  // namespace fixture
