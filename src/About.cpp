@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "jpeg_image.h"
-#include "window_metrics.h"
 #include "version.h"
+#include "window_metrics.h"
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
@@ -38,8 +38,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
         label->adjustSize();
         return label;
     };
-    Label6 = addLabel("Label6", QStringLiteral("Version %1 final").arg(QStringLiteral(VANDREL_VERSION)),
-                      68, 272);
+    Label6 = addLabel(
+        "Label6", QStringLiteral("Version %1 final").arg(QStringLiteral(VANDREL_VERSION)), 68, 272);
     addLabel("Label1", QStringLiteral("By the Vandrel developers"), 33, 288);
     addLabel("Label2", QStringLiteral("e-mail:"), 33, 304);
     QLabel* address = addLabel("Label3", QStringLiteral("vandrel@example.org"), 68, 304);

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 
 class TfrmAbout : public QDialog {
-public:
+  public:
     explicit TfrmAbout(QWidget* parent = nullptr);
 
     // The picture stored with the program; a null image when it cannot be decoded.
@@ -17,7 +17,7 @@ public:
     // Decodes JPEG data; a damaged picture gives a null image.
     static QImage decodePicture(const QByteArray& jpeg);
 
-private:
+  private:
     void btnOKClick();
 
     QFrame* Panel2 = nullptr;

@@ -9,7 +9,7 @@ class QDialog;
 class QWidget;
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // The file-open dialog; an empty result means the user cancelled.

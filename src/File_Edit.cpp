@@ -34,7 +34,7 @@ using namespace pilot_layout;
 // Accepts only names that Windows-1252 can store, so that a save writes exactly what the box shows.
 // Control characters cannot be typed, but one that came from the file may stay.
 class NameValidator : public QValidator {
-public:
+  public:
     using QValidator::QValidator;
 
     void setLoadedName(const QString& name) { loaded_ = name; }
@@ -48,7 +48,7 @@ public:
         return Acceptable;
     }
 
-private:
+  private:
     QString loaded_;
 };
 
@@ -109,8 +109,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 void TMainForm::createMenu() {
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Loadpilot1 = addCommand(File1, "Loadpilot1", QStringLiteral("&Load"), &TMainForm::Loadpilot1Click);
-    Savepilot1 = addCommand(File1, "Savepilot1", QStringLiteral("&Save"), &TMainForm::Savepilot1Click);
+    Loadpilot1 =
+        addCommand(File1, "Loadpilot1", QStringLiteral("&Load"), &TMainForm::Loadpilot1Click);
+    Savepilot1 =
+        addCommand(File1, "Savepilot1", QStringLiteral("&Save"), &TMainForm::Savepilot1Click);
     Close1 = addCommand(File1, "Close1", QStringLiteral("&Close"), &TMainForm::Close1Click);
     N1 = File1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
@@ -150,8 +152,7 @@ void TMainForm::createControls() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
-    auto addList = [client](const char* name, QLabel* label, const QStringList& entries,
-                            int top) {
+    auto addList = [client](const char* name, QLabel* label, const QStringList& entries, int top) {
         auto* box = new QComboBox(client);
         box->setObjectName(QString::fromLatin1(name));
         box->addItems(entries);
@@ -208,8 +209,8 @@ void TMainForm::createControls() {
 }
 
 QString TMainForm::FileNamePart(const QString& path) {
-    qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('\\')),
-                                   path.lastIndexOf(QLatin1Char('/')));
+    qsizetype separator =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return path.mid(separator + 1);
 }
 
@@ -221,8 +222,7 @@ void TMainForm::guarded(void (TMainForm::*handler)()) {
     try {
         (this->*handler)();
     } catch (const os_file::FileError& e) {
-        Dialogs::current().error(this, QString::fromStdString(e.what()),
-                                 displayPath(e.path()));
+        Dialogs::current().error(this, QString::fromStdString(e.what()), displayPath(e.path()));
     } catch (const std::exception& e) {
         Dialogs::current().error(this, QString::fromStdString(e.what()), {});
     } catch (...) {
@@ -327,8 +327,7 @@ void TMainForm::showPilot(const pilot_io::PilotRead& pilot) {
     cmbMedals->setCurrentIndex(pilot.medal);
 
     SkippedMissions.assign(75, 0);
-    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(),
-              SkippedMissions.begin());
+    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(), SkippedMissions.begin());
     SkipCount = static_cast<int>(pilot.skippedMissions.size());
     MissionNumber = pilot.currentMission;
     cmbMission->setCurrentIndex(MissionNumber - 1);

@@ -34,7 +34,7 @@ extern int SkipCount;
 }  // namespace File_Edit
 
 class TMainForm : public QMainWindow {
-public:
+  public:
     explicit TMainForm(QWidget* parent = nullptr);
 
     // The file name and extension of a path, without its directory. Both `\` and `/` separate
@@ -50,10 +50,10 @@ public:
     void Help2Click();
     void About1Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void createControls();
     void createMenu();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption,

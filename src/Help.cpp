@@ -10,11 +10,14 @@ const QStringList& TfrmHelp::guideLines() {
         QStringLiteral("What does Vandrel do?"),
         QStringLiteral("----------------------------------------------"),
         QStringLiteral("Vandrel is a tiny program which allows the user to easily change certain "),
-        QStringLiteral("attributes of an X-Wing Alliance pilot. Pilots are XWA-generated files with the .plt "),
+        QStringLiteral("attributes of an X-Wing Alliance pilot. Pilots are XWA-generated files "
+                       "with the .plt "),
         QStringLiteral("extension, and can be found in your XWA-directory."),
         QStringLiteral(""),
-        QStringLiteral("BEWARE! Always make sure you have a backup of your pilot-file before editing. The "),
-        QStringLiteral("author of Vandrel does not take any responsibility for damage caused by using "),
+        QStringLiteral(
+            "BEWARE! Always make sure you have a backup of your pilot-file before editing. The "),
+        QStringLiteral(
+            "author of Vandrel does not take any responsibility for damage caused by using "),
         QStringLiteral("this program."),
         QStringLiteral(""),
         QStringLiteral(""),
@@ -45,44 +48,60 @@ const QStringList& TfrmHelp::guideLines() {
         QStringLiteral(""),
         QStringLiteral("Editing your pilot"),
         QStringLiteral("--------------------------"),
-        QStringLiteral("When you start Vandrel, all the boxes on the screen are disabled. You first need"),
-        QStringLiteral("to load a pilot. To do that, select LOAD from the FILE menu and browse to the "),
-        QStringLiteral("directory where XWA is installed. There you will see a list of pilots to choose from. "),
+        QStringLiteral(
+            "When you start Vandrel, all the boxes on the screen are disabled. You first need"),
+        QStringLiteral(
+            "to load a pilot. To do that, select LOAD from the FILE menu and browse to the "),
+        QStringLiteral("directory where XWA is installed. There you will see a list of pilots to "
+                       "choose from. "),
         QStringLiteral("Select the pilot you wish to edit."),
         QStringLiteral(""),
-        QStringLiteral("After having loaded a pilot, the boxes on the main screen will contain values as they "),
-        QStringLiteral("are stored in the pilot-file. By changing these values, you change the attributes of the "),
+        QStringLiteral("After having loaded a pilot, the boxes on the main screen will contain "
+                       "values as they "),
+        QStringLiteral("are stored in the pilot-file. By changing these values, you change the "
+                       "attributes of the "),
         QStringLiteral("pilot. The attributes you can change are:"),
         QStringLiteral(""),
         QStringLiteral("- Name"),
-        QStringLiteral("  Change the pilot's name (up to 12 characters). This does not affect the filename."),
+        QStringLiteral(
+            "  Change the pilot's name (up to 12 characters). This does not affect the filename."),
         QStringLiteral(""),
         QStringLiteral("- Rank"),
         QStringLiteral("  Change the pilot's rank."),
         QStringLiteral(""),
         QStringLiteral("- Rating"),
-        QStringLiteral("  Change the pilot's rating. Although the highest rating currently available is Jedi"),
-        QStringLiteral("  Master, XWA has internally reserved seven higher ratings. Vandrel therefore "),
-        QStringLiteral("  offers these seven reserved ratings too, although you won't need them yet."),
+        QStringLiteral(
+            "  Change the pilot's rating. Although the highest rating currently available is Jedi"),
+        QStringLiteral(
+            "  Master, XWA has internally reserved seven higher ratings. Vandrel therefore "),
+        QStringLiteral(
+            "  offers these seven reserved ratings too, although you won't need them yet."),
         QStringLiteral(""),
         QStringLiteral("- Medals"),
-        QStringLiteral("  Change what Kalidor Crescent the pilot has. The other seven medals are gained by "),
+        QStringLiteral(
+            "  Change what Kalidor Crescent the pilot has. The other seven medals are gained by "),
         QStringLiteral("  completing each battle."),
         QStringLiteral(""),
         QStringLiteral("- Current mission "),
-        QStringLiteral("  Change what mission will be flown next. In case you have added extra missions, you"),
-        QStringLiteral("  can use the [Reserved #] settings to select those missions. Otherwise, choosing a "),
-        QStringLiteral("  [Reserved #] setting will result in having completed the game,  thus being able to view "),
+        QStringLiteral(
+            "  Change what mission will be flown next. In case you have added extra missions, you"),
+        QStringLiteral(
+            "  can use the [Reserved #] settings to select those missions. Otherwise, choosing a "),
+        QStringLiteral("  [Reserved #] setting will result in having completed the game,  thus "
+                       "being able to view "),
         QStringLiteral("  all cutscenes."),
         QStringLiteral(""),
         QStringLiteral("- Skips used"),
-        QStringLiteral("  If you have used one or more mission-skips in the game, this option allow you to reset "),
+        QStringLiteral("  If you have used one or more mission-skips in the game, this option "
+                       "allow you to reset "),
         QStringLiteral("  that number back to zero."),
         QStringLiteral("  "),
         QStringLiteral("When you're done, select Save from the menu."),
         QStringLiteral(""),
-        QStringLiteral("IMPORTANT: If you have changed the pilot's name, you need to load your pilot with "),
-        QStringLiteral("X-Wing Alliance again before playing, in order for the changes to take effect."),
+        QStringLiteral(
+            "IMPORTANT: If you have changed the pilot's name, you need to load your pilot with "),
+        QStringLiteral(
+            "X-Wing Alliance again before playing, in order for the changes to take effect."),
     };
     return lines;
 }
@@ -96,6 +115,13 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     setFont(window_metrics::designFont());
     setFixedSize(window_metrics::scaled(QSize(435, 248)));
 
+    // Created first, so that it comes first in the tab order.
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setDefault(true);
+    place(btnClose, 352, 216, 75, 25);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
+
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
@@ -104,13 +130,6 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     Memo2->setPlainText(guideLines().join(QLatin1Char('\n')));
     place(Memo2, 0, 0, 435, 209);
 
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setDefault(true);
-    place(btnClose, 352, 216, 75, 25);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
-
-    setTabOrder(btnClose, Memo2);
     btnClose->setFocus();
     window_metrics::centerOnScreen(this);
 }

@@ -8,13 +8,13 @@ class QPlainTextEdit;
 class QPushButton;
 
 class TfrmHelp : public QDialog {
-public:
+  public:
     explicit TfrmHelp(QWidget* parent = nullptr);
 
     // The guide, one entry a line; trailing spaces belong to the lines.
     static const QStringList& guideLines();
 
-private:
+  private:
     void btnCloseClick();
 
     QPlainTextEdit* Memo2 = nullptr;

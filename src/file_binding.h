@@ -8,7 +8,7 @@
 #include "os_file.h"
 
 class FileBinding {
-public:
+  public:
     explicit FileBinding(os_file::Opener opener = os_file::openExisting);
 
     // Binds to another path; an open file is dropped without a close report.
@@ -26,7 +26,7 @@ public:
     // Where files come from; tests put a fault-injecting layer here.
     void setOpener(os_file::Opener opener);
 
-private:
+  private:
     os_file::Opener opener_;
     std::string path_;
     std::unique_ptr<os_file::File> file_;

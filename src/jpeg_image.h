@@ -10,7 +10,7 @@
 namespace jpeg_image {
 
 class JpegError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

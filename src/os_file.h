@@ -14,17 +14,17 @@
 namespace os_file {
 
 class FileError : public std::runtime_error {
-public:
+  public:
     // `reason` is the system's text, for example "Permission denied"; what() returns it.
     FileError(std::string path, const std::string& reason);
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 class File {
-public:
+  public:
     virtual ~File() = default;
     virtual std::uint64_t size() = 0;
     virtual void seek(std::uint64_t offset) = 0;

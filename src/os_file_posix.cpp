@@ -12,7 +12,7 @@ namespace os_file {
 namespace {
 
 class PosixFile final : public File {
-public:
+  public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override {
         if (fd_ >= 0) ::close(fd_);
@@ -64,12 +64,14 @@ public:
         if (::close(fd) != 0 && errno != EINTR) fail();
     }
 
-private:
+  private:
     int handle() const {
         if (fd_ < 0) throw FileError(path_, "File not open");
         return fd_;
     }
-    [[noreturn]] void fail() const { throw FileError(path_, std::system_category().message(errno)); }
+    [[noreturn]] void fail() const {
+        throw FileError(path_, std::system_category().message(errno));
+    }
 
     int fd_;
     std::string path_;

@@ -32,19 +32,18 @@ constexpr std::uint64_t missionStatusOffset(int n) {
 
 // In each table the position of a text is the byte value stored for it.
 inline constexpr std::array<std::string_view, 9> RankTitles = {
-    "Recruit",    "Flight Cadet",  "Flight Officer", "Lieutenant JG", "Lieutenant",
-    "Captain",    "Lt. Commander", "Commander",      "General",
+    "Recruit", "Flight Cadet",  "Flight Officer", "Lieutenant JG", "Lieutenant",
+    "Captain", "Lt. Commander", "Commander",      "General",
 };
 
 inline constexpr std::array<std::string_view, 32> RatingTitles = {
-    "Target Drone",    "Ground Crew",     "Unrated",         "Certified",
-    "Marksman 4th",    "Marksman 3rd",    "Marksman 2nd",    "Marksman 1st",
-    "Expert 4th",      "Expert 3rd",      "Expert 2nd",      "Expert 1st",
-    "Ace 4th",         "Ace 3rd",         "Ace 2nd",         "Ace 1st",
-    "Top Ace 4th",     "Top Ace 3rd",     "Top Ace 2nd",     "Top Ace 1st",
-    "Jedi 4th",        "Jedi 3rd",        "Jedi 2nd",        "Jedi 1st",
-    "Jedi Master",     "Reserved Rating", "Reserved Rating", "Reserved Rating",
-    "Reserved Rating", "Reserved Rating", "Reserved Rating", "Reserved Rating",
+    "Target Drone",    "Ground Crew",     "Unrated",         "Certified",       "Marksman 4th",
+    "Marksman 3rd",    "Marksman 2nd",    "Marksman 1st",    "Expert 4th",      "Expert 3rd",
+    "Expert 2nd",      "Expert 1st",      "Ace 4th",         "Ace 3rd",         "Ace 2nd",
+    "Ace 1st",         "Top Ace 4th",     "Top Ace 3rd",     "Top Ace 2nd",     "Top Ace 1st",
+    "Jedi 4th",        "Jedi 3rd",        "Jedi 2nd",        "Jedi 1st",        "Jedi Master",
+    "Reserved Rating", "Reserved Rating", "Reserved Rating", "Reserved Rating", "Reserved Rating",
+    "Reserved Rating", "Reserved Rating",
 };
 
 inline constexpr std::array<std::string_view, 7> MedalTitles = {

@@ -20,8 +20,8 @@ constexpr double kDesignWidestLabel = 80.0;
 double computeScale() {
     QFontMetricsF metrics(designFont());
     double vertical = metrics.height() / kDesignLineHeight;
-    double horizontal = metrics.horizontalAdvance(QStringLiteral("Current mission:")) /
-                        kDesignWidestLabel;
+    double horizontal =
+        metrics.horizontalAdvance(QStringLiteral("Current mission:")) / kDesignWidestLabel;
     // Quarter steps keep the layout's one-pixel lines and gaps even.
     return std::max(1.0, std::ceil(std::max(vertical, horizontal) * 4.0) / 4.0);
 }
@@ -37,9 +37,7 @@ double scale() {
 
 int scaled(int designPixels) { return static_cast<int>(std::lround(designPixels * scale())); }
 
-QSize scaled(QSize designSize) {
-    return {scaled(designSize.width()), scaled(designSize.height())};
-}
+QSize scaled(QSize designSize) { return {scaled(designSize.width()), scaled(designSize.height())}; }
 
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));

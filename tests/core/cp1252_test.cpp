@@ -29,7 +29,8 @@ TEST(Cp1252, MapsTheWindowsCharacters) {
 
 TEST(Cp1252, RefusesCharactersItCannotStore) {
     for (char32_t c : {char32_t{0x80}, char32_t{0x9A}, U'Ā', U'Ж', U'中', U'😀'}) {
-        EXPECT_FALSE(cp1252::fromUnicode(c).has_value()) << std::hex << static_cast<std::uint32_t>(c);
+        EXPECT_FALSE(cp1252::fromUnicode(c).has_value())
+            << std::hex << static_cast<std::uint32_t>(c);
     }
     EXPECT_FALSE(cp1252::encode(U"Wedge Ж").has_value());
     EXPECT_EQ(cp1252::encode(U"Wedge €"), std::optional<std::string>("Wedge \x80"));

@@ -17,7 +17,8 @@ TEST(JpegImage, TheAboutPictureDecodesInColour) {
     ASSERT_EQ(image.pixels.size(), 329u * 425u * 3u);
     bool coloured = false;
     for (std::size_t i = 0; i < image.pixels.size() && !coloured; i += 3) {
-        coloured = image.pixels[i] != image.pixels[i + 1] || image.pixels[i + 1] != image.pixels[i + 2];
+        coloured =
+            image.pixels[i] != image.pixels[i + 1] || image.pixels[i + 1] != image.pixels[i + 2];
     }
     EXPECT_TRUE(coloured);
 }

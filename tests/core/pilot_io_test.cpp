@@ -67,7 +67,7 @@ TEST(ReadPilot, ValuesOutsideTheirListReadAsTheFirstEntry) {
         int shown;
     };
     const Case cases[] = {
-        {RankOffset, 8, 8},    {RankOffset, 9, 0},      {RankOffset, 255, 0},
+        {RankOffset, 8, 8},     {RankOffset, 9, 0},     {RankOffset, 255, 0},
         {RatingOffset, 24, 24}, {RatingOffset, 25, 25}, {RatingOffset, 31, 31},
         {RatingOffset, 32, 0},  {MedalOffset, 6, 6},    {MedalOffset, 7, 0},
     };
@@ -91,10 +91,11 @@ TEST(ReadPilot, MissionScan) {
     std::vector<std::uint8_t> all73Skipped(73, 2);
     const Case cases[] = {
         {{1, 2, 1, 2, 0}, 5, {2, 4}},
-        {{3, 1, 1}, 1, {}},          // unknown status counts as not completed
-        {{1, 1, 0, 1, 2}, 3, {}},    // nothing after the first open mission counts
-        {all72Done, 73, {72}},       // mission 73's own status is never looked at
-        {all73Skipped, 73, [] {
+        {{3, 1, 1}, 1, {}},        // unknown status counts as not completed
+        {{1, 1, 0, 1, 2}, 3, {}},  // nothing after the first open mission counts
+        {all72Done, 73, {72}},     // mission 73's own status is never looked at
+        {all73Skipped, 73,
+         [] {
              std::vector<int> v;
              for (int n = 1; n <= 72; ++n) v.push_back(n);
              return v;
@@ -164,7 +165,7 @@ TEST(WritePilot, MissionStatuses) {
         bool keepSkips;
         std::vector<int> skipped;
         std::vector<std::uint8_t> first;  // statuses of the first missions; the rest must be 0
-        int ones;                          // or: this many leading missions completed
+        int ones;                         // or: this many leading missions completed
     };
     const Case cases[] = {
         {5, true, {2, 4}, {1, 2, 1, 2, 0}, 0},

@@ -18,7 +18,8 @@ TEST(PilotLayout, TablesHoldTheStoredValuesInOrder) {
     EXPECT_EQ(RankTitles.front(), "Recruit");
     EXPECT_EQ(RankTitles.back(), "General");
     EXPECT_EQ(RatingTitles[24], "Jedi Master");
-    for (std::size_t v = 25; v < RatingTitles.size(); ++v) EXPECT_EQ(RatingTitles[v], "Reserved Rating");
+    for (std::size_t v = 25; v < RatingTitles.size(); ++v)
+        EXPECT_EQ(RatingTitles[v], "Reserved Rating");
     EXPECT_EQ(MedalTitles[6], "Kalidor Crescent: Diamond Eyes");
     EXPECT_EQ(MissionTitles[52], "[Battle 7] Phase 4: Death Star Tunnel Run");
     EXPECT_EQ(MissionTitles[53], "[Reserved 1]");

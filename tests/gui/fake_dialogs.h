@@ -10,12 +10,12 @@
 #include "Dialogs.h"
 
 struct ShownWindow {
-    QString name;             // the dialog's object name, e.g. "frmAbout"
-    bool mainWindowVisible;   // whether any main window was visible at the time
+    QString name;            // the dialog's object name, e.g. "frmAbout"
+    bool mainWindowVisible;  // whether any main window was visible at the time
 };
 
 class FakeDialogs : public Dialogs {
-public:
+  public:
     FakeDialogs() { Dialogs::install(this); }
     ~FakeDialogs() override { Dialogs::install(nullptr); }
 

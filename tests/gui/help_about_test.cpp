@@ -1,1 +1,184 @@
-#include <gtest/gtest.h>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "About.h"
+#include "Help.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+// The guide as the user must see it, trailing spaces included.
+const char* const kGuide[] = {
+    "What does Vandrel do?",
+    "----------------------------------------------",
+    "Vandrel is a tiny program which allows the user to easily change certain ",
+    "attributes of an X-Wing Alliance pilot. Pilots are XWA-generated files with the .plt ",
+    "extension, and can be found in your XWA-directory.",
+    "",
+    "BEWARE! Always make sure you have a backup of your pilot-file before editing. The ",
+    "author of Vandrel does not take any responsibility for damage caused by using ",
+    "this program.",
+    "",
+    "",
+    "The Menu",
+    "----------------",
+    "File",
+    "",
+    " - Load ",
+    "   Loads a pilot.",
+    "",
+    " - Save ",
+    "   Saves a pilot.",
+    "",
+    " - Close ",
+    "   Closes a pilot without saving.",
+    "",
+    " - Exit",
+    "   Quits Vandrel.",
+    "",
+    "Help",
+    "",
+    " - Help ",
+    "   This text.",
+    "",
+    " - About ",
+    "   Information about Vandrel.",
+    "",
+    "",
+    "Editing your pilot",
+    "--------------------------",
+    "When you start Vandrel, all the boxes on the screen are disabled. You first need",
+    "to load a pilot. To do that, select LOAD from the FILE menu and browse to the ",
+    "directory where XWA is installed. There you will see a list of pilots to choose from. ",
+    "Select the pilot you wish to edit.",
+    "",
+    "After having loaded a pilot, the boxes on the main screen will contain values as they ",
+    "are stored in the pilot-file. By changing these values, you change the attributes of the ",
+    "pilot. The attributes you can change are:",
+    "",
+    "- Name",
+    "  Change the pilot's name (up to 12 characters). This does not affect the filename.",
+    "",
+    "- Rank",
+    "  Change the pilot's rank.",
+    "",
+    "- Rating",
+    "  Change the pilot's rating. Although the highest rating currently available is Jedi",
+    "  Master, XWA has internally reserved seven higher ratings. Vandrel therefore ",
+    "  offers these seven reserved ratings too, although you won't need them yet.",
+    "",
+    "- Medals",
+    "  Change what Kalidor Crescent the pilot has. The other seven medals are gained by ",
+    "  completing each battle.",
+    "",
+    "- Current mission ",
+    "  Change what mission will be flown next. In case you have added extra missions, you",
+    "  can use the [Reserved #] settings to select those missions. Otherwise, choosing a ",
+    "  [Reserved #] setting will result in having completed the game,  thus being able to view ",
+    "  all cutscenes.",
+    "",
+    "- Skips used",
+    "  If you have used one or more mission-skips in the game, this option allow you to reset ",
+    "  that number back to zero.",
+    "  ",
+    "When you're done, select Save from the menu.",
+    "",
+    "IMPORTANT: If you have changed the pilot's name, you need to load your pilot with ",
+    "X-Wing Alliance again before playing, in order for the changes to take effect.",
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheAboutWindowComesBeforeTheMainWindow) {
+    ASSERT_EQ(dialogs.windows.size(), 1u);
+    EXPECT_EQ(dialogs.windows[0].name, "frmAbout");
+    EXPECT_FALSE(dialogs.windows[0].mainWindowVisible);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, HelpAndAboutLeaveALoadedPilotAsItWas) {
+    load(dir.write("p.plt", fixture::zeroPilot()));
+    type(nameBox(), "Hobbie");
+    ratingList()->setCurrentIndex(12);
+    for (const char* command : {"Help2", "About1"}) {
+        trigger(command);
+        EXPECT_TRUE(File_Edit::PilotLoaded);
+        EXPECT_TRUE(File_Edit::PilotFile.isOpen());
+        EXPECT_EQ(nameBox()->text(), "Hobbie");
+        EXPECT_EQ(ratingList()->currentIndex(), 12);
+        EXPECT_EQ(window->statusText(), "Load succesful");
+        EXPECT_EQ(window->windowTitle(), "Vandrel - p.plt");
+    }
+    ASSERT_EQ(dialogs.windows.size(), 3u);
+    EXPECT_EQ(dialogs.windows[1].name, "frmHelp");
+    EXPECT_EQ(dialogs.windows[2].name, "frmAbout");
+}
+
+TEST(HelpWindow, ShowsTheGuideReadOnly) {
+    TfrmHelp help;
+    auto* memo = help.findChild<QPlainTextEdit*>("Memo2");
+    ASSERT_NE(memo, nullptr);
+    QStringList expected;
+    for (const char* line : kGuide) expected << QString::fromLatin1(line);
+    ASSERT_EQ(expected.size(), 76);
+    EXPECT_EQ(memo->toPlainText().split(QLatin1Char('\n')), expected);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(help.windowTitle(), "Vandrel Help");
+    EXPECT_EQ(help.minimumSize(), help.maximumSize());
+}
+
+TEST(HelpWindow, CloseButtonComesFirstAndClosesIt) {
+    TfrmHelp help;
+    auto* close = help.findChild<QPushButton*>("btnClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "&Close");
+    std::vector<QWidget*> chain;
+    for (QWidget* w = help.nextInFocusChain(); w != &help; w = w->nextInFocusChain()) {
+        if (w == close || w == help.findChild<QPlainTextEdit*>("Memo2")) chain.push_back(w);
+    }
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0], close);
+    help.show();
+    close->click();
+    EXPECT_FALSE(help.isVisible());
+    EXPECT_EQ(help.result(), QDialog::Accepted);
+}
+
+TEST(AboutWindow, ShowsThePictureAndTheVersion) {
+    TfrmAbout about;
+    EXPECT_EQ(about.windowTitle(), "About Vandrel");
+    EXPECT_EQ(about.findChild<QLabel*>("Label6")->text(), "Version 1.0 final");
+    auto* image = about.findChild<QLabel*>("Image1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->pixmap().isNull());
+    EXPECT_TRUE(image->hasScaledContents());
+    for (auto* label : about.findChildren<QLabel*>()) {
+        if (label == image) continue;
+        EXPECT_LE(label->geometry().right(), about.width()) << label->text().toStdString();
+    }
+    auto* ok = about.findChild<QPushButton*>("btnOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "&Ok");
+    about.show();
+    ok->click();
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(AboutWindow, TheStoredPictureIsAColourPictureOfItsSize) {
+    QImage picture = TfrmAbout::picture();
+    EXPECT_EQ(picture.size(), QSize(329, 425));
+    EXPECT_FALSE(picture.allGray());
+}
+
+TEST(AboutWindow, ADamagedPictureGivesNoPictureAndNoCrash) {
+    QFile file(":/resources/about.jpg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray good = file.readAll();
+    EXPECT_TRUE(TfrmAbout::decodePicture(good.left(good.size() / 3)).isNull());
+    EXPECT_TRUE(TfrmAbout::decodePicture(QByteArray("not a picture")).isNull());
+}

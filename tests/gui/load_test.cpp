@@ -1,1 +1,150 @@
-#include <gtest/gtest.h>
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+namespace {
+
+QStringList entries(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
+    return list;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, LoadShowsThePilotsSixAttributes) {
+    Bytes pilot = fixture::noisePilot(11);
+    fixture::setName(pilot, "Luk\xE9");
+    pilot[RankOffset] = 5;
+    pilot[RatingOffset] = 27;  // a reserved rating
+    pilot[MedalOffset] = 3;
+    fixture::setMissions(pilot, {1, 2, 1, 2, 0});
+    load(dir.write("LUKE.PLT", pilot));
+
+    EXPECT_EQ(dialogs.fileDialogTitles, QStringList({"Load pilot"}));
+    EXPECT_EQ(dialogs.fileDialogFilters, QStringList({"Pilot files (*.plt)", "All files (*.*)"}));
+    EXPECT_EQ(window->windowTitle(), "Vandrel - LUKE.PLT");
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+    EXPECT_TRUE(File_Edit::PilotFile.isOpen());
+    EXPECT_EQ(nameBox()->text(), QString::fromUtf8("Luké"));
+    EXPECT_EQ(File_Edit::PilotName, std::string("Luk\xE9\0", 5));
+    EXPECT_EQ(rankList()->currentText(), "Captain");
+    EXPECT_EQ(ratingList()->currentIndex(), 27);
+    EXPECT_EQ(ratingList()->currentText(), "Reserved Rating");
+    EXPECT_EQ(medalList()->currentText(), "Kalidor Crescent: Silver Talon");
+    EXPECT_EQ(missionList()->currentIndex(), 4);
+    EXPECT_EQ(entries(skipsList()), QStringList({"0", "2"}));
+    EXPECT_EQ(skipsList()->currentIndex(), 1);
+    EXPECT_EQ(File_Edit::SkipCount, 2);
+    ASSERT_EQ(File_Edit::SkippedMissions.size(), 75u);
+    EXPECT_EQ(File_Edit::SkippedMissions[0], 2);
+    EXPECT_EQ(File_Edit::SkippedMissions[1], 4);
+    EXPECT_EQ(File_Edit::SkippedMissions[2], 0);
+    EXPECT_TRUE(nameBox()->isEnabled());
+    for (QComboBox* box : allLists()) EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(faults.writes, 0);  // loading never writes
+}
+
+TEST_F(MainWindowTest, AnAllZeroPilot) {
+    load(dir.write("zero.plt", fixture::zeroPilot()));
+    EXPECT_EQ(nameBox()->text(), "");
+    EXPECT_EQ(rankList()->currentText(), "Recruit");
+    EXPECT_EQ(ratingList()->currentText(), "Target Drone");
+    EXPECT_EQ(medalList()->currentText(), "None");
+    EXPECT_EQ(missionList()->currentIndex(), 0);
+    EXPECT_EQ(entries(skipsList()), QStringList({"0"}));
+    EXPECT_EQ(skipsList()->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, OutOfRangeValuesShowTheFirstEntry) {
+    Bytes pilot = fixture::zeroPilot();
+    pilot[RankOffset] = 9;
+    pilot[RatingOffset] = 32;
+    pilot[MedalOffset] = 7;
+    fixture::setMissions(pilot, {3});
+    load(dir.write("odd.plt", pilot));
+    EXPECT_EQ(rankList()->currentIndex(), 0);
+    EXPECT_EQ(ratingList()->currentIndex(), 0);
+    EXPECT_EQ(medalList()->currentIndex(), 0);
+    EXPECT_EQ(missionList()->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, AFileOfAnyOtherSizeIsNotAPilot) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{152075}, std::size_t{152077}}) {
+        load(dir.write("first.plt", fixture::zeroPilot()));
+        auto path = dir.write("other.plt", fixture::noisePilot(3, size));
+        dialogs.messages.clear();
+        load(path);
+        EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"})) << size;
+        expectNoPilotState();
+        EXPECT_EQ(window->statusText(), "No pilot loaded");  // as the close of the first left it
+        EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+        EXPECT_EQ(fixture::readFile(path), fixture::noisePilot(3, size));
+    }
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeOpenedForWritingFailsToLoad) {
+    auto unwritable = dir.write("locked.plt", fixture::zeroPilot());
+    fixture::Unwritable lock(unwritable);
+    std::filesystem::create_directory(dir.file("folder.plt"));
+    for (auto path : {dir.file("missing.plt"), dir.file("folder.plt"), unwritable}) {
+        load(dir.write("first.plt", fixture::zeroPilot()));
+        load(path);
+        EXPECT_EQ(window->statusText(), "Load failed") << path;
+        expectNoPilotState();
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.plt")));
+}
+
+TEST_F(MainWindowTest, AReadFailureReturnsToNoPilot) {
+    load(dir.write("first.plt", fixture::zeroPilot()));
+    faults.failAtRead = faults.reads + 3;  // the rating of the second pilot
+    load(dir.write("second.plt", fixture::zeroPilot()));
+    EXPECT_EQ(window->statusText(), "Load failed");
+    expectNoPilotState();
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    faults.failAtRead = -1;
+    save();  // nothing loaded: nothing to write
+    EXPECT_EQ(faults.writes, 0);
+}
+
+TEST_F(MainWindowTest, CancellingTheDialogChangesNothing) {
+    load(dir.write("p.plt", fixture::zeroPilot()));
+    type(nameBox(), "Edited");
+    rankList()->setCurrentIndex(3);
+    trigger("Loadpilot1");  // no answer queued: cancelled
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+    EXPECT_EQ(window->windowTitle(), "Vandrel - p.plt");
+    EXPECT_EQ(nameBox()->text(), "Edited");
+    EXPECT_EQ(rankList()->currentIndex(), 3);
+    EXPECT_EQ(window->statusText(), "Load succesful");
+}
+
+TEST_F(MainWindowTest, ASecondPilotKeepsOnlyItsOwnSkips) {
+    Bytes many = fixture::zeroPilot();
+    fixture::setMissions(many, {2, 2, 2, 1});
+    Bytes one = fixture::zeroPilot();
+    fixture::setMissions(one, {1, 1, 2});
+    load(dir.write("many.plt", many));
+    load(dir.write("one.plt", one));
+    EXPECT_EQ(File_Edit::SkipCount, 1);
+    EXPECT_EQ(std::vector<int>(File_Edit::SkippedMissions.begin(),
+                               File_Edit::SkippedMissions.begin() + 4),
+              (std::vector<int>{3, 0, 0, 0}));
+    EXPECT_EQ(entries(skipsList()), QStringList({"0", "1"}));
+    EXPECT_EQ(missionList()->currentIndex(), 3);
+}
+
+TEST_F(MainWindowTest, ALoadedControlCharacterStaysEditable) {
+    Bytes pilot = fixture::zeroPilot();
+    fixture::setName(pilot, "A\x01");
+    load(dir.write("p.plt", pilot));
+    nameBox()->end(false);
+    type(nameBox(), "B");
+    EXPECT_EQ(nameBox()->text(), QString("A") + QChar(0x01) + "B");
+}

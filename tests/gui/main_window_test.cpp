@@ -1,1 +1,192 @@
-#include <gtest/gtest.h>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+namespace {
+
+const QString kStartText = "No pilot loaded. Select LOAD from the FILE menu to begin";
+
+template <std::size_t N>
+QStringList entries(const std::array<std::string_view, N>& table) {
+    QStringList list;
+    for (auto t : table) list << QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+    return list;
+}
+
+QStringList entries(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
+    return list;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsInTheNoPilotState) {
+    expectNoPilotState();
+    EXPECT_EQ(window->statusText(), kStartText);
+    EXPECT_EQ(window->focusWidget(), window->findChild<QStatusBar*>("StatusBar1"));
+}
+
+TEST_F(MainWindowTest, FirstActivationRunsOnce) {
+    trigger("Close1");
+    window->findChild<QLabel*>("statusText")->setText("after");
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->statusText(), "after");
+}
+
+TEST_F(MainWindowTest, ListsHoldTheTablesBesideTheirLabels) {
+    using namespace pilot_layout;
+    EXPECT_EQ(entries(rankList()), entries(RankTitles));
+    EXPECT_EQ(entries(ratingList()), entries(RatingTitles));
+    EXPECT_EQ(entries(medalList()), entries(MedalTitles));
+    EXPECT_EQ(entries(missionList()), entries(MissionTitles));
+    EXPECT_EQ(skipsList()->count(), 0);
+
+    struct Row {
+        const char* label;
+        const char* text;
+        QWidget* box;
+    };
+    for (auto [label, text, box] :
+         {Row{"Label1", "Name:", nameBox()}, Row{"Label3", "Rank:", rankList()},
+          Row{"Label2", "Rating:", ratingList()}, Row{"Label4", "Medals:", medalList()},
+          Row{"Label5", "Current mission:", missionList()},
+          Row{"Label6", "Skips used:", skipsList()}}) {
+        auto* l = window->findChild<QLabel*>(label);
+        ASSERT_NE(l, nullptr) << label;
+        EXPECT_EQ(l->text(), text);
+        EXPECT_EQ(box->accessibleName(), text);  // what a screen reader says
+        EXPECT_EQ(l->buddy(), box);
+        EXPECT_LE(l->sizeHint().width(), l->width()) << label << " is clipped";
+        EXPECT_LT(l->geometry().right(), box->geometry().left()) << label << " overlaps its box";
+        EXPECT_EQ(l->geometry().center().y(), box->geometry().center().y()) << label;
+    }
+    for (QComboBox* box : allLists()) EXPECT_FALSE(box->isEditable());
+}
+
+TEST_F(MainWindowTest, TabOrderFollowsTheBoxesFromTopToBottom) {
+    std::vector<QWidget*> expected = {nameBox(),   rankList(),    ratingList(),
+                                      medalList(), missionList(), skipsList()};
+    std::vector<QWidget*> seen;
+    QWidget* w = nameBox();
+    do {
+        if (std::find(expected.begin(), expected.end(), w) != expected.end()) seen.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != nameBox());
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainWindowTest, Menus) {
+    struct Item {
+        const char* menu;
+        const char* name;
+        const char* caption;
+    };
+    QMenu* file = window->findChild<QMenu*>("File1");
+    QMenu* help = window->findChild<QMenu*>("Help1");
+    ASSERT_TRUE(file && help);
+    EXPECT_EQ(file->title(), "&File");
+    EXPECT_EQ(help->title(), "&Help");
+    QStringList fileItems, helpItems;
+    for (QAction* a : file->actions())
+        fileItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
+    for (QAction* a : help->actions()) helpItems << a->objectName() + " " + a->text();
+    EXPECT_EQ(fileItems, QStringList({"Loadpilot1 &Load", "Savepilot1 &Save", "Close1 &Close", "-",
+                                      "Exit1 E&xit"}));
+    EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
+    for (QAction* a : file->actions() + help->actions()) {
+        EXPECT_TRUE(a->shortcut().isEmpty());
+        EXPECT_TRUE(a->isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, IsAFixedWindowWithoutMaximise) {
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST(FileNamePart, TakesWhatFollowsTheLastSeparator) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    for (auto [path, name] : {Case{"/home/ace/XWA/PILOT.PLT", "PILOT.PLT"},
+                              Case{"C:\\Games\\XWA\\Wedge.plt", "Wedge.plt"},
+                              Case{"C:/Games/XWA\\sub/Luke.plt", "Luke.plt"},
+                              Case{"Z:\\home\\ace/Pilot one.plt", "Pilot one.plt"},
+                              Case{"alone.plt", "alone.plt"}, Case{"/dir/", ""}}) {
+        EXPECT_EQ(TMainForm::FileNamePart(QString::fromUtf8(path)), name) << path;
+    }
+}
+
+TEST_F(MainWindowTest, NameBoxTakesOnlyWhatAPilotFileCanStore) {
+    load(dir.write("p.plt", fixture::zeroPilot()));
+    struct Case {
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Wedge Antilles", "Wedge Antill"},  // a 13th character is refused
+        {QString::fromUtf8("Luké€"), QString::fromUtf8("Luké€")},
+        {QString::fromUtf8("AЖB"), "AB"},  // no byte for it: cannot be entered
+        {QString("A") + QChar(0x01) + "B", "AB"},
+        {QString("A") + QChar(0x81) + "B", "AB"},
+    };
+    for (const Case& c : cases) {
+        nameBox()->clear();
+        type(nameBox(), c.typed);
+        EXPECT_EQ(nameBox()->text(), c.shown) << c.typed.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, CloseWithNoPilotResetsTheListsOnly) {
+    for (QComboBox* box : allLists()) box->setEnabled(true);
+    rankList()->setCurrentIndex(2);
+    window->setWindowTitle("other");
+    trigger("Close1");
+    expectNoPilotState();
+    EXPECT_EQ(window->statusText(), kStartText);
+}
+
+TEST_F(MainWindowTest, CloseDropsTheEditsAndWritesNothing) {
+    fixture::Bytes pilot = fixture::zeroPilot();
+    fixture::setMissions(pilot, {1, 2, 2});
+    auto path = dir.write("p.plt", pilot);
+    load(path);
+    type(nameBox(), "Zed");
+    rankList()->setCurrentIndex(5);
+    trigger("Close1");
+    expectNoPilotState();
+    EXPECT_EQ(window->statusText(), "No pilot loaded");
+    EXPECT_EQ(entries(skipsList()), QStringList({"0", "2"}));  // kept until the next load
+    EXPECT_EQ(fixture::readFile(path), pilot);
+    EXPECT_EQ(faults.writes, 0);
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+}
+
+TEST_F(MainWindowTest, CloseOfAVanishedFileShowsTheReasonAndKeepsThePilot) {
+    auto path = dir.write("p.plt", fixture::zeroPilot());
+    load(path);
+    std::filesystem::remove(path);
+    trigger("Close1");
+    EXPECT_EQ(dialogs.errors, QStringList({"No such file or directory"}));
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+    EXPECT_TRUE(nameBox()->isEnabled());
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_EQ(window->windowTitle(), "Vandrel - p.plt");
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindowAndLeavesTheFile) {
+    auto path = dir.write("p.plt", fixture::zeroPilot());
+    load(path);
+    type(nameBox(), "Unsaved");
+    trigger("Exit1");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(fixture::readFile(path), fixture::zeroPilot());
+}

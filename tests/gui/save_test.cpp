@@ -1,1 +1,311 @@
-#include <gtest/gtest.h>
+#include <QLabel>
+#include <set>
+
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+namespace {
+
+std::set<std::size_t> writableOffsets() {
+    std::set<std::size_t> at;
+    for (std::size_t i = 0; i < NameLength; ++i) at.insert(NameOffset + i);
+    at.insert({RankOffset, RatingOffset, MedalOffset});
+    for (int n = 1; n <= MissionSlots; ++n) at.insert(missionStatusOffset(n));
+    return at;
+}
+
+std::vector<std::uint8_t> statuses(const Bytes& pilot) {
+    std::vector<std::uint8_t> s;
+    for (int n = 1; n <= MissionSlots; ++n) s.push_back(pilot[missionStatusOffset(n)]);
+    return s;
+}
+
+// Statuses 1 and 2 for the first missions, 0 from there on.
+std::vector<std::uint8_t> progress(std::vector<std::uint8_t> first) {
+    first.resize(MissionSlots, 0);
+    return first;
+}
+
+Bytes nameField(const Bytes& pilot) { return Bytes(pilot.begin(), pilot.begin() + NameLength); }
+
+}  // namespace
+
+class SaveTest : public MainWindowTest {
+  protected:
+    // A noisy pilot with missions 2 and 4 skipped and mission 5 current, loaded.
+    std::filesystem::path loadNoisy(std::uint32_t seed) {
+        original = fixture::noisePilot(seed);
+        fixture::setName(original, "Keyan");
+        original[RankOffset] = 2;
+        original[RatingOffset] = 10;
+        original[MedalOffset] = 1;
+        fixture::setMissions(original, progress({1, 2, 1, 2}));
+        auto path = dir.write("pilot.plt", original);
+        load(path);
+        return path;
+    }
+    void typeName(const QString& name) {
+        nameBox()->selectAll();
+        QTest::keyClick(nameBox(), Qt::Key_Delete);
+        type(nameBox(), name);
+    }
+    void expectOnlyWritableBytesChanged(const Bytes& after) const {
+        for (std::size_t at : fixture::differences(original, after)) {
+            ASSERT_TRUE(writableOffsets().count(at)) << "byte " << at << " changed";
+        }
+    }
+    Bytes original;
+};
+
+TEST_F(SaveTest, WritesTheEditsAndNothingElse) {
+    struct Edit {
+        std::uint32_t seed;
+        QString name;
+        Bytes field;
+        int rank, rating, medal, mission, skips;
+        std::vector<std::uint8_t> missions;
+    };
+    const Edit edits[] = {
+        {1,
+         "Ace",
+         {'A', 'c', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         8,
+         24,
+         6,
+         9,
+         1,
+         progress({1, 2, 1, 2, 1, 1, 1, 1})},
+        {2,
+         "Wedge Antill",
+         {'W', 'e', 'd', 'g', 'e', ' ', 'A', 'n', 't', 'i', 'l', 'l'},
+         0,
+         31,
+         0,
+         5,
+         0,
+         progress({1, 1, 1, 1})},
+        {3,
+         QString::fromUtf8("Ké€"),
+         {'K', 0xE9, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         4,
+         0,
+         3,
+         3,
+         1,
+         progress({1, 2})},
+        {4,
+         "X",
+         {'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         1,
+         2,
+         2,
+         73,
+         1,
+         progress(std::vector<std::uint8_t>(72, 1))},
+        {5, "Q", {'Q', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 7, 13, 5, 1, 1, progress({})},
+    };
+    for (const Edit& e : edits) {
+        auto path = loadNoisy(e.seed);
+        typeName(e.name);
+        rankList()->setCurrentIndex(e.rank);
+        ratingList()->setCurrentIndex(e.rating);
+        medalList()->setCurrentIndex(e.medal);
+        missionList()->setCurrentIndex(e.mission - 1);
+        skipsList()->setCurrentIndex(e.skips);
+        save();
+
+        EXPECT_EQ(window->statusText(), "Save succesful");
+        Bytes after = fixture::readFile(path);
+        ASSERT_EQ(after.size(), PilotFileSize);
+        expectOnlyWritableBytesChanged(after);
+        EXPECT_EQ(nameField(after), e.field) << e.seed;
+        EXPECT_EQ(after[RankOffset], e.rank);
+        EXPECT_EQ(after[RatingOffset], e.rating);
+        EXPECT_EQ(after[MedalOffset], e.medal);
+        auto expected = e.missions;
+        if (e.mission == 73) expected[1] = expected[3] = 2;  // the skips of missions 2 and 4 kept
+        EXPECT_EQ(statuses(after), expected) << e.seed;
+        EXPECT_TRUE(File_Edit::PilotLoaded);
+        EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    }
+}
+
+TEST_F(SaveTest, ASaveStraightAfterALoadOnlyNormalises) {
+    Bytes pilot = fixture::noisePilot(7);
+    fixture::setName(pilot, "Tycho");
+    pilot[7] = 'j';  // after the name's zero
+    pilot[RankOffset] = 200;
+    pilot[RatingOffset] = 29;
+    pilot[MedalOffset] = 6;
+    fixture::setMissions(pilot, progress({1, 2}));
+    pilot[missionStatusOffset(5)] = 1;  // after the current mission
+    auto path = dir.write("p.plt", pilot);
+    load(path);
+    save();
+
+    Bytes expected = pilot;
+    expected[7] = 0;
+    expected[RankOffset] = 0;
+    expected[missionStatusOffset(5)] = 0;
+    EXPECT_EQ(fixture::differences(fixture::readFile(path), expected), std::vector<std::size_t>{});
+
+    // With missions 1 to 72 done, the 73rd reads as current and is written as not completed.
+    Bytes done = fixture::zeroPilot();
+    fixture::setName(done, "Done");
+    fixture::setMissions(done, std::vector<std::uint8_t>(73, 1));
+    path = dir.write("done.plt", done);
+    load(path);
+    save();
+    done[missionStatusOffset(73)] = 0;
+    EXPECT_EQ(fixture::readFile(path), done);
+}
+
+TEST_F(SaveTest, MovingTheCurrentMissionBackClearsLaterMissions) {
+    auto path = loadNoisy(8);
+    missionList()->setCurrentIndex(2);
+    save();
+    EXPECT_EQ(statuses(fixture::readFile(path)), progress({1, 2}));
+    missionList()->setCurrentIndex(0);
+    save();
+    EXPECT_EQ(statuses(fixture::readFile(path)), progress({}));
+}
+
+TEST_F(SaveTest, SavingTwiceGivesTheSameFile) {
+    auto path = loadNoisy(9);
+    ratingList()->setCurrentIndex(20);
+    save();
+    Bytes first = fixture::readFile(path);
+    window->findChild<QLabel*>("statusText")->setText("");
+    save();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_EQ(fixture::readFile(path), first);
+    EXPECT_EQ(faults.opens, 3);  // the load, then one for each save
+}
+
+TEST_F(SaveTest, WithNoPilotNothingHappens) {
+    auto path = loadNoisy(10);
+    trigger("Close1");
+    int opens = faults.opens;
+    save();
+    EXPECT_EQ(window->statusText(), "No pilot loaded");
+    EXPECT_EQ(faults.opens, opens);
+    EXPECT_EQ(fixture::readFile(path), original);
+}
+
+TEST_F(SaveTest, AnEmptyNameIsRefused) {
+    auto path = loadNoisy(11);
+    typeName("");
+    rankList()->setCurrentIndex(7);
+    save();
+    EXPECT_EQ(dialogs.messages, QStringList({"Pilotname is empty!"}));
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+}
+
+// Faults between the load and the save: the user is told, the program goes on, and nothing but
+// what the answer says is written.
+TEST_F(SaveTest, AFileThatCannotBeOpenedAgainShowsTheReason) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::filesystem::path&);
+        QString reason;
+    };
+    const Case cases[] = {
+        {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
+         "No such file or directory"},
+        {"replaced by a folder",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        auto path = loadNoisy(12);
+        rankList()->setCurrentIndex(8);
+        c.spoil(path);
+        dialogs.errors.clear();
+        save();
+        EXPECT_EQ(dialogs.errors, QStringList({c.reason})) << c.what;
+        EXPECT_EQ(window->statusText(), "Load succesful") << c.what;
+        EXPECT_TRUE(File_Edit::PilotLoaded);
+        EXPECT_EQ(faults.writes, 0);
+        std::filesystem::remove_all(path);
+    }
+}
+
+TEST_F(SaveTest, AnUnwritableFileShowsTheReason) {
+    auto path = loadNoisy(13);
+    fixture::Unwritable lock(path);
+    save();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0] == "Permission denied" ||
+                dialogs.errors[0] == "Operation not permitted");
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_EQ(fixture::readFile(path), original);
+}
+
+TEST_F(SaveTest, AFileNoLongerOfPilotSizeIsNotWritten) {
+    for (std::size_t size : {std::size_t{100}, std::size_t{152077}}) {
+        auto path = loadNoisy(14);
+        Bytes replaced = fixture::noisePilot(99, size);
+        fixture::writeFile(path, replaced);
+        dialogs.messages.clear();
+        save();
+        EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
+        EXPECT_EQ(window->statusText(), "Save failed");
+        EXPECT_EQ(fixture::readFile(path), replaced) << size;
+        EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    }
+}
+
+TEST_F(SaveTest, AWriteFailingPartWayIsReportedAndKeepsWhatWasWritten) {
+    auto path = loadNoisy(15);
+    typeName("Zeta");
+    faults.failAtWrite = faults.writes + 13;  // name field and rank written, rating fails
+    rankList()->setCurrentIndex(6);
+    ratingList()->setCurrentIndex(30);
+    save();
+    EXPECT_EQ(window->statusText(), "Save failed");
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    Bytes after = fixture::readFile(path);
+    EXPECT_EQ(nameField(after), (Bytes{'Z', 'e', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(after[RankOffset], 6);
+    EXPECT_EQ(after[RatingOffset], original[RatingOffset]);
+    EXPECT_EQ(statuses(after), statuses(original));
+}
+
+TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
+    loadNoisy(16);
+    faults.failFlush = true;
+    save();
+    EXPECT_EQ(window->statusText(), "Save failed");
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+
+    faults.failFlush = false;
+    faults.failClose = true;
+    save();
+    EXPECT_EQ(window->statusText(), "Save failed");
+    EXPECT_EQ(dialogs.errors, QStringList({"Input/output error"}));
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+
+    faults.failClose = false;
+    save();  // the program goes on
+    EXPECT_EQ(window->statusText(), "Save succesful");
+}
+
+TEST_F(SaveTest, AListWithNoSelectionIsNeverWrittenAsAValue) {
+    auto path = loadNoisy(17);
+    medalList()->setCurrentIndex(-1);
+    save();
+    EXPECT_EQ(window->statusText(), "Save failed");
+    EXPECT_EQ(fixture::readFile(path), original);
+}

@@ -21,19 +21,21 @@ struct Faults {
 };
 
 class FaultyFile final : public os_file::File {
-public:
+  public:
     FaultyFile(std::unique_ptr<os_file::File> real, Faults& faults, std::string path)
         : real_(std::move(real)), faults_(faults), path_(std::move(path)) {}
 
     std::uint64_t size() override { return real_->size(); }
     void seek(std::uint64_t offset) override { real_->seek(offset); }
     std::uint8_t readByte() override {
-        if (faults_.reads == faults_.failAtRead) throw os_file::FileError(path_, "Input/output error");
+        if (faults_.reads == faults_.failAtRead)
+            throw os_file::FileError(path_, "Input/output error");
         ++faults_.reads;
         return real_->readByte();
     }
     void writeByte(std::uint8_t value) override {
-        if (faults_.writes == faults_.failAtWrite) throw os_file::FileError(path_, "No space left on device");
+        if (faults_.writes == faults_.failAtWrite)
+            throw os_file::FileError(path_, "No space left on device");
         real_->writeByte(value);
         ++faults_.writes;
     }
@@ -46,7 +48,7 @@ public:
         if (faults_.failClose) throw os_file::FileError(path_, "Input/output error");
     }
 
-private:
+  private:
     std::unique_ptr<os_file::File> real_;
     Faults& faults_;
     std::string path_;

@@ -9,7 +9,7 @@
 namespace fixture {
 
 class MemoryFile final : public os_file::File {
-public:
+  public:
     explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
 
     std::uint64_t size() override { return bytes.size(); }
@@ -19,7 +19,8 @@ public:
         return bytes[position++];
     }
     void writeByte(std::uint8_t value) override {
-        if (position >= bytes.size()) throw os_file::FileError("memory", "Write beyond end of file");
+        if (position >= bytes.size())
+            throw os_file::FileError("memory", "Write beyond end of file");
         bytes[position++] = value;
         ++writes;
     }

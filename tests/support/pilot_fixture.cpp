@@ -42,7 +42,8 @@ Bytes readFile(const std::filesystem::path& path) {
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -78,9 +79,10 @@ Unwritable::Unwritable(std::filesystem::path path)
     if (immutable_) {
         setImmutable(true);
     } else {
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_write |
-                                                std::filesystem::perms::group_write |
-                                                std::filesystem::perms::others_write,
+        std::filesystem::permissions(path_,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
     }
 }

@@ -27,7 +27,7 @@ std::vector<std::size_t> differences(const Bytes& a, const Bytes& b);
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -37,20 +37,20 @@ public:
     // Writes a file into the folder and returns its path.
     std::filesystem::path write(const std::string& name, const Bytes& bytes) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Makes a file unwritable for as long as the object lives. Root ignores permission bits, so for
 // root the file is made immutable instead.
 class Unwritable {
-public:
+  public:
     explicit Unwritable(std::filesystem::path path);
     ~Unwritable();
     Unwritable(const Unwritable&) = delete;
     Unwritable& operator=(const Unwritable&) = delete;
 
-private:
+  private:
     void setImmutable(bool on) const;
     std::filesystem::path path_;
     bool immutable_;

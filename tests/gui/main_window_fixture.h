@@ -1,0 +1,80 @@
+// Drives the real main window headless, with pilot files built by the test and dialogs answered
+// by FakeDialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "File_Edit.h"
+#include "fake_dialogs.h"
+#include "faulty_file.h"
+#include "pilot_fixture.h"
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The editor state lives for a whole run; each test starts a fresh one.
+        File_Edit::PilotFile = FileBinding(fixture::faultyOpener(faults));
+        File_Edit::PilotLoaded = false;
+        File_Edit::PilotName.clear();
+        File_Edit::SkippedMissions.clear();
+        File_Edit::SkipCount = 0;
+        window = std::make_unique<TMainForm>();
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        File_Edit::PilotFile = FileBinding();
+    }
+
+    QComboBox* list(const char* name) const { return window->findChild<QComboBox*>(name); }
+    QComboBox* rankList() const { return list("cmbRating"); }
+    QComboBox* ratingList() const { return list("cmbRank"); }
+    QComboBox* medalList() const { return list("cmbMedals"); }
+    QComboBox* missionList() const { return list("cmbMission"); }
+    QComboBox* skipsList() const { return list("cmbSkips"); }
+    QLineEdit* nameBox() const { return window->findChild<QLineEdit*>("edtPilotName"); }
+    std::vector<QComboBox*> allLists() const {
+        return {rankList(), ratingList(), medalList(), missionList(), skipsList()};
+    }
+
+    void trigger(const char* action) const {
+        QAction* a = window->findChild<QAction*>(action);
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+    // File > Load, answering the file dialog with `path`.
+    void load(const std::filesystem::path& path) {
+        dialogs.nextFileNames.push_back(QString::fromStdString(path.string()));
+        trigger("Loadpilot1");
+    }
+    void save() const { trigger("Savepilot1"); }
+
+    // Types text key by key, as a user would; QTest::keyClicks takes only ASCII.
+    static void type(QWidget* widget, const QString& text) {
+        for (QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+
+    void expectNoPilotState() const {
+        EXPECT_FALSE(File_Edit::PilotLoaded);
+        EXPECT_EQ(window->windowTitle(), "Vandrel");
+        EXPECT_FALSE(nameBox()->isEnabled());
+        EXPECT_TRUE(nameBox()->text().isEmpty());
+        for (QComboBox* box : allLists()) {
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+            EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
+        }
+    }
+
+    fixture::TempDir dir;
+    fixture::Faults faults;
+    FakeDialogs dialogs;
+    std::unique_ptr<TMainForm> window;
+};
