@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -181,4 +182,10 @@ TEST(AboutWindow, ADamagedPictureGivesNoPictureAndNoCrash) {
     QByteArray good = file.readAll();
     EXPECT_TRUE(TfrmAbout::decodePicture(good.left(good.size() / 3)).isNull());
     EXPECT_TRUE(TfrmAbout::decodePicture(QByteArray("not a picture")).isNull());
+}
+
+TEST(ProgramIcon, IsStoredWithTheProgram) {
+    QIcon icon(":/resources/vandrel.png");
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(32).isNull());
 }
