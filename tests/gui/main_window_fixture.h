@@ -15,6 +15,9 @@
 #include "faulty_file.h"
 #include "pilot_fixture.h"
 
+// Failure messages show QStrings as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {

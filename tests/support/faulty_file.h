@@ -14,6 +14,7 @@ struct Faults {
     int failAtRead = -1;   // likewise for reads
     bool failFlush = false;
     bool failClose = false;
+    bool failCloseAfterWriting = false;  // only the close of a file that was written to
     bool failOpen = false;
     int writes = 0;  // writes that went through, across every file this layer opened
     int reads = 0;
@@ -38,6 +39,7 @@ class FaultyFile final : public os_file::File {
             throw os_file::FileError(path_, "No space left on device");
         real_->writeByte(value);
         ++faults_.writes;
+        wrote_ = true;
     }
     void flush() override {
         if (faults_.failFlush) throw os_file::FileError(path_, "Input/output error");
@@ -45,13 +47,15 @@ class FaultyFile final : public os_file::File {
     }
     void close() override {
         real_->close();
-        if (faults_.failClose) throw os_file::FileError(path_, "Input/output error");
+        if (faults_.failClose || (faults_.failCloseAfterWriting && wrote_))
+            throw os_file::FileError(path_, "Input/output error");
     }
 
   private:
     std::unique_ptr<os_file::File> real_;
     Faults& faults_;
     std::string path_;
+    bool wrote_ = false;
 };
 
 // An opener for FileBinding that hands out FaultyFiles over the real files.

@@ -1,0 +1,141 @@
+// Every fault that can come between a load and a save, in one table: the answer the user gets,
+// that the program goes on working, and which bytes changed. The table is printed as it runs.
+#include <QLabel>
+#include <cstdio>
+#include <functional>
+#include <set>
+
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::size_t> writableOffsets() {
+    std::set<std::size_t> at;
+    for (std::size_t i = 0; i < NameLength; ++i) at.insert(NameOffset + i);
+    at.insert({RankOffset, RatingOffset, MedalOffset});
+    for (int n = 1; n <= MissionSlots; ++n) at.insert(missionStatusOffset(n));
+    return at;
+}
+
+// What a fault may do to the bytes.
+enum class Bytes_ { Untouched, OnlyListed };
+
+struct Fault {
+    const char* name;
+    std::function<void(const fs::path& pilot, fixture::Faults&)> inject;
+    QString message;  // the refusal shown, if any
+    QString error;    // the reason in the error box, if any ("*" for the system's unwritable text)
+    QString status;
+    Bytes_ bytes;
+};
+
+std::string text(const QString& s) { return s.isEmpty() ? "-" : s.toStdString(); }
+
+}  // namespace
+
+TEST_F(MainWindowTest, FaultMatrix) {
+    const QString loaded = "Load succesful";
+    std::unique_ptr<fixture::Unwritable> lock;
+    const Fault faultsTable[] = {
+        {"file deleted", [](const fs::path& p, auto&) { fs::remove(p); }, "",
+         "No such file or directory", loaded, Bytes_::Untouched},
+        {"file renamed", [](const fs::path& p, auto&) { fs::rename(p, fs::path(p) += ".moved"); },
+         "", "No such file or directory", loaded, Bytes_::Untouched},
+        {"file truncated", [](const fs::path& p, auto&) { fs::resize_file(p, 1000); },
+         "Not a pilot file!", "", "Save failed", Bytes_::Untouched},
+        {"file grown", [](const fs::path& p, auto&) { fs::resize_file(p, PilotFileSize + 1); },
+         "Not a pilot file!", "", "Save failed", Bytes_::Untouched},
+        {"replaced by a folder",
+         [](const fs::path& p, auto&) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         "", "Is a directory", loaded, Bytes_::Untouched},
+        {"made unwritable",
+         [&lock](const fs::path& p, auto&) { lock = std::make_unique<fixture::Unwritable>(p); }, "",
+         "*", loaded, Bytes_::Untouched},
+        {"disk full at the first write",
+         [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes; }, "", "", "Save failed",
+         Bytes_::Untouched},
+        {"write fails part-way", [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 40; },
+         "", "", "Save failed", Bytes_::OnlyListed},
+        {"flush fails", [](auto&, fixture::Faults& f) { f.failFlush = true; }, "", "",
+         "Save failed", Bytes_::OnlyListed},
+        {"close fails", [](auto&, fixture::Faults& f) { f.failCloseAfterWriting = true; }, "",
+         "Input/output error", "Save failed", Bytes_::OnlyListed},
+    };
+
+    std::printf("\n%-30s | %-18s | %-26s | %-14s | %s\n", "fault", "message", "error box", "status",
+                "bytes changed");
+    int run = 0;
+    for (const Fault& f : faultsTable) {
+        SCOPED_TRACE(f.name);
+        const fs::path sub = dir.path() / std::to_string(run++);
+        fs::create_directory(sub);
+        Bytes pilot = fixture::noisePilot(static_cast<std::uint32_t>(run));
+        fixture::setName(pilot, "Before");
+        fixture::setMissions(pilot, {1, 1, 2});
+        const fs::path path = sub / "pilot.plt";
+        fixture::writeFile(path, pilot);
+        load(path);
+        ASSERT_EQ(window->statusText(), loaded);
+
+        // The user edits everything, then the fault strikes, then the user saves.
+        nameBox()->selectAll();
+        type(nameBox(), "After");
+        rankList()->setCurrentIndex(8);
+        ratingList()->setCurrentIndex(24);
+        medalList()->setCurrentIndex(6);
+        missionList()->setCurrentIndex(30);
+        f.inject(path, faults);
+        Bytes atSave = fs::is_regular_file(path) ? fixture::readFile(path) : Bytes{};
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        save();
+
+        EXPECT_EQ(dialogs.messages, f.message.isEmpty() ? QStringList() : QStringList(f.message));
+        if (f.error == "*") {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0] == "Permission denied" ||
+                        dialogs.errors[0] == "Operation not permitted");
+        } else {
+            EXPECT_EQ(dialogs.errors, f.error.isEmpty() ? QStringList() : QStringList(f.error));
+        }
+        EXPECT_EQ(window->statusText(), f.status);
+        EXPECT_TRUE(File_Edit::PilotLoaded);
+        EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+
+        // Bytes: every file in the folder is as before, but for the listed bytes of the pilot.
+        std::string changed = "none";
+        for (const auto& entry : fs::directory_iterator(sub)) {
+            if (!entry.is_regular_file()) continue;
+            Bytes now = fixture::readFile(entry.path());
+            Bytes before = entry.path() == path ? atSave : pilot;
+            auto diff = fixture::differences(before, now);
+            for (std::size_t at : diff) {
+                EXPECT_TRUE(f.bytes == Bytes_::OnlyListed && entry.path() == path &&
+                            writableOffsets().count(at))
+                    << entry.path() << " byte " << at;
+            }
+            if (!diff.empty()) changed = std::to_string(diff.size()) + " listed bytes";
+        }
+        std::printf("%-30s | %-18s | %-26s | %-14s | %s\n", f.name,
+                    text(dialogs.messages.join("")).c_str(), text(dialogs.errors.join("")).c_str(),
+                    text(window->statusText()).c_str(), changed.c_str());
+
+        // The program goes on: with the fault gone, the same edits save.
+        lock.reset();
+        faults = fixture::Faults{};
+        fs::remove_all(path);
+        fixture::writeFile(path, pilot);
+        save();
+        EXPECT_EQ(window->statusText(), "Save succesful");
+        EXPECT_EQ(fixture::readFile(path)[RankOffset], 8);
+    }
+    std::fflush(stdout);
+}
