@@ -18,6 +18,8 @@ packages=(
     libgtest-dev
     fonts-dejavu-core
 )
+# The test suite also drives the real editor on a virtual X server.
+[[ $mode == test ]] && packages+=(xvfb xdotool)
 
 missing=()
 for p in "${packages[@]}"; do
