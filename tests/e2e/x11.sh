@@ -1,0 +1,68 @@
+# Shared by the real-display scripts: a virtual X server of their own and a few xdotool helpers.
+# The caller sets `work` to a scratch folder first.
+
+xvfb_pid=
+app_pid=
+x11_cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap x11_cleanup EXIT
+
+require_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+    done
+}
+
+step() { echo "e2e: $*"; }
+fail() {
+    echo "e2e: FAILED: $*" >&2
+    [[ -s $work/vandrel.log ]] && sed 's/^/vandrel: /' "$work/vandrel.log" >&2
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+    [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=:$(head -n 1 "$work/display")
+    unset QT_QPA_PLATFORM
+}
+
+start_app() {
+    "$@" >"$work/vandrel.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits for a visible window whose title matches, and prints its id.
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window titled '$1'"
+}
+
+# Focuses a window (there is no window manager to activate it) and presses keys, one by one.
+keys() {
+    local win=$1
+    shift
+    xdotool windowfocus --sync "$win"
+    for k in "$@"; do
+        xdotool key "$k"
+        sleep 0.15
+    done
+}
+
+wait_app_exit() {
+    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "the editor did not exit"
+    wait "$app_pid" || fail "the editor exited with an error"
+    app_pid=
+}
