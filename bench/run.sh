@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks: load and save against bare system calls, start-up and memory
+# against a bare Qt program. Prints the figures and their ratios; fails only if it cannot run.
+#   bash bench/run.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target io_bench startup_bench startup_probe_vandrel startup_probe_bare
+echo "== $(date -u '+%Y-%m-%d') on $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+build/bench/io_bench --benchmark_min_time=0.5
+echo
+build/bench/startup_bench build/bench/startup_probe_vandrel build/bench/startup_probe_bare

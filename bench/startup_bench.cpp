@@ -1,0 +1,119 @@
+// Start-up time and peak memory of the editor against a bare Qt Widgets program: each is started
+// several times under QT_QPA_PLATFORM=offscreen, timed from the spawn to its report that the
+// About window, then the main window, is shown; peak resident memory comes from the kernel.
+//   startup_bench VANDREL_PROBE BARE_PROBE [RUNS]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double aboutMs = 0;
+    double mainMs = 0;
+    long peakKb = 0;
+};
+
+Run runOnce(const char* program) {
+    int out[2];
+    if (pipe(out) != 0) std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", program);
+        std::exit(1);
+    }
+    close(out[1]);
+    posix_spawn_file_actions_destroy(&actions);
+
+    Run run;
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (line == "about") run.aboutMs = ms;
+        if (line == "main") run.mainMs = ms;
+        line.clear();
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.mainMs == 0) {
+        std::fprintf(stderr, "%s did not start and end cleanly\n", program);
+        std::exit(1);
+    }
+    run.peakKb = usage.ru_maxrss;
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    double aboutMs, mainMs, peakMb;
+};
+
+Figures measure(const char* program, int runs) {
+    std::vector<double> about, main, peak;
+    runOnce(program);  // warm the file cache
+    for (int i = 0; i < runs; ++i) {
+        Run r = runOnce(program);
+        about.push_back(r.aboutMs);
+        main.push_back(r.mainMs);
+        peak.push_back(static_cast<double>(r.peakKb) / 1024.0);
+    }
+    return {median(about), median(main), median(peak)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: startup_bench VANDREL_PROBE BARE_PROBE [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const Figures editor = measure(argv[1], runs);
+    const Figures bare = measure(argv[2], runs);
+
+    std::printf("start-up, median of %d runs (offscreen)\n", runs);
+    std::printf("%-26s %12s %12s %8s %8s\n", "measure", "editor", "bare Qt", "ratio", "target");
+    auto row = [](const char* label, double e, double b, const char* unit) {
+        double ratio = e / b;
+        std::printf("%-26s %9.1f %-2s %9.1f %-2s %8.2f %8s\n", label, e, unit, b, unit, ratio,
+                    ratio <= 1.2 ? "met" : "MISSED");
+    };
+    row("to the About window", editor.aboutMs, bare.aboutMs, "ms");
+    row("to the main window", editor.mainMs, bare.mainMs, "ms");
+    row("peak resident memory", editor.peakMb, bare.peakMb, "MB");
+    return 0;
+}
