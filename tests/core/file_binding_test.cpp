@@ -10,7 +10,7 @@ TEST(FileBinding, ReopenClosesTheOpenFileFirst) {
     fixture::Faults faults;
     faults.failClose = true;
     FileBinding binding(fixture::faultyOpener(faults));
-    binding.assign(dir.write("p.plt", {1}).string());
+    binding.assign(fixture::utf8(dir.write("p.plt", {1})));
     binding.reopen();
     // The close of the old handle is reported, and the handle is gone all the same.
     EXPECT_THROW(binding.reopen(), os_file::FileError);
@@ -31,9 +31,9 @@ TEST(FileBinding, CloseWhenNotOpenDoesNothing) {
 TEST(FileBinding, AFailedOpenLeavesNoFileOpen) {
     fixture::TempDir dir;
     FileBinding binding;
-    binding.assign(dir.write("p.plt", {1}).string());
+    binding.assign(fixture::utf8(dir.write("p.plt", {1})));
     binding.reopen();
-    binding.assign(dir.file("gone.plt").string());
+    binding.assign(fixture::utf8(dir.file("gone.plt")));
     EXPECT_THROW(binding.reopen(), os_file::FileError);
     EXPECT_FALSE(binding.isOpen());
 }

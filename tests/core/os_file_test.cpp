@@ -2,20 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "pilot_fixture.h"
+#include "system_texts.h"
 
 using fixture::Bytes;
 using os_file::FileError;
 
 namespace {
 
-std::string openError(const std::string& path) {
+std::string openError(const std::filesystem::path& path) {
     try {
-        os_file::openExisting(path);
+        os_file::openExisting(fixture::utf8(path));
     } catch (const FileError& e) {
-        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.path(), fixture::utf8(path));
         return e.what();
     }
     return "opened";
@@ -26,7 +28,7 @@ std::string openError(const std::string& path) {
 TEST(OsFile, ReadsAndWritesSingleBytesAtOffsets) {
     fixture::TempDir dir;
     auto path = dir.write("a.plt", {10, 11, 12, 13, 14});
-    auto file = os_file::openExisting(path.string());
+    auto file = os_file::openExisting(fixture::utf8(path));
     EXPECT_EQ(file->size(), 5u);
     file->seek(3);
     EXPECT_EQ(file->readByte(), 13);
@@ -39,28 +41,38 @@ TEST(OsFile, ReadsAndWritesSingleBytesAtOffsets) {
     EXPECT_EQ(fixture::readFile(path), (Bytes{10, 0xAA, 0xBB, 13, 14}));
 }
 
+TEST(OsFile, OpensPathsWithCharactersBeyondAscii) {
+    fixture::TempDir dir;
+    auto path = dir.path() / std::filesystem::path(u8"Piloten Ñandú 飛行士.plt");
+    fixture::writeFile(path, {1, 2, 3});
+    auto file = os_file::openExisting(fixture::utf8(path));
+    file->seek(2);
+    EXPECT_EQ(file->readByte(), 3);
+}
+
 TEST(OsFile, FailuresCarryTheSystemsReason) {
     fixture::TempDir dir;
-    EXPECT_EQ(openError(dir.file("missing.plt").string()), "No such file or directory");
+    EXPECT_EQ(openError(dir.file("missing.plt")), fixture::notFoundText());
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.plt")));  // never creates a file
-    EXPECT_EQ(openError(dir.path().string()), "Is a directory");
+    EXPECT_EQ(openError(dir.path()), fixture::directoryText());
 
     auto locked = dir.write("locked.plt", Bytes(4, 0));
     fixture::Unwritable unwritable(locked);
-    std::string reason = openError(locked.string());
-    EXPECT_TRUE(reason == "Permission denied" || reason == "Operation not permitted") << reason;
+    const std::string reason = openError(locked);
+    const auto texts = fixture::unwritableTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), reason), texts.end()) << reason;
 }
 
 TEST(OsFile, ReadingPastTheEndFails) {
     fixture::TempDir dir;
-    auto file = os_file::openExisting(dir.write("short", {1}).string());
+    auto file = os_file::openExisting(fixture::utf8(dir.write("short", {1})));
     file->seek(1);
     EXPECT_THROW(file->readByte(), FileError);
 }
 
 TEST(OsFile, AClosedFileRefusesEveryOperation) {
     fixture::TempDir dir;
-    auto file = os_file::openExisting(dir.write("f", {1, 2}).string());
+    auto file = os_file::openExisting(fixture::utf8(dir.write("f", {1, 2})));
     file->close();
     EXPECT_THROW(file->size(), FileError);
     EXPECT_THROW(file->seek(0), FileError);
@@ -71,7 +83,7 @@ TEST(OsFile, AClosedFileRefusesEveryOperation) {
 
 TEST(OsFile, OtherProgramsMayReadAndWriteMeanwhile) {
     fixture::TempDir dir;
-    auto path = dir.write("shared.plt", {0, 0, 0}).string();
+    auto path = fixture::utf8(dir.write("shared.plt", {0, 0, 0}));
     auto ours = os_file::openExisting(path);
     auto theirs = os_file::openExisting(path);
     theirs->seek(0);

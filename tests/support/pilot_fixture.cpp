@@ -1,13 +1,15 @@
 #include "pilot_fixture.h"
 
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <fstream>
-#include <random>
-#include <stdexcept>
+#endif
 
 #include "pilot_layout.h"
 
@@ -34,6 +36,11 @@ void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses) {
     }
 }
 
+std::string utf8(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 Bytes readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
@@ -56,9 +63,16 @@ std::vector<std::size_t> differences(const Bytes& a, const Bytes& b) {
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = std::filesystem::temp_directory_path() /
+                         ("vandrel-test-" + std::to_string(random()) + std::to_string(attempt));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -74,8 +88,17 @@ std::filesystem::path TempDir::write(const std::string& name, const Bytes& bytes
     return p;
 }
 
-Unwritable::Unwritable(std::filesystem::path path)
-    : path_(std::move(path)), immutable_(::geteuid() == 0) {
+namespace {
+bool isRoot() {
+#ifdef __linux__
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+}  // namespace
+
+Unwritable::Unwritable(std::filesystem::path path) : path_(std::move(path)), immutable_(isRoot()) {
     if (immutable_) {
         setImmutable(true);
     } else {
@@ -97,7 +120,8 @@ Unwritable::~Unwritable() {
     }
 }
 
-void Unwritable::setImmutable(bool on) const {
+void Unwritable::setImmutable([[maybe_unused]] bool on) const {
+#ifdef __linux__
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + path_.string());
     int flags = 0;
@@ -106,6 +130,7 @@ void Unwritable::setImmutable(bool on) const {
     ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     ::close(fd);
     if (!ok && on) throw std::runtime_error("cannot make immutable: " + path_.string());
+#endif
 }
 
 }  // namespace fixture

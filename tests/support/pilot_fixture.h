@@ -19,6 +19,9 @@ void setName(Bytes& pilot, const std::string& name);
 // Sets the status bytes of missions 1, 2, ... from `statuses`.
 void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses);
 
+// A path as the file layer takes it: UTF-8, on every system.
+std::string utf8(const std::filesystem::path& path);
+
 Bytes readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 
@@ -41,8 +44,8 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Makes a file unwritable for as long as the object lives. Root ignores permission bits, so for
-// root the file is made immutable instead.
+// Makes a file unwritable for as long as the object lives. Root on Linux ignores permission bits,
+// so for root the file is made immutable instead; on Windows the file is made read-only.
 class Unwritable {
   public:
     explicit Unwritable(std::filesystem::path path);
