@@ -283,6 +283,7 @@ void TMainForm::Loadpilot1Click() {
         {QStringLiteral("Pilot files (*.plt)"), QStringLiteral("All files (*.*)")});
     if (path.isEmpty()) return;
 
+    bool accepted = false;
     try {
         Close1Click();
         PilotFile.assign(nativePath(path));
@@ -293,12 +294,13 @@ void TMainForm::Loadpilot1Click() {
             setWindowTitle(kTitle);
             return;
         }
+        accepted = true;
         setWindowTitle(kTitle + QStringLiteral(" - ") + FileNamePart(path));
         PilotLoaded = true;
         showPilot(pilot_io::readPilot(PilotFile.file()));
         setStatus(QStringLiteral("Load succesful"));
     } catch (const std::exception&) {
-        if (PilotLoaded) {
+        if (accepted) {
             // Nothing half-read may stay on screen for a save to write back.
             try {
                 PilotFile.close();

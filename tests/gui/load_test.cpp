@@ -148,3 +148,17 @@ TEST_F(MainWindowTest, ALoadedControlCharacterStaysEditable) {
     type(nameBox(), "B");
     EXPECT_EQ(nameBox()->text(), QString("A") + QChar(0x01) + "B");
 }
+
+TEST_F(MainWindowTest, WhenThePreviousPilotCannotBeClosedTheLoadStopsThere) {
+    auto first = dir.write("first.plt", fixture::zeroPilot());
+    load(first);
+    std::filesystem::remove(first);
+    load(dir.write("second.plt", fixture::zeroPilot()));
+    EXPECT_EQ(window->statusText(), "Load failed");
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    // The close failed at its first step, so the first pilot is still the loaded one.
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+    EXPECT_EQ(window->windowTitle(), "Vandrel - first.plt");
+    EXPECT_FALSE(nameBox()->isEnabled());
+    EXPECT_EQ(File_Edit::PilotFile.path(), fixture::utf8(first));
+}
