@@ -10,7 +10,7 @@ require_tools Xvfb xdotool import
 start_xvfb
 start_app build/src/vandrel
 keys "$(wait_window "^About Vandrel$")" Return
-keys "$(wait_window "^Vandrel$")" alt+f l
+menu "$(wait_window "^Vandrel$")" f l
 dialog=$(wait_window "^Load pilot$")
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 10 "$PWD/build/samples/SAMPLE.plt"
@@ -18,6 +18,6 @@ keys "$dialog" Return
 main=$(wait_window "^Vandrel - SAMPLE.plt$")
 sleep 0.5
 import -window "$main" docs/screenshot.png
-keys "$main" alt+f x
+menu "$main" f x
 wait_app_exit
 echo "wrote docs/screenshot.png"

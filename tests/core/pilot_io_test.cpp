@@ -19,21 +19,6 @@ pilot_io::PilotRead read(Bytes bytes) {
     return pilot_io::readPilot(file);
 }
 
-std::vector<std::uint8_t> statuses(const Bytes& pilot) {
-    std::vector<std::uint8_t> s;
-    for (int n = 1; n <= MissionSlots; ++n) s.push_back(pilot[missionStatusOffset(n)]);
-    return s;
-}
-
-// The offsets a save may change: the name field, rank, rating, medal, the mission status bytes.
-std::set<std::size_t> writableOffsets() {
-    std::set<std::size_t> at;
-    for (std::size_t i = 0; i < NameLength; ++i) at.insert(NameOffset + i);
-    at.insert({RankOffset, RatingOffset, MedalOffset});
-    for (int n = 1; n <= MissionSlots; ++n) at.insert(missionStatusOffset(n));
-    return at;
-}
-
 }  // namespace
 
 TEST(ReadPilot, AnAllZeroFile) {
@@ -125,7 +110,7 @@ TEST(WritePilot, WritesOnlyTheListedBytes) {
         pilot_io::writePilot(file, w);
 
         for (std::size_t at : fixture::differences(before, file.bytes)) {
-            EXPECT_TRUE(writableOffsets().count(at)) << "byte " << at << " changed";
+            EXPECT_TRUE(fixture::writableOffsets().count(at)) << "byte " << at << " changed";
         }
         EXPECT_EQ(Bytes(file.bytes.begin(), file.bytes.begin() + 12),
                   (Bytes{'A', 'c', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -134,7 +119,7 @@ TEST(WritePilot, WritesOnlyTheListedBytes) {
         EXPECT_EQ(file.bytes[MedalOffset], 6);
         std::vector<std::uint8_t> expected(73, 0);
         expected[0] = 1, expected[1] = 2, expected[2] = 1, expected[3] = 2;
-        EXPECT_EQ(statuses(file.bytes), expected);
+        EXPECT_EQ(fixture::statuses(file.bytes), expected);
     }
 }
 
@@ -185,7 +170,7 @@ TEST(WritePilot, MissionStatuses) {
         std::vector<std::uint8_t> expected(73, 0);
         std::copy(c.first.begin(), c.first.end(), expected.begin());
         std::fill(expected.begin(), expected.begin() + c.ones, 1);
-        EXPECT_EQ(statuses(file.bytes), expected) << "current " << c.current;
+        EXPECT_EQ(fixture::statuses(file.bytes), expected) << "current " << c.current;
     }
 }
 

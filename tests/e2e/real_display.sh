@@ -32,7 +32,7 @@ keys "$about" Return
 
 main=$(wait_window "^Vandrel$")
 step "main window shown; File > Load"
-keys "$main" alt+f l
+menu "$main" f l
 dialog=$(wait_window "^Load pilot$")
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 10 "$work/E2E.PLT"
@@ -41,9 +41,9 @@ keys "$dialog" Return
 main=$(wait_window "^Vandrel - E2E.PLT$")
 step "loaded; rating one down, File > Save, File > Exit"
 # Focus rests on the status bar: Tab goes to the name, the rank, then the rating.
-keys "$main" Tab Tab Tab Down alt+f s
-sleep 0.5
-keys "$main" alt+f x
+keys "$main" Tab Tab Tab Down
+menu "$main" f s
+menu "$main" f x
 wait_app_exit
 
 diff=$(cmp -l "$work/original.plt" "$work/E2E.PLT" || true)

@@ -15,6 +15,6 @@ step "smoke: About window shown"
 keys "$about" Return
 main=$(wait_window "^Vandrel$")
 step "smoke: main window shown; File > Exit"
-keys "$main" alt+f x
+menu "$main" f x
 wait_app_exit
 step "smoke: passed"

@@ -3,9 +3,14 @@
 
 xvfb_pid=
 app_pid=
+# Waits for the server to be gone: a server still shutting down would remove the socket of the
+# next one that took its display number.
 x11_cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap x11_cleanup EXIT
@@ -38,10 +43,11 @@ start_app() {
     app_pid=$!
 }
 
-# Waits for a visible window whose title matches, and prints its id.
+# Waits for a visible window whose title matches, and prints its id. Generous: a loaded CI machine
+# can be slow to start a program.
 wait_window() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
         [[ -n $id ]] && { echo "$id"; return 0; }
         sleep 0.1
@@ -60,8 +66,31 @@ keys() {
     done
 }
 
+visible_windows() { xdotool search --onlyvisible --class vandrel 2>/dev/null | sort; }
+
+# Opens a menu with its access key and picks an item with its own, each key only once the
+# menu has answered the last one, so that no key press reaches the wrong window.
+menu() { # window menu-key item-key
+    local before popup=
+    before=$(visible_windows)
+    xdotool windowfocus --sync "$1"
+    xdotool key "alt+$2"
+    for _ in $(seq 300); do
+        popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n 1)
+        [[ -n $popup ]] && break
+        sleep 0.1
+    done
+    [[ -n $popup ]] || fail "the menu did not open"
+    xdotool key "$3"
+    for _ in $(seq 300); do
+        visible_windows | grep -qx "$popup" || return 0
+        sleep 0.1
+    done
+    fail "the menu did not close"
+}
+
 wait_app_exit() {
-    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$app_pid" 2>/dev/null && fail "the editor did not exit"
     wait "$app_pid" || fail "the editor exited with an error"
     app_pid=

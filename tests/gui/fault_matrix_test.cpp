@@ -14,14 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::size_t> writableOffsets() {
-    std::set<std::size_t> at;
-    for (std::size_t i = 0; i < NameLength; ++i) at.insert(NameOffset + i);
-    at.insert({RankOffset, RatingOffset, MedalOffset});
-    for (int n = 1; n <= MissionSlots; ++n) at.insert(missionStatusOffset(n));
-    return at;
-}
-
 // What a fault may do to the bytes.
 enum class Bytes_ { Untouched, OnlyListed };
 
@@ -119,7 +111,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
             auto diff = fixture::differences(before, now);
             for (std::size_t at : diff) {
                 EXPECT_TRUE(f.bytes == Bytes_::OnlyListed && entry.path() == path &&
-                            writableOffsets().count(at))
+                            fixture::writableOffsets().count(at))
                     << entry.path() << " byte " << at;
             }
             if (!diff.empty()) changed = std::to_string(diff.size()) + " listed bytes";

@@ -4,16 +4,6 @@
 using fixture::Bytes;
 using namespace pilot_layout;
 
-namespace {
-
-QStringList entries(const QComboBox* box) {
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
-    return list;
-}
-
-}  // namespace
-
 TEST_F(MainWindowTest, LoadShowsThePilotsSixAttributes) {
     Bytes pilot = fixture::noisePilot(11);
     fixture::setName(pilot, "Luk\xE9");

@@ -15,6 +15,13 @@
 #include "faulty_file.h"
 #include "pilot_fixture.h"
 
+// A list's entries, in order.
+inline QStringList entries(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
+    return list;
+}
+
 // Failure messages show QStrings as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -17,12 +17,6 @@ QStringList entries(const std::array<std::string_view, N>& table) {
     return list;
 }
 
-QStringList entries(const QComboBox* box) {
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
-    return list;
-}
-
 }  // namespace
 
 TEST_F(MainWindowTest, StartsInTheNoPilotState) {

@@ -9,20 +9,6 @@ using namespace pilot_layout;
 
 namespace {
 
-std::set<std::size_t> writableOffsets() {
-    std::set<std::size_t> at;
-    for (std::size_t i = 0; i < NameLength; ++i) at.insert(NameOffset + i);
-    at.insert({RankOffset, RatingOffset, MedalOffset});
-    for (int n = 1; n <= MissionSlots; ++n) at.insert(missionStatusOffset(n));
-    return at;
-}
-
-std::vector<std::uint8_t> statuses(const Bytes& pilot) {
-    std::vector<std::uint8_t> s;
-    for (int n = 1; n <= MissionSlots; ++n) s.push_back(pilot[missionStatusOffset(n)]);
-    return s;
-}
-
 // Statuses 1 and 2 for the first missions, 0 from there on.
 std::vector<std::uint8_t> progress(std::vector<std::uint8_t> first) {
     first.resize(MissionSlots, 0);
@@ -54,7 +40,7 @@ class SaveTest : public MainWindowTest {
     }
     void expectOnlyWritableBytesChanged(const Bytes& after) const {
         for (std::size_t at : fixture::differences(original, after)) {
-            ASSERT_TRUE(writableOffsets().count(at)) << "byte " << at << " changed";
+            ASSERT_TRUE(fixture::writableOffsets().count(at)) << "byte " << at << " changed";
         }
     }
     Bytes original;
@@ -127,7 +113,7 @@ TEST_F(SaveTest, WritesTheEditsAndNothingElse) {
         EXPECT_EQ(after[MedalOffset], e.medal);
         auto expected = e.missions;
         if (e.mission == 73) expected[1] = expected[3] = 2;  // the skips of missions 2 and 4 kept
-        EXPECT_EQ(statuses(after), expected) << e.seed;
+        EXPECT_EQ(fixture::statuses(after), expected) << e.seed;
         EXPECT_TRUE(File_Edit::PilotLoaded);
         EXPECT_FALSE(File_Edit::PilotFile.isOpen());
     }
@@ -167,10 +153,10 @@ TEST_F(SaveTest, MovingTheCurrentMissionBackClearsLaterMissions) {
     auto path = loadNoisy(8);
     missionList()->setCurrentIndex(2);
     save();
-    EXPECT_EQ(statuses(fixture::readFile(path)), progress({1, 2}));
+    EXPECT_EQ(fixture::statuses(fixture::readFile(path)), progress({1, 2}));
     missionList()->setCurrentIndex(0);
     save();
-    EXPECT_EQ(statuses(fixture::readFile(path)), progress({}));
+    EXPECT_EQ(fixture::statuses(fixture::readFile(path)), progress({}));
 }
 
 TEST_F(SaveTest, SavingTwiceGivesTheSameFile) {
@@ -278,7 +264,7 @@ TEST_F(SaveTest, AWriteFailingPartWayIsReportedAndKeepsWhatWasWritten) {
     EXPECT_EQ(nameField(after), (Bytes{'Z', 'e', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(after[RankOffset], 6);
     EXPECT_EQ(after[RatingOffset], original[RatingOffset]);
-    EXPECT_EQ(statuses(after), statuses(original));
+    EXPECT_EQ(fixture::statuses(after), fixture::statuses(original));
 }
 
 TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {

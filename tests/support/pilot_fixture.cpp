@@ -54,6 +54,26 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+const std::set<std::size_t>& writableOffsets() {
+    using namespace pilot_layout;
+    static const std::set<std::size_t> offsets = [] {
+        std::set<std::size_t> at;
+        for (int i = 0; i < NameLength; ++i) at.insert(NameOffset + static_cast<std::size_t>(i));
+        at.insert({RankOffset, RatingOffset, MedalOffset});
+        for (int n = 1; n <= MissionSlots; ++n) at.insert(missionStatusOffset(n));
+        return at;
+    }();
+    return offsets;
+}
+
+std::vector<std::uint8_t> statuses(const Bytes& pilot) {
+    std::vector<std::uint8_t> s;
+    for (int n = 1; n <= pilot_layout::MissionSlots; ++n) {
+        s.push_back(pilot[pilot_layout::missionStatusOffset(n)]);
+    }
+    return s;
+}
+
 std::vector<std::size_t> differences(const Bytes& a, const Bytes& b) {
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::string utf8(const std::filesystem::path& path);
 
 Bytes readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+
+// The offsets a save may change: the name field, rank, rating, medal, the mission status bytes.
+const std::set<std::size_t>& writableOffsets();
+// The status bytes of missions 1 to 73.
+std::vector<std::uint8_t> statuses(const Bytes& pilot);
 
 // The offsets at which two contents differ.
 std::vector<std::size_t> differences(const Bytes& a, const Bytes& b);
