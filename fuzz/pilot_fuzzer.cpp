@@ -1,7 +1,9 @@
 // Any 152076-byte content loads, every value it gives selects a valid entry, a save of what was
 // loaded touches only the edited bytes, and loading the saved file gives the same values again.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "memory_file.h"
@@ -28,28 +30,31 @@ const std::vector<std::uint64_t>& fields() {
     return list;
 }
 
-const std::vector<bool>& isField() {
-    static const std::vector<bool> map = [] {
-        std::vector<bool> m(PilotFileSize, false);
-        for (std::uint64_t at : fields()) m[at] = true;
-        return m;
+const std::vector<std::uint64_t>& sortedFields() {
+    static const std::vector<std::uint64_t> sorted = [] {
+        std::vector<std::uint64_t> v = fields();
+        std::sort(v.begin(), v.end());
+        return v;
     }();
-    return map;
+    return sorted;
 }
 
 // The input lands where it matters: the first bytes fill the name, rank, rating, medal and the
 // mission statuses; what is left fills the rest of the file over and over.
 std::vector<std::uint8_t> pilotFrom(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> pilot(PilotFileSize, 0);
-    std::size_t used = std::min(size, fields().size());
-    for (std::size_t i = 0; i < used; ++i) pilot[fields()[i]] = data[i];
+    const std::size_t used = std::min(size, fields().size());
     if (size > used) {
-        for (std::size_t at = 0, k = used; at < pilot.size(); ++at) {
-            if (isField()[at]) continue;
-            pilot[at] = data[k];
-            k = k + 1 < size ? k + 1 : used;
+        // Copies the tail once, then doubles what is filled: a byte loop would dominate a run.
+        std::size_t filled = std::min(size - used, pilot.size());
+        std::memcpy(pilot.data(), data + used, filled);
+        while (filled < pilot.size()) {
+            std::size_t n = std::min(filled, pilot.size() - filled);
+            std::memcpy(pilot.data() + filled, pilot.data(), n);
+            filled += n;
         }
     }
+    for (std::size_t i = 0; i < used; ++i) pilot[fields()[i]] = data[i];
     return pilot;
 }
 
@@ -82,12 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pilot_io::writePilot(file, write);
 
     check(file.bytes.size() == PilotFileSize);
-    for (std::size_t at = 0; at < original.size(); ++at) {
-        if (original[at] != file.bytes[at]) check(isField()[at]);
+    // Everything between the listed offsets is as it was.
+    std::size_t from = 0;
+    for (std::uint64_t at : sortedFields()) {
+        check(std::memcmp(original.data() + from, file.bytes.data() + from, at - from) == 0);
+        from = at + 1;
     }
+    check(std::memcmp(original.data() + from, file.bytes.data() + from, original.size() - from) ==
+          0);
 
-    fixture::MemoryFile saved(file.bytes);
-    const pilot_io::PilotRead again = pilot_io::readPilot(saved);
+    const pilot_io::PilotRead again = pilot_io::readPilot(file);
     check(pilot_io::displayedName(again.name) == write.name);
     check(again.rank == read.rank && again.rating == read.rating && again.medal == read.medal);
     check(again.currentMission == read.currentMission);
