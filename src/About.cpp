@@ -15,7 +15,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Vandrel"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(window_metrics::designFont());
     setFixedSize(window_metrics::scaled(QSize(218, 377)));
 
     Panel2 = new QFrame(this);

@@ -112,7 +112,6 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Vandrel Help"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(window_metrics::designFont());
     setFixedSize(window_metrics::scaled(QSize(435, 248)));
 
     // Created first, so that it comes first in the tab order.

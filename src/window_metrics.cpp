@@ -18,7 +18,7 @@ constexpr double kDesignLineHeight = 13.0;
 constexpr double kDesignWidestLabel = 80.0;
 
 double computeScale() {
-    QFontMetricsF metrics(designFont());
+    QFontMetricsF metrics(QApplication::font());
     double vertical = metrics.height() / kDesignLineHeight;
     double horizontal =
         metrics.horizontalAdvance(QStringLiteral("Current mission:")) / kDesignWidestLabel;
@@ -27,8 +27,6 @@ double computeScale() {
 }
 
 }  // namespace
-
-QFont designFont() { return QApplication::font(); }
 
 double scale() {
     static const double factor = computeScale();

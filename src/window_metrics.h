@@ -1,15 +1,14 @@
-// The windows are drawn in the pixels of an 8-point "MS Sans Serif" font. This platform's fonts are
-// larger, so each window keeps its design and is scaled as a whole until its text fits.
+// The windows are drawn in the pixels of an 8-point "MS Sans Serif" font. They use this platform's
+// own font, which is larger, so each window keeps its design and is scaled as a whole until the
+// platform font fits.
 #pragma once
 
-#include <QFont>
 #include <QSize>
 
 class QWidget;
 
 namespace window_metrics {
 
-QFont designFont();
 // The factor from design pixels to this platform's pixels, 1 or more.
 double scale();
 int scaled(int designPixels);
