@@ -1,5 +1,5 @@
-// Load and save through the editor's own code, against the same positioned single-byte reads and
-// writes made with bare system calls in the same run. The ratio is the figure; save is measured
+// Load and save through the editor's own code, against the same reads and writes made with bare
+// system calls in the same run: a load reads the whole file, a save writes every attribute. The ratio is the figure; save is measured
 // with and without the flush to the device.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "file_binding.h"
+#include "pilot_edit.h"
 #include "pilot_io.h"
+#include "pilot_session.h"
 #include "pilot_layout.h"
 
 using namespace pilot_layout;
@@ -24,7 +26,7 @@ namespace {
 
 std::string pilotPath;
 
-// A pilot with 20 missions done, two of them skipped: a load reads 12 + 3 + 21 bytes.
+// A pilot with 20 missions done, two of them skipped.
 void makePilot() {
     std::vector<char> bytes(PilotFileSize, 0);
     const char name[] = "Bench Pilot";
@@ -37,27 +39,21 @@ void makePilot() {
     std::ofstream(pilotPath, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
 }
 
-pilot_io::PilotWrite edits() {
-    pilot_io::PilotWrite w;
+// Every attribute changed, so that a save writes all of them.
+std::vector<pilot_io::ByteWrite> edits() {
+    pilot_io::Bytes blank(PilotFileSize, 0);
+    pilot_edit::Edit w;
     w.name = "Bench Pilot";
     w.rank = 4;
     w.rating = 13;
     w.medal = 2;
     w.currentMission = 21;
-    w.keepSkips = true;
-    w.skippedMissions = {4, 9};
-    return w;
+    w.keepSkips = false;
+    return pilot_edit::plan(pilot_io::parse(blank), w);
 }
 
 void check(bool ok) {
     if (!ok) std::abort();
-}
-
-std::uint8_t bareRead(int fd, std::uint64_t offset) {
-    unsigned char b = 0;
-    check(lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0);
-    check(read(fd, &b, 1) == 1);
-    return b;
 }
 
 void bareWrite(int fd, std::uint64_t offset, std::uint8_t value) {
@@ -69,10 +65,7 @@ void Load_Editor(benchmark::State& state) {
     FileBinding file;
     file.assign(pilotPath);
     for (auto _ : state) {
-        file.reopen();
-        check(file.file().size() == PilotFileSize);
-        benchmark::DoNotOptimize(pilot_io::readPilot(file.file()));
-        file.close();
+        benchmark::DoNotOptimize(pilot_io::parse(pilot_session::load(file)));
     }
 }
 
@@ -82,15 +75,13 @@ void Load_Bare(benchmark::State& state) {
         check(fd >= 0);
         struct stat st {};
         check(fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == PilotFileSize);
-        check(lseek(fd, 0, SEEK_SET) == 0);
-        unsigned char b = 1;
-        for (int i = 0; i < NameLength && b != 0; ++i) check(read(fd, &b, 1) == 1);
-        benchmark::DoNotOptimize(bareRead(fd, RankOffset));
-        benchmark::DoNotOptimize(bareRead(fd, RatingOffset));
-        benchmark::DoNotOptimize(bareRead(fd, MedalOffset));
+        std::vector<std::uint8_t> bytes(PilotFileSize);
+        check(pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
         int n = 1;
-        std::uint8_t s = bareRead(fd, missionStatusOffset(n));
-        while ((s == 1 || s == 2) && n < MissionSlots) s = bareRead(fd, missionStatusOffset(++n));
+        while (n < MissionSlots && (bytes[missionStatusOffset(n)] == 1 ||
+                                    bytes[missionStatusOffset(n)] == 2)) {
+            ++n;
+        }
         benchmark::DoNotOptimize(n);
         close(fd);
     }
@@ -98,13 +89,13 @@ void Load_Bare(benchmark::State& state) {
 
 void Save_Editor(benchmark::State& state) {
     const bool flush = state.range(0) != 0;
-    const pilot_io::PilotWrite pilot = edits();
+    const std::vector<pilot_io::ByteWrite> writes = edits();
     FileBinding file;
     file.assign(pilotPath);
     for (auto _ : state) {
         file.reopen();
         check(file.file().size() == PilotFileSize);
-        pilot_io::writePilot(file.file(), pilot);
+        pilot_io::write(file.file(), writes);
         if (flush) file.file().flush();
         file.close();
     }
@@ -112,23 +103,13 @@ void Save_Editor(benchmark::State& state) {
 
 void Save_Bare(benchmark::State& state) {
     const bool flush = state.range(0) != 0;
-    const pilot_io::PilotWrite pilot = edits();
+    const std::vector<pilot_io::ByteWrite> writes = edits();
     for (auto _ : state) {
         int fd = open(pilotPath.c_str(), O_RDWR | O_CLOEXEC);
         check(fd >= 0);
         struct stat st {};
         check(fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == PilotFileSize);
-        for (int i = 0; i < NameLength; ++i) {
-            std::size_t at = static_cast<std::size_t>(i);
-            bareWrite(fd, NameOffset + at,
-                      at < pilot.name.size() ? static_cast<std::uint8_t>(pilot.name[at]) : 0);
-        }
-        bareWrite(fd, RankOffset, 4);
-        bareWrite(fd, RatingOffset, 13);
-        bareWrite(fd, MedalOffset, 2);
-        for (int n = 1; n <= MissionSlots; ++n) {
-            bareWrite(fd, missionStatusOffset(n), n < 21 ? ((n == 4 || n == 9) ? 2 : 1) : 0);
-        }
+        for (const pilot_io::ByteWrite& w : writes) bareWrite(fd, w.offset, w.value);
         if (flush) check(fsync(fd) == 0);
         close(fd);
     }

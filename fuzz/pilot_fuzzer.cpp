@@ -1,12 +1,14 @@
-// Any 152076-byte content loads, every value it gives selects a valid entry, a save of what was
-// loaded touches only the edited bytes, and loading the saved file gives the same values again.
+// Any 152076-byte content parses into values the window can show, a plan for any edit writes only
+// the bytes of the attributes that changed, and parsing the result gives the edited values back.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <stdexcept>
 #include <vector>
 
-#include "memory_file.h"
+#include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
 
@@ -30,20 +32,14 @@ const std::vector<std::uint64_t>& fields() {
     return list;
 }
 
-const std::vector<std::uint64_t>& sortedFields() {
-    static const std::vector<std::uint64_t> sorted = [] {
-        std::vector<std::uint64_t> v = fields();
-        std::sort(v.begin(), v.end());
-        return v;
-    }();
-    return sorted;
-}
-
 // The input lands where it matters: the first bytes fill the name, rank, rating, medal and the
-// mission statuses; what is left fills the rest of the file over and over.
+// mission statuses, the next ones choose an edit; what is left fills the rest of the file over
+// and over.
+constexpr std::size_t EditBytes = 6;
+
 std::vector<std::uint8_t> pilotFrom(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> pilot(PilotFileSize, 0);
-    const std::size_t used = std::min(size, fields().size());
+    const std::size_t used = std::min(size, fields().size() + EditBytes);
     if (size > used) {
         // Copies the tail once, then doubles what is filled: a byte loop would dominate a run.
         std::size_t filled = std::min(size - used, pilot.size());
@@ -54,7 +50,7 @@ std::vector<std::uint8_t> pilotFrom(const std::uint8_t* data, std::size_t size) 
             filled += n;
         }
     }
-    for (std::size_t i = 0; i < used; ++i) pilot[fields()[i]] = data[i];
+    for (std::size_t i = 0; i < std::min(used, fields().size()); ++i) pilot[fields()[i]] = data[i];
     return pilot;
 }
 
@@ -62,44 +58,52 @@ std::vector<std::uint8_t> pilotFrom(const std::uint8_t* data, std::size_t size) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> original = pilotFrom(data, size);
-    fixture::MemoryFile file(original);
-    const pilot_io::PilotRead read = pilot_io::readPilot(file);
+    const pilot_io::Pilot read = pilot_io::parse(original);
 
-    check(read.name.size() >= 1 && read.name.size() <= static_cast<std::size_t>(NameLength));
-    check(read.rank >= 0 && read.rank < static_cast<int>(RankTitles.size()));
-    check(read.rating >= 0 && read.rating < static_cast<int>(RatingTitles.size()));
-    check(read.medal >= 0 && read.medal < static_cast<int>(MedalTitles.size()));
+    check(read.name.size() <= static_cast<std::size_t>(NameLength));
+    check(read.name.find('\0') == std::string::npos);
     check(read.currentMission >= 1 && read.currentMission <= MissionSlots);
     for (std::size_t i = 0; i < read.skippedMissions.size(); ++i) {
         check(read.skippedMissions[i] >= 1 && read.skippedMissions[i] < read.currentMission);
         check(i == 0 || read.skippedMissions[i - 1] < read.skippedMissions[i]);
     }
 
-    pilot_io::PilotWrite write;
-    write.name = pilot_io::displayedName(read.name);
-    if (write.name.empty()) write.name = "X";
-    write.rank = read.rank;
-    write.rating = read.rating;
-    write.medal = read.medal;
-    write.currentMission = read.currentMission;
-    write.keepSkips = true;
-    write.skippedMissions = read.skippedMissions;
-    pilot_io::writePilot(file, write);
+    // An edit chosen by the input: each attribute kept or set to a value of its table.
+    const std::uint8_t* choice = size > fields().size() ? data + fields().size() : nullptr;
+    auto pick = [&](std::size_t i) -> int { return choice && size > fields().size() + i ? choice[i] : -1; };
+    pilot_edit::Edit edit = pilot_edit::asLoaded(read);
+    if (pick(0) >= 0 && pick(0) % 2) edit.name = "X" + std::to_string(pick(0));
+    if (pick(1) >= 0) edit.rank = pick(1) % static_cast<int>(RankTitles.size());
+    if (pick(2) >= 0) edit.rating = pick(2) % static_cast<int>(RatingTitles.size());
+    if (pick(3) >= 0) edit.medal = pick(3) % static_cast<int>(MedalTitles.size());
+    if (pick(4) >= 0) edit.currentMission = 1 + pick(4) % MissionSlots;
+    if (pick(5) >= 0) edit.keepSkips = pick(5) % 2;
 
-    check(file.bytes.size() == PilotFileSize);
-    // Everything between the listed offsets is as it was.
-    std::size_t from = 0;
-    for (std::uint64_t at : sortedFields()) {
-        check(std::memcmp(original.data() + from, file.bytes.data() + from, at - from) == 0);
-        from = at + 1;
+    const auto changed = pilot_edit::changed(read, edit);
+    std::vector<pilot_io::ByteWrite> writes;
+    try {
+        writes = pilot_edit::plan(read, edit);
+    } catch (const std::invalid_argument&) {
+        // Only an unchanged empty name may be refused, and it never is: it is not changed.
+        check(false);
     }
-    check(std::memcmp(original.data() + from, file.bytes.data() + from, original.size() - from) ==
-          0);
+    std::vector<std::uint8_t> saved = original;
+    pilot_io::apply(saved, writes);
 
-    const pilot_io::PilotRead again = pilot_io::readPilot(file);
-    check(pilot_io::displayedName(again.name) == write.name);
-    check(again.rank == read.rank && again.rating == read.rating && again.medal == read.medal);
-    check(again.currentMission == read.currentMission);
-    check(again.skippedMissions == read.skippedMissions);
+    // Only the bytes of changed attributes differ.
+    std::set<std::uint64_t> allowed;
+    for (const auto& w : writes) allowed.insert(w.offset);
+    for (std::size_t i = 0; i < saved.size(); ++i) check(saved[i] == original[i] || allowed.count(i));
+    check(writes.empty() == changed.empty());
+
+    const pilot_io::Pilot again = pilot_io::parse(saved);
+    check(again.name == edit.name);
+    check(again.rank == edit.rank && again.rating == edit.rating && again.medal == edit.medal);
+    if (std::find(changed.begin(), changed.end(), pilot_edit::Attribute::Missions) != changed.end()) {
+        check(again.currentMission == edit.currentMission);
+    } else {
+        check(again.currentMission == read.currentMission);
+        check(again.skippedMissions == read.skippedMissions);
+    }
     return 0;
 }

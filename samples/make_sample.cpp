@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os_file.h"
+#include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
 
@@ -22,16 +23,18 @@ int main(int argc, char** argv) {
             out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
             if (!out) throw std::runtime_error("cannot write the sample");
         }
-        pilot_io::PilotWrite pilot;
+        pilot_io::Bytes content(pilot_layout::PilotFileSize, 0);
+        pilot_edit::Edit pilot;
         pilot.name = "Tavi Rennek";
         pilot.rank = 4;     // Lieutenant
         pilot.rating = 13;  // Ace 3rd
         pilot.medal = 2;    // Kalidor Crescent: Bronze Cluster
         pilot.currentMission = 23;
-        pilot.keepSkips = true;
-        pilot.skippedMissions = {6, 15};
+        auto writes = pilot_edit::plan(pilot_io::parse(content), pilot);
+        // Missions 6 and 15 were skipped.
+        for (int n : {6, 15}) writes.push_back({pilot_layout::missionStatusOffset(n), 2});
         auto file = os_file::openExisting(argv[1]);
-        pilot_io::writePilot(*file, pilot);
+        pilot_io::write(*file, writes);
         file->flush();
         file->close();
     } catch (const std::exception& e) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "memory_file.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
@@ -14,17 +12,13 @@ using namespace pilot_layout;
 
 namespace {
 
-pilot_io::PilotRead read(Bytes bytes) {
-    MemoryFile file(std::move(bytes));
-    return pilot_io::readPilot(file);
-}
+pilot_io::Pilot read(const Bytes& bytes) { return pilot_io::parse(bytes); }
 
 }  // namespace
 
 TEST(ReadPilot, AnAllZeroFile) {
     auto p = read(fixture::zeroPilot());
-    EXPECT_EQ(p.name, std::string(1, '\0'));
-    EXPECT_EQ(pilot_io::displayedName(p.name), "");
+    EXPECT_EQ(p.name, "");
     EXPECT_EQ(p.rank, 0);
     EXPECT_EQ(p.rating, 0);
     EXPECT_EQ(p.medal, 0);
@@ -36,33 +30,33 @@ TEST(ReadPilot, NameStopsAtItsZeroOrAfterTwelveBytes) {
     Bytes pilot = fixture::zeroPilot();
     fixture::setName(pilot, "Kyr");
     pilot[4] = 'x';  // after the zero: not part of the name
-    EXPECT_EQ(read(pilot).name, std::string("Kyr\0", 4));
+    EXPECT_EQ(read(pilot).name, "Kyr");
 
     fixture::setName(pilot, "AbcdefghijkL");
     pilot[12] = 'Z';
-    auto full = read(pilot);
-    EXPECT_EQ(full.name, "AbcdefghijkL");
-    EXPECT_EQ(pilot_io::displayedName(full.name), "AbcdefghijkL");
+    EXPECT_EQ(read(pilot).name, "AbcdefghijkL");
 }
 
-TEST(ReadPilot, ValuesOutsideTheirListReadAsTheFirstEntry) {
-    struct Case {
-        std::uint64_t offset;
-        std::uint8_t stored;
-        int shown;
-    };
-    const Case cases[] = {
-        {RankOffset, 8, 8},     {RankOffset, 9, 0},     {RankOffset, 255, 0},
-        {RatingOffset, 24, 24}, {RatingOffset, 25, 25}, {RatingOffset, 31, 31},
-        {RatingOffset, 32, 0},  {MedalOffset, 6, 6},    {MedalOffset, 7, 0},
-    };
-    for (const Case& c : cases) {
-        Bytes pilot = fixture::zeroPilot();
-        pilot[c.offset] = c.stored;
-        auto p = read(pilot);
-        int shown = c.offset == RankOffset ? p.rank : c.offset == RatingOffset ? p.rating : p.medal;
-        EXPECT_EQ(shown, c.shown) << "offset " << c.offset << " value " << int(c.stored);
+TEST(ReadPilot, StoredValuesAreKeptWhateverTheirTablesHold) {
+    Bytes pilot = fixture::zeroPilot();
+    pilot[RankOffset] = 9;
+    pilot[RatingOffset] = 255;
+    pilot[MedalOffset] = 7;
+    auto p = read(pilot);
+    EXPECT_EQ(p.rank, 9);
+    EXPECT_EQ(p.rating, 255);
+    EXPECT_EQ(p.medal, 7);
+}
+
+TEST(ReadPilot, OnlyAPilotFilesSizeIsAccepted) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{PilotFileSize - 1},
+                             std::size_t{PilotFileSize + 1}}) {
+        EXPECT_THROW(read(Bytes(size, 0)), pilot_io::NotAPilotFile) << size;
+        MemoryFile file(Bytes(size, 0));
+        EXPECT_THROW(pilot_io::readPilotFile(file), pilot_io::NotAPilotFile) << size;
     }
+    MemoryFile file(fixture::noisePilot(3));
+    EXPECT_EQ(pilot_io::readPilotFile(file), fixture::noisePilot(3));
 }
 
 TEST(ReadPilot, MissionScan) {
@@ -95,108 +89,13 @@ TEST(ReadPilot, MissionScan) {
     }
 }
 
-TEST(WritePilot, WritesOnlyTheListedBytes) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        const Bytes before = fixture::noisePilot(seed);
-        MemoryFile file(before);
-        pilot_io::PilotWrite w;
-        w.name = "Ace";
-        w.rank = 8;
-        w.rating = 31;
-        w.medal = 6;
-        w.currentMission = 5;
-        w.keepSkips = true;
-        w.skippedMissions = {2, 4};
-        pilot_io::writePilot(file, w);
-
-        for (std::size_t at : fixture::differences(before, file.bytes)) {
-            EXPECT_TRUE(fixture::writableOffsets().count(at)) << "byte " << at << " changed";
-        }
-        EXPECT_EQ(Bytes(file.bytes.begin(), file.bytes.begin() + 12),
-                  (Bytes{'A', 'c', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(file.bytes[RankOffset], 8);
-        EXPECT_EQ(file.bytes[RatingOffset], 31);
-        EXPECT_EQ(file.bytes[MedalOffset], 6);
-        std::vector<std::uint8_t> expected(73, 0);
-        expected[0] = 1, expected[1] = 2, expected[2] = 1, expected[3] = 2;
-        EXPECT_EQ(fixture::statuses(file.bytes), expected);
-    }
-}
-
-TEST(WritePilot, NameField) {
-    struct Case {
-        std::string name;
-        Bytes field;
-    };
-    const Case cases[] = {
-        {"W", {'W', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"Wedge Antill", {'W', 'e', 'd', 'g', 'e', ' ', 'A', 'n', 't', 'i', 'l', 'l'}},
-        {"\x80\xFF", {0x80, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        MemoryFile file(fixture::noisePilot(9));
-        const std::uint8_t after = file.bytes[12];
-        pilot_io::PilotWrite w;
-        w.name = c.name;
-        pilot_io::writePilot(file, w);
-        EXPECT_EQ(Bytes(file.bytes.begin(), file.bytes.begin() + 12), c.field) << c.name;
-        EXPECT_EQ(file.bytes[12], after);
-    }
-}
-
-TEST(WritePilot, MissionStatuses) {
-    struct Case {
-        int current;
-        bool keepSkips;
-        std::vector<int> skipped;
-        std::vector<std::uint8_t> first;  // statuses of the first missions; the rest must be 0
-        int ones;                         // or: this many leading missions completed
-    };
-    const Case cases[] = {
-        {5, true, {2, 4}, {1, 2, 1, 2, 0}, 0},
-        {5, false, {2, 4}, {1, 1, 1, 1, 0}, 0},
-        {1, true, {2, 4}, {0}, 0},
-        {3, true, {2, 4}, {1, 2, 0, 0}, 0},  // moving back drops the later skip
-        {73, false, {}, {}, 72},
-    };
-    for (const Case& c : cases) {
-        MemoryFile file(fixture::noisePilot(4));
-        pilot_io::PilotWrite w;
-        w.name = "P";
-        w.currentMission = c.current;
-        w.keepSkips = c.keepSkips;
-        w.skippedMissions = c.skipped;
-        pilot_io::writePilot(file, w);
-        std::vector<std::uint8_t> expected(73, 0);
-        std::copy(c.first.begin(), c.first.end(), expected.begin());
-        std::fill(expected.begin(), expected.begin() + c.ones, 1);
-        EXPECT_EQ(fixture::statuses(file.bytes), expected) << "current " << c.current;
-    }
-}
-
-TEST(WritePilot, RefusesValuesWithNoPlaceInTheFileBeforeWritingAnything) {
-    pilot_io::PilotWrite valid;
-    valid.name = "P";
-    struct Case {
-        const char* what;
-        void (*spoil)(pilot_io::PilotWrite&);
-    };
-    const Case cases[] = {
-        {"empty name", [](pilot_io::PilotWrite& w) { w.name.clear(); }},
-        {"13-byte name", [](pilot_io::PilotWrite& w) { w.name = "ABCDEFGHIJKLM"; }},
-        {"no rank", [](pilot_io::PilotWrite& w) { w.rank = -1; }},
-        {"rank 9", [](pilot_io::PilotWrite& w) { w.rank = 9; }},
-        {"no rating", [](pilot_io::PilotWrite& w) { w.rating = -1; }},
-        {"rating 32", [](pilot_io::PilotWrite& w) { w.rating = 32; }},
-        {"medal 7", [](pilot_io::PilotWrite& w) { w.medal = 7; }},
-        {"no mission", [](pilot_io::PilotWrite& w) { w.currentMission = 0; }},
-        {"mission 74", [](pilot_io::PilotWrite& w) { w.currentMission = 74; }},
-    };
-    for (const Case& c : cases) {
-        pilot_io::PilotWrite w = valid;
-        c.spoil(w);
-        MemoryFile file(fixture::zeroPilot());
-        EXPECT_THROW(pilot_io::writePilot(file, w), std::invalid_argument) << c.what;
-        EXPECT_EQ(file.writes, 0) << c.what;
-    }
+TEST(WritePilot, EachByteGoesWhereItsWriteSays) {
+    MemoryFile file(fixture::noisePilot(2));
+    Bytes expected = file.bytes;
+    const std::vector<pilot_io::ByteWrite> writes = {{0, 'Q'}, {RankOffset, 3}, {PilotFileSize - 1, 9}};
+    pilot_io::write(file, writes);
+    pilot_io::apply(expected, writes);
+    EXPECT_EQ(file.bytes, expected);
+    EXPECT_EQ(file.writes, 3);
+    EXPECT_EQ(fixture::differences(fixture::noisePilot(2), file.bytes).size(), 3u);
 }

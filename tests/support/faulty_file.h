@@ -34,10 +34,18 @@ class FaultyFile final : public os_file::File {
         ++faults_.reads;
         return real_->readByte();
     }
-    void writeByte(std::uint8_t value) override {
+    void writeByte(std::uint8_t value) override { write(&value, 1); }
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        if (faults_.reads == faults_.failAtRead)
+            throw os_file::FileError(path_, "Input/output error");
+        ++faults_.reads;
+        return real_->read(into, count);
+    }
+    // Each call is one write, whatever its length.
+    void write(const std::uint8_t* from, std::size_t count) override {
         if (faults_.writes == faults_.failAtWrite)
             throw os_file::FileError(path_, "No space left on device");
-        real_->writeByte(value);
+        real_->write(from, count);
         ++faults_.writes;
         wrote_ = true;
     }
@@ -57,6 +65,15 @@ class FaultyFile final : public os_file::File {
     std::string path_;
     bool wrote_ = false;
 };
+
+// A creator of new files, for backups, that hands out FaultyFiles likewise.
+inline os_file::Opener faultyCreator(Faults& faults) {
+    return [&faults](const std::string& path) -> std::unique_ptr<os_file::File> {
+        if (faults.failOpen) throw os_file::FileError(path, "Permission denied");
+        ++faults.opens;
+        return std::make_unique<FaultyFile>(os_file::createNew(path), faults, path);
+    };
+}
 
 // An opener for FileBinding that hands out FaultyFiles over the real files.
 inline os_file::Opener faultyOpener(Faults& faults) {

@@ -24,6 +24,14 @@ class MemoryFile final : public os_file::File {
         bytes[position++] = value;
         ++writes;
     }
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        std::size_t n = 0;
+        while (n < count && position < bytes.size()) into[n++] = bytes[position++];
+        return n;
+    }
+    void write(const std::uint8_t* from, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) writeByte(from[i]);
+    }
     void flush() override {}
     void close() override {}
 

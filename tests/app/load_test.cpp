@@ -1,3 +1,9 @@
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "main_window_fixture.h"
 #include "pilot_layout.h"
 
@@ -14,13 +20,16 @@ TEST_F(MainWindowTest, LoadShowsThePilotsSixAttributes) {
     load(dir.write("LUKE.PLT", pilot));
 
     EXPECT_EQ(dialogs.fileDialogTitles, QStringList({"Load pilot"}));
-    EXPECT_EQ(dialogs.fileDialogFilters, QStringList({"Pilot files (*.plt)", "All files (*.*)"}));
-    EXPECT_EQ(window->windowTitle(), "Vandrel - LUKE.PLT");
+    EXPECT_EQ(dialogs.fileDialogFilters,
+              QStringList({"Pilot files (*.plt *.PLT)", "All files (*.*)"}));
+    EXPECT_EQ(shownTitle(), "Vandrel - LUKE.PLT");
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_TRUE(File_Edit::PilotLoaded);
-    EXPECT_TRUE(File_Edit::PilotFile.isOpen());
+    // The whole file is kept, and the file itself released.
+    EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+    EXPECT_EQ(File_Edit::PilotSnapshot, pilot);
     EXPECT_EQ(nameBox()->text(), QString::fromUtf8("Luké"));
-    EXPECT_EQ(File_Edit::PilotName, std::string("Luk\xE9\0", 5));
+    EXPECT_EQ(File_Edit::PilotName, "Luk\xE9");
     EXPECT_EQ(rankList()->currentText(), "Captain");
     EXPECT_EQ(ratingList()->currentIndex(), 27);
     EXPECT_EQ(ratingList()->currentText(), "Reserved Rating");
@@ -49,17 +58,30 @@ TEST_F(MainWindowTest, AnAllZeroPilot) {
     EXPECT_EQ(skipsList()->currentIndex(), 0);
 }
 
-TEST_F(MainWindowTest, OutOfRangeValuesShowTheFirstEntry) {
+TEST_F(MainWindowTest, AValueOutsideItsTableGetsAnEntryOfItsOwn) {
     Bytes pilot = fixture::zeroPilot();
     pilot[RankOffset] = 9;
     pilot[RatingOffset] = 32;
-    pilot[MedalOffset] = 7;
+    pilot[MedalOffset] = 255;
     fixture::setMissions(pilot, {3});
     load(dir.write("odd.plt", pilot));
-    EXPECT_EQ(rankList()->currentIndex(), 0);
-    EXPECT_EQ(ratingList()->currentIndex(), 0);
-    EXPECT_EQ(medalList()->currentIndex(), 0);
+    EXPECT_EQ(rankList()->count(), 10);
+    EXPECT_EQ(rankList()->currentIndex(), 9);
+    EXPECT_EQ(rankList()->currentText(), "Unknown (9)");
+    EXPECT_EQ(ratingList()->currentText(), "Unknown (32)");
+    EXPECT_EQ(medalList()->currentText(), "Unknown (255)");
     EXPECT_EQ(missionList()->currentIndex(), 0);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // The entry is that pilot's only.
+    load(dir.write("plain.plt", fixture::zeroPilot()));
+    EXPECT_EQ(entries(rankList()).size(), 9);
+    EXPECT_EQ(entries(ratingList()).size(), 32);
+    EXPECT_EQ(entries(medalList()).size(), 7);
+    EXPECT_EQ(rankList()->currentText(), "Recruit");
+    load(dir.write("odd.plt", pilot));
+    trigger("Close1");
+    EXPECT_EQ(entries(rankList()).size(), 9);
 }
 
 TEST_F(MainWindowTest, AFileOfAnyOtherSizeIsNotAPilot) {
@@ -93,7 +115,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedForWritingFailsToLoad) {
 
 TEST_F(MainWindowTest, AReadFailureReturnsToNoPilot) {
     load(dir.write("first.plt", fixture::zeroPilot()));
-    faults.failAtRead = faults.reads + 3;  // the rating of the second pilot
+    faults.failAtRead = faults.reads;  // the read of the second pilot
     load(dir.write("second.plt", fixture::zeroPilot()));
     EXPECT_EQ(window->statusText(), "Load failed");
     expectNoPilotState();
@@ -104,13 +126,14 @@ TEST_F(MainWindowTest, AReadFailureReturnsToNoPilot) {
 }
 
 TEST_F(MainWindowTest, CancellingTheDialogChangesNothing) {
-    load(dir.write("p.plt", fixture::zeroPilot()));
-    type(nameBox(), "Edited");
-    rankList()->setCurrentIndex(3);
+    Bytes pilot = fixture::zeroPilot();
+    fixture::setName(pilot, "Kept");
+    pilot[RankOffset] = 3;
+    load(dir.write("p.plt", pilot));
     trigger("Loadpilot1");  // no answer queued: cancelled
     EXPECT_TRUE(File_Edit::PilotLoaded);
-    EXPECT_EQ(window->windowTitle(), "Vandrel - p.plt");
-    EXPECT_EQ(nameBox()->text(), "Edited");
+    EXPECT_EQ(shownTitle(), "Vandrel - p.plt");
+    EXPECT_EQ(nameBox()->text(), "Kept");
     EXPECT_EQ(rankList()->currentIndex(), 3);
     EXPECT_EQ(window->statusText(), "Load succesful");
 }
@@ -139,16 +162,32 @@ TEST_F(MainWindowTest, ALoadedControlCharacterStaysEditable) {
     EXPECT_EQ(nameBox()->text(), QString("A") + QChar(0x01) + "B");
 }
 
-TEST_F(MainWindowTest, WhenThePreviousPilotCannotBeClosedTheLoadStopsThere) {
-    auto first = dir.write("first.plt", fixture::zeroPilot());
-    load(first);
-    std::filesystem::remove(first);
-    load(dir.write("second.plt", fixture::zeroPilot()));
-    EXPECT_EQ(window->statusText(), "Load failed");
-    EXPECT_TRUE(dialogs.errors.isEmpty());
-    // The close failed at its first step, so the first pilot is still the loaded one.
-    EXPECT_TRUE(File_Edit::PilotLoaded);
-    EXPECT_EQ(window->windowTitle(), "Vandrel - first.plt");
-    EXPECT_FALSE(nameBox()->isEnabled());
-    EXPECT_EQ(File_Edit::PilotFile.path(), fixture::utf8(first));
+TEST_F(MainWindowTest, AnotherPilotLoadsAfterTheFirstWasDeletedMovedOrReplaced) {
+    const std::function<void(const std::filesystem::path&)> mishaps[] = {
+        [](const auto& p) { std::filesystem::remove(p); },
+        [](const auto& p) { std::filesystem::rename(p, std::filesystem::path(p) += ".moved"); },
+        [](const auto& p) {
+            std::filesystem::remove(p);
+            std::filesystem::create_directory(p);
+        },
+    };
+    int run = 0;
+    for (const auto& mishap : mishaps) {
+        auto first = dir.write("first" + std::to_string(run++) + ".plt", fixture::zeroPilot());
+        load(first);
+        mishap(first);
+        load(dir.write("second.plt", fixture::zeroPilot()));
+        EXPECT_EQ(window->statusText(), "Load succesful");
+        EXPECT_EQ(shownTitle(), "Vandrel - second.plt");
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+    }
 }
+
+#ifndef _WIN32
+TEST_F(MainWindowTest, AFifoIsNotAPilotAndNeverBlocks) {
+    ASSERT_EQ(::mkfifo(dir.file("pipe.plt").c_str(), 0644), 0);
+    load(dir.file("pipe.plt"));
+    EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
+    expectNoPilotState();
+}
+#endif

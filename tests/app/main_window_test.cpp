@@ -90,13 +90,22 @@ TEST_F(MainWindowTest, Menus) {
     for (QAction* a : file->actions())
         fileItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
     for (QAction* a : help->actions()) helpItems << a->objectName() + " " + a->text();
-    EXPECT_EQ(fileItems, QStringList({"Loadpilot1 &Load", "Savepilot1 &Save", "Close1 &Close", "-",
-                                      "Exit1 E&xit"}));
+    EXPECT_EQ(fileItems,
+              QStringList({"Loadpilot1 &Load", "Savepilot1 &Save", "Close1 &Close",
+                           "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
-    for (QAction* a : file->actions() + help->actions()) {
-        EXPECT_TRUE(a->shortcut().isEmpty());
-        EXPECT_TRUE(a->isEnabled());
-    }
+}
+
+TEST_F(MainWindowTest, CommandsOnAPilotAreGreyedOutWithoutOne) {
+    auto enabled = [this](const char* name) {
+        return window->findChild<QAction*>(name)->isEnabled();
+    };
+    for (const char* name : {"Savepilot1", "Close1", "Restorebackup1"}) EXPECT_FALSE(enabled(name));
+    for (const char* name : {"Loadpilot1", "Exit1", "Help2", "About1"}) EXPECT_TRUE(enabled(name));
+    load(dir.write("p.plt", fixture::zeroPilot()));
+    for (const char* name : {"Savepilot1", "Close1", "Restorebackup1"}) EXPECT_TRUE(enabled(name));
+    trigger("Close1");
+    for (const char* name : {"Savepilot1", "Close1", "Restorebackup1"}) EXPECT_FALSE(enabled(name));
 }
 
 TEST_F(MainWindowTest, IsAFixedWindowWithoutMaximise) {
@@ -139,15 +148,6 @@ TEST_F(MainWindowTest, NameBoxTakesOnlyWhatAPilotFileCanStore) {
     }
 }
 
-TEST_F(MainWindowTest, CloseWithNoPilotResetsTheListsOnly) {
-    for (QComboBox* box : allLists()) box->setEnabled(true);
-    rankList()->setCurrentIndex(2);
-    window->setWindowTitle("other");
-    trigger("Close1");
-    expectNoPilotState();
-    EXPECT_EQ(window->statusText(), kStartText);
-}
-
 TEST_F(MainWindowTest, CloseDropsTheEditsAndWritesNothing) {
     fixture::Bytes pilot = fixture::zeroPilot();
     fixture::setMissions(pilot, {1, 2, 2});
@@ -155,6 +155,7 @@ TEST_F(MainWindowTest, CloseDropsTheEditsAndWritesNothing) {
     load(path);
     type(nameBox(), "Zed");
     rankList()->setCurrentIndex(5);
+    dialogs.nextUnsaved.push_back(Dialogs::Unsaved::Discard);
     trigger("Close1");
     expectNoPilotState();
     EXPECT_EQ(window->statusText(), "No pilot loaded");
@@ -164,22 +165,21 @@ TEST_F(MainWindowTest, CloseDropsTheEditsAndWritesNothing) {
     EXPECT_FALSE(File_Edit::PilotFile.isOpen());
 }
 
-TEST_F(MainWindowTest, CloseOfAVanishedFileShowsTheReasonAndKeepsThePilot) {
+TEST_F(MainWindowTest, CloseOfAVanishedFileStillCloses) {
     auto path = dir.write("p.plt", fixture::zeroPilot());
     load(path);
     std::filesystem::remove(path);
     trigger("Close1");
-    EXPECT_EQ(dialogs.errors, QStringList({"No such file or directory"}));
-    EXPECT_TRUE(File_Edit::PilotLoaded);
-    EXPECT_TRUE(nameBox()->isEnabled());
-    EXPECT_EQ(window->statusText(), "Load succesful");
-    EXPECT_EQ(window->windowTitle(), "Vandrel - p.plt");
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    expectNoPilotState();
+    EXPECT_EQ(window->statusText(), "No pilot loaded");
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowAndLeavesTheFile) {
     auto path = dir.write("p.plt", fixture::zeroPilot());
     load(path);
     type(nameBox(), "Unsaved");
+    dialogs.nextUnsaved.push_back(Dialogs::Unsaved::Discard);
     trigger("Exit1");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(fixture::readFile(path), fixture::zeroPilot());

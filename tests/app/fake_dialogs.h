@@ -25,12 +25,19 @@ class FakeDialogs : public Dialogs {
     QStringList fileDialogFilters;
     QStringList messages;
     QStringList errors;
+    QStringList fileDialogFolders;
+    // The answers to the next questions; with none left, the question is cancelled.
+    std::deque<Unsaved> nextUnsaved;
+    std::deque<Changed> nextChanged;
+    QStringList questions;
     std::vector<ShownWindow> windows;
     // Runs while a program window is "shown", to look at it before it goes.
     std::function<void(QDialog&)> whileShown;
 
-    QString openFileName(QWidget*, const QString& title, const QStringList& filters) override {
+    QString openFileName(QWidget*, const QString& title, const QStringList& filters,
+                         const QString& folder) override {
         fileDialogTitles << title;
+        fileDialogFolders << folder;
         fileDialogFilters = filters;
         if (nextFileNames.empty()) return {};
         QString next = nextFileNames.front();
@@ -39,12 +46,32 @@ class FakeDialogs : public Dialogs {
     }
     void message(QWidget*, const QString& text) override { messages << text; }
     void error(QWidget*, const QString& reason, const QString&) override { errors << reason; }
-    void exec(QDialog& dialog) override {
+    Unsaved askUnsaved(QWidget*, const QString& text) override {
+        questions << text;
+        return next(nextUnsaved, Unsaved::Cancel);
+    }
+    Changed askChanged(QWidget*, const QString& text) override {
+        questions << text;
+        return next(nextChanged, Changed::Cancel);
+    }
+    // Without a test's own look at the window, it is closed as by Escape.
+    int exec(QDialog& dialog) override {
         bool visible = false;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() == QLatin1String("MainForm") && w->isVisible()) visible = true;
         }
         windows.push_back({dialog.objectName(), visible});
+        dialog.setResult(QDialog::Rejected);
         if (whileShown) whileShown(dialog);
+        return dialog.result();
+    }
+
+  private:
+    template <typename Answer>
+    static Answer next(std::deque<Answer>& answers, Answer otherwise) {
+        if (answers.empty()) return otherwise;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
     }
 };

@@ -106,6 +106,21 @@ const QStringList& TfrmHelp::guideLines() {
     return lines;
 }
 
+const QStringList& TfrmHelp::backupLines() {
+    static const QStringList lines = {
+        QStringLiteral(""),
+        QStringLiteral(""),
+        QStringLiteral("Backups"),
+        QStringLiteral("-----------"),
+        QStringLiteral("Before every save, Vandrel copies the pilot-file as it is into its own backups"),
+        QStringLiteral("folder: ~/.local/share/vandrel/backups on Linux, %APPDATA%\\vandrel\\backups on"),
+        QStringLiteral("Windows. It keeps the 20 newest copies of each pilot. To go back to one, load the"),
+        QStringLiteral("pilot and select RESTORE BACKUP from the FILE menu; the pilot as it is then is"),
+        QStringLiteral("backed up too, so a restore can be undone the same way."),
+    };
+    return lines;
+}
+
 TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
     setObjectName(QStringLiteral("frmHelp"));
@@ -126,7 +141,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     Memo2->setReadOnly(true);
     Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setPlainText(guideLines().join(QLatin1Char('\n')));
+    Memo2->setPlainText((guideLines() + backupLines()).join(QLatin1Char('\n')));
     place(Memo2, 0, 0, 435, 209);
 
     btnClose->setFocus();

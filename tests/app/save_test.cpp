@@ -119,34 +119,42 @@ TEST_F(SaveTest, WritesTheEditsAndNothingElse) {
     }
 }
 
-TEST_F(SaveTest, ASaveStraightAfterALoadOnlyNormalises) {
+TEST_F(SaveTest, ASaveStraightAfterALoadChangesNoByte) {
     Bytes pilot = fixture::noisePilot(7);
     fixture::setName(pilot, "Tycho");
     pilot[7] = 'j';  // after the name's zero
     pilot[RankOffset] = 200;
     pilot[RatingOffset] = 29;
     pilot[MedalOffset] = 6;
-    fixture::setMissions(pilot, progress({1, 2}));
-    pilot[missionStatusOffset(5)] = 1;  // after the current mission
+    fixture::setMissions(pilot, progress({1, 2, 3}));  // a status the editor does not know
+    pilot[missionStatusOffset(5)] = 1;                 // after the current mission
     auto path = dir.write("p.plt", pilot);
     load(path);
     save();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_EQ(fixture::readFile(path), pilot);
+    EXPECT_EQ(faults.writes, 0);
+    EXPECT_TRUE(backupFiles().empty());
+}
 
-    Bytes expected = pilot;
-    expected[7] = 0;
-    expected[RankOffset] = 0;
-    expected[missionStatusOffset(5)] = 0;
-    EXPECT_EQ(fixture::differences(fixture::readFile(path), expected), std::vector<std::size_t>{});
-
-    // With missions 1 to 72 done, the 73rd reads as current and is written as not completed.
-    Bytes done = fixture::zeroPilot();
-    fixture::setName(done, "Done");
-    fixture::setMissions(done, std::vector<std::uint8_t>(73, 1));
-    path = dir.write("done.plt", done);
+TEST_F(SaveTest, ARenameKeepsEverythingElseTheFileHolds) {
+    Bytes pilot = fixture::noisePilot(18);
+    fixture::setName(pilot, "Old");
+    pilot[RankOffset] = 9;
+    std::vector<std::uint8_t> statuses = {1, 1, 3};
+    statuses.resize(41, 1);  // 38 completed missions after the unknown status
+    fixture::setMissions(pilot, statuses);
+    auto path = dir.write("p.plt", pilot);
     load(path);
+    EXPECT_EQ(rankList()->currentText(), "Unknown (9)");
+    typeName("New");
     save();
-    done[missionStatusOffset(73)] = 0;
-    EXPECT_EQ(fixture::readFile(path), done);
+    Bytes expected = pilot;
+    fixture::setName(expected, "New");
+    EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_EQ(rankList()->currentText(), "Unknown (9)");
+    ASSERT_EQ(backupFiles().size(), 1u);
+    EXPECT_EQ(fixture::readFile(backupFiles()[0]), pilot);
 }
 
 TEST_F(SaveTest, MovingTheCurrentMissionBackClearsLaterMissions) {
@@ -269,6 +277,7 @@ TEST_F(SaveTest, AWriteFailingPartWayIsReportedAndKeepsWhatWasWritten) {
 
 TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
     loadNoisy(16);
+    rankList()->setCurrentIndex(7);
     faults.failFlush = true;
     save();
     EXPECT_EQ(window->statusText(), "Save failed");
@@ -277,6 +286,7 @@ TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
 
     faults.failFlush = false;
     faults.failClose = true;
+    fixture::writeFile(dir.file("pilot.plt"), original);  // back to what was loaded
     save();
     EXPECT_EQ(window->statusText(), "Save failed");
     EXPECT_EQ(dialogs.errors, QStringList({"Input/output error"}));
@@ -284,6 +294,7 @@ TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
     EXPECT_TRUE(File_Edit::PilotLoaded);
 
     faults.failClose = false;
+    fixture::writeFile(dir.file("pilot.plt"), original);
     save();  // the program goes on
     EXPECT_EQ(window->statusText(), "Save succesful");
 }

@@ -8,6 +8,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 #include "File_Edit.h"
@@ -31,6 +35,9 @@ class MainWindowTest : public ::testing::Test {
         // The editor state lives for a whole run; each test starts a fresh one.
         File_Edit::PilotFile = FileBinding(fixture::faultyOpener(faults));
         File_Edit::PilotLoaded = false;
+        File_Edit::PilotSnapshot.clear();
+        File_Edit::Backups = backups::Store(fixture::utf8(backupDir()), clock,
+                                            fixture::faultyCreator(backupFaults));
         File_Edit::PilotName.clear();
         File_Edit::SkippedMissions.clear();
         File_Edit::SkipCount = 0;
@@ -38,8 +45,28 @@ class MainWindowTest : public ::testing::Test {
         window->show();
     }
     void TearDown() override {
+        // The window goes without its close question.
+        window->setWindowModified(false);
         window.reset();
         File_Edit::PilotFile = FileBinding();
+        File_Edit::Backups = backups::Store();
+    }
+
+    std::filesystem::path backupDir() const { return dir.path() / "backups"; }
+    // The backups made, oldest first, by name.
+    std::vector<std::filesystem::path> backupFiles() const {
+        std::vector<std::filesystem::path> files;
+        if (!std::filesystem::exists(backupDir())) return files;
+        for (const auto& e : std::filesystem::directory_iterator(backupDir())) {
+            files.push_back(e.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // The title as the window manager shows it: "[*]" is an asterisk with unsaved edits.
+    QString shownTitle() const {
+        QString title = window->windowTitle();
+        return title.replace("[*]", window->isWindowModified() ? "*" : "");
     }
 
     QComboBox* list(const char* name) const { return window->findChild<QComboBox*>(name); }
@@ -85,6 +112,18 @@ class MainWindowTest : public ::testing::Test {
 
     fixture::TempDir dir;
     fixture::Faults faults;
+    fixture::Faults backupFaults;
+    // A fixed time, so that backup names are known: 2026-12-16 01:30:00 local time.
+    std::function<std::chrono::system_clock::time_point()> clock = [] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = 16;
+        t.tm_hour = 1;
+        t.tm_min = 30;
+        t.tm_isdst = -1;
+        return std::chrono::system_clock::from_time_t(std::mktime(&t));
+    };
     FakeDialogs dialogs;
     std::unique_ptr<TMainForm> window;
 };

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "os_file.h"
@@ -63,17 +64,34 @@ class WindowsFile final : public File {
     }
 
     std::uint8_t readByte() override {
-        unsigned char byte = 0;
-        DWORD read = 0;
-        if (!ReadFile(handle(), &byte, 1, &read, nullptr)) fail();
-        if (read == 0) throw FileError(path_, reason(ERROR_HANDLE_EOF));
+        std::uint8_t byte = 0;
+        if (read(&byte, 1) == 0) throw FileError(path_, reason(ERROR_HANDLE_EOF));
         return byte;
     }
 
-    void writeByte(std::uint8_t value) override {
-        DWORD written = 0;
-        if (!WriteFile(handle(), &value, 1, &written, nullptr)) fail();
-        if (written != 1) throw FileError(path_, reason(ERROR_WRITE_FAULT));
+    void writeByte(std::uint8_t value) override { write(&value, 1); }
+
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count) {
+            DWORD got = 0;
+            DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+            if (!ReadFile(handle(), into + done, want, &got, nullptr)) fail();
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    void write(const std::uint8_t* from, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count) {
+            DWORD put = 0;
+            DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+            if (!WriteFile(handle(), from + done, want, &put, nullptr)) fail();
+            if (put == 0) throw FileError(path_, reason(ERROR_WRITE_FAULT));
+            done += put;
+        }
     }
 
     void flush() override {
@@ -97,14 +115,46 @@ class WindowsFile final : public File {
     std::string path_;
 };
 
+HANDLE openHandle(const std::string& path, DWORD disposition,
+                  DWORD access = GENERIC_READ | GENERIC_WRITE) {
+    // Other programs may go on reading, writing, renaming and deleting the file meanwhile.
+    return CreateFileW(widen(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::unique_ptr<File> openRegular(const std::string& path, DWORD access) {
+    HANDLE handle = openHandle(path, OPEN_EXISTING, access);
+    if (handle == INVALID_HANDLE_VALUE) throw FileError(path, reason(GetLastError()));
+    auto file = std::make_unique<WindowsFile>(handle, path);
+    // A pipe or a device (COM1, CON, ...) is no pilot file, and reading one could block.
+    if (GetFileType(handle) != FILE_TYPE_DISK) throw NotRegularFile(path);
+    return file;
+}
+
 }  // namespace
 
 std::unique_ptr<File> openExisting(const std::string& path) {
-    HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw FileError(path, reason(GetLastError()));
+    return openRegular(path, GENERIC_READ | GENERIC_WRITE);
+}
+
+std::unique_ptr<File> openForReading(const std::string& path) {
+    return openRegular(path, GENERIC_READ);
+}
+
+std::unique_ptr<File> createNew(const std::string& path) {
+    HANDLE handle = openHandle(path, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+            throw AlreadyExists(path, reason(code));
+        }
+        throw FileError(path, reason(code));
+    }
     return std::make_unique<WindowsFile>(handle, path);
 }
+
+// Windows makes a new file's folder entry durable with the file's own flush.
+void syncFolder(const std::string&) {}
 
 }  // namespace os_file

@@ -12,15 +12,24 @@ class Dialogs {
   public:
     virtual ~Dialogs() = default;
 
-    // The file-open dialog; an empty result means the user cancelled.
+    // The file-open dialog, opened in `folder`; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& title,
-                                 const QStringList& nameFilters);
+                                 const QStringList& nameFilters, const QString& folder);
     // A refusal: the text, one OK button, an exclamation icon.
     virtual void message(QWidget* parent, const QString& text);
     // The application's box for errors that no command handles, with the system's reason.
     virtual void error(QWidget* parent, const QString& reason, const QString& detail);
-    // Shows one of the program's own windows modally until it is closed.
-    virtual void exec(QDialog& dialog);
+
+    enum class Unsaved { Save, Discard, Cancel };
+    // "<file> has unsaved changes." with Save, Discard and Cancel (Escape).
+    virtual Unsaved askUnsaved(QWidget* parent, const QString& text);
+
+    enum class Changed { Reload, SaveAnyway, Cancel };
+    // The pilot changed on disk since it was loaded: Reload, Save Anyway or Cancel (Escape).
+    virtual Changed askChanged(QWidget* parent, const QString& text);
+
+    // Shows one of the program's own windows modally until it is closed; returns its result.
+    virtual int exec(QDialog& dialog);
 
     static Dialogs& current();
     // Replaces the dialogs in use (nullptr restores the real ones); the caller keeps ownership.

@@ -1,12 +1,16 @@
 // The main window: the pilot's six attributes in a name box and five lists, the File and Help
-// menus, and the commands Load, Save, Close and Exit.
+// menus, and the commands Load, Save, Close, Restore Backup and Exit.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QMainWindow>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "backups.h"
 #include "file_binding.h"
+#include "pilot_edit.h"
 #include "pilot_io.h"
 
 class QAction;
@@ -20,17 +24,21 @@ class NameValidator;
 
 // State shared by the main window's commands, for the whole run.
 namespace File_Edit {
-// The path chosen at the latest load, and the file while it is open.
+// The path chosen at the latest load. The file is open only while a command reads or writes it.
 extern FileBinding PilotFile;
 extern bool PilotLoaded;
-// The name field's bytes as read at the latest load, or as taken from the name box at the latest
-// save.
+// The whole file as the latest load read it, or as the latest save left it: what the boxes are
+// compared with, and what the file must still hold when a save begins.
+extern pilot_io::Bytes PilotSnapshot;
+// The name as read at the latest load or save, without its zero.
 extern std::string PilotName;
-// The load scan's mission counter; during a save, the number of the current mission.
+// The current mission found by the latest load or save.
 extern int MissionNumber;
 // Missions found skipped by the latest load, in increasing order, in the first SkipCount entries.
 extern std::vector<int> SkippedMissions;
 extern int SkipCount;
+// Where every write into a pilot is backed up first.
+extern backups::Store Backups;
 }  // namespace File_Edit
 
 class TMainForm : public QMainWindow {
@@ -42,16 +50,20 @@ class TMainForm : public QMainWindow {
     static QString FileNamePart(const QString& path);
 
     QString statusText() const;
+    // Whether a box differs from what the load found.
+    bool hasUnsavedEdits() const;
 
     void Loadpilot1Click();
     void Savepilot1Click();
     void Close1Click();
+    void Restorebackup1Click();
     void Exit1Click();
     void Help2Click();
     void About1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void createControls();
@@ -64,15 +76,30 @@ class TMainForm : public QMainWindow {
 
     void FormCreate();
     void FormActivate();
+    // Saves the boxes; true once the file holds them. Asks when the file changed on disk.
     bool WritePilot();
+    // Asks about unsaved edits before a command drops them; true to go on.
+    bool maybeSave();
+    // Close after the question: the No pilot state.
+    void closePilot();
+    // The steps of Load after the file dialog; the question has been asked.
+    void loadPath(const QString& path);
 
     void setStatus(const QString& text);
-    // Steps of the Close command after the file is released: the No pilot state.
     void clearLists();
     void resetToNoPilot();
-    void showPilot(const pilot_io::PilotRead& pilot);
+    void setPilotCommandsEnabled(bool enabled);
+    void showPilot(const pilot_io::Pilot& pilot);
+    // The boxes as an edit; nullopt while no pilot is loaded.
+    std::optional<pilot_edit::Edit> currentEdit() const;
+    void updateModified();
+    QString loadedFileName() const;
+    void watch(const QString& path);
+    void unwatch();
+    void checkDisk();
 
     bool activated_ = false;
+    QFileSystemWatcher watcher_;
 
     QFrame* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -95,6 +122,7 @@ class TMainForm : public QMainWindow {
     QAction* Loadpilot1 = nullptr;
     QAction* Savepilot1 = nullptr;
     QAction* Close1 = nullptr;
+    QAction* Restorebackup1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;

@@ -1,0 +1,543 @@
+#include "File_Edit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QValidator>
+#include <algorithm>
+#include <exception>
+
+#include "About.h"
+#include "Dialogs.h"
+#include "Help.h"
+#include "Restore.h"
+#include "cp1252.h"
+#include "pilot_layout.h"
+#include "pilot_session.h"
+#include "pilot_text.h"
+#include "window_metrics.h"
+
+namespace File_Edit {
+FileBinding PilotFile;
+bool PilotLoaded = false;
+pilot_io::Bytes PilotSnapshot;
+std::string PilotName;
+int MissionNumber = 0;
+std::vector<int> SkippedMissions;
+int SkipCount = 0;
+backups::Store Backups;
+}  // namespace File_Edit
+
+using namespace File_Edit;
+using namespace pilot_layout;
+
+// Accepts only names that Windows-1252 can store, so that a save writes exactly what the box shows.
+// Control characters cannot be typed, but one that came from the file may stay.
+class NameValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+
+    void setLoadedName(const QString& name) { loaded_ = name; }
+
+    State validate(QString& input, int& /*pos*/) const override {
+        for (QChar ch : input) {
+            char32_t c = ch.unicode();
+            if (!cp1252::fromUnicode(c)) return Invalid;
+            if (cp1252::isControl(c) && !loaded_.contains(ch)) return Invalid;
+        }
+        return Acceptable;
+    }
+
+  private:
+    QString loaded_;
+};
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vandrel");
+
+// Reads a list's value: the stored byte of its selected entry, -1 with none selected.
+int valueOf(const QComboBox* box) {
+    return box->currentIndex() < 0 ? -1 : box->currentData().toInt();
+}
+
+// Fills a list with its table, each entry carrying its stored value.
+template <std::size_t N>
+void fill(QComboBox* box, const std::array<std::string_view, N>& table) {
+    for (std::size_t i = 0; i < N; ++i) box->addItem(pilot_text::toQString(table[i]), int(i));
+}
+
+// Selects `value` in a list of `tableSize` entries; a value the table does not have gets an entry
+// of its own at the end, for this pilot only.
+void dropUnknown(QComboBox* box, std::size_t tableSize) {
+    while (box->count() > static_cast<int>(tableSize)) box->removeItem(box->count() - 1);
+}
+
+void select(QComboBox* box, std::size_t tableSize, int value) {
+    dropUnknown(box, tableSize);
+    if (value >= 0 && static_cast<std::size_t>(value) < tableSize) {
+        box->setCurrentIndex(value);
+        return;
+    }
+    box->addItem(pilot_text::unknownEntry(value), value);
+    box->setCurrentIndex(box->count() - 1);
+}
+
+const QString kUnsaved = QStringLiteral("%1 has unsaved changes.");
+const QString kChanged =
+    QStringLiteral("%1 has changed on disk since it was loaded, perhaps by the game.");
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    createMenu();
+    createControls();
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { checkDisk(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { checkDisk(); });
+    FormCreate();
+}
+
+void TMainForm::createMenu() {
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Loadpilot1 =
+        addCommand(File1, "Loadpilot1", QStringLiteral("&Load"), &TMainForm::Loadpilot1Click);
+    Savepilot1 =
+        addCommand(File1, "Savepilot1", QStringLiteral("&Save"), &TMainForm::Savepilot1Click);
+    Close1 = addCommand(File1, "Close1", QStringLiteral("&Close"), &TMainForm::Close1Click);
+    Restorebackup1 = addCommand(File1, "Restorebackup1", QStringLiteral("Restore &Backup..."),
+                                &TMainForm::Restorebackup1Click);
+    N1 = File1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
+
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help2 = addCommand(Help1, "Help2", QStringLiteral("&Help"), &TMainForm::Help2Click);
+    About1 = addCommand(Help1, "About1", QStringLiteral("&About"), &TMainForm::About1Click);
+    setPilotCommandsEnabled(false);
+}
+
+QAction* TMainForm::addCommand(QMenu* menu, const char* name, const QString& caption,
+                               void (TMainForm::*handler)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    return action;
+}
+
+void TMainForm::createControls() {
+    using window_metrics::place;
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    client->setFixedSize(window_metrics::scaled(QSize(397, 210)));
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    place(Panel1, 0, 0, 401, 2);
+
+    auto addLabel = [client](const char* name, const QString& caption, int top) {
+        auto* label = new QLabel(caption, client);
+        label->setObjectName(QString::fromLatin1(name));
+        // Labels take the row beside their box, centred on the box's height.
+        place(label, 16, top, 88, 21);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+    };
+    auto addList = [this, client](const char* name, QLabel* label, int top) {
+        auto* box = new QComboBox(client);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setMaxVisibleItems(16);
+        place(box, 104, top, 281, 21);
+        label->setBuddy(box);
+        box->setAccessibleName(label->text());
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { updateModified(); });
+        return box;
+    };
+
+    Label1 = addLabel("Label1", QStringLiteral("Name:"), 16);
+    edtPilotName = new QLineEdit(client);
+    edtPilotName->setObjectName(QStringLiteral("edtPilotName"));
+    edtPilotName->setMaxLength(NameLength);
+    nameValidator_ = new NameValidator(edtPilotName);
+    edtPilotName->setValidator(nameValidator_);
+    edtPilotName->setEnabled(false);
+    edtPilotName->setAccessibleName(Label1->text());
+    Label1->setBuddy(edtPilotName);
+    place(edtPilotName, 104, 16, 265, 21);
+    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { updateModified(); });
+
+    Label3 = addLabel("Label3", QStringLiteral("Rank:"), 48);
+    cmbRating = addList("cmbRating", Label3, 48);
+    fill(cmbRating, RankTitles);
+    Label2 = addLabel("Label2", QStringLiteral("Rating:"), 80);
+    cmbRank = addList("cmbRank", Label2, 80);
+    fill(cmbRank, RatingTitles);
+    Label4 = addLabel("Label4", QStringLiteral("Medals:"), 112);
+    cmbMedals = addList("cmbMedals", Label4, 112);
+    fill(cmbMedals, MedalTitles);
+    Label5 = addLabel("Label5", QStringLiteral("Current mission:"), 144);
+    cmbMission = addList("cmbMission", Label5, 144);
+    fill(cmbMission, MissionTitles);
+    Label6 = addLabel("Label6", QStringLiteral("Skips used:"), 176);
+    cmbSkips = addList("cmbSkips", Label6, 176);
+    for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setCurrentIndex(-1);
+
+    setTabOrder(edtPilotName, cmbRating);
+    setTabOrder(cmbRating, cmbRank);
+    setTabOrder(cmbRank, cmbMedals);
+    setTabOrder(cmbMedals, cmbMission);
+    setTabOrder(cmbMission, cmbSkips);
+
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(window_metrics::scaled(19));
+    // Focus can rest here, outside the tab chain, so that no box holds it.
+    StatusBar1->setFocusPolicy(Qt::ClickFocus);
+    statusLabel_ = new QLabel(StatusBar1);
+    statusLabel_->setObjectName(QStringLiteral("statusText"));
+    // A permanent label, not a temporary message: hovering a menu item must not erase the outcome
+    // of the last command.
+    StatusBar1->addWidget(statusLabel_, 1);
+
+    setFixedSize(sizeHint());
+    window_metrics::centerOnScreen(this);
+}
+
+QString TMainForm::FileNamePart(const QString& path) {
+    qsizetype separator =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(separator + 1);
+}
+
+QString TMainForm::statusText() const { return statusLabel_->text(); }
+
+void TMainForm::setStatus(const QString& text) { statusLabel_->setText(text); }
+
+void TMainForm::guarded(void (TMainForm::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const os_file::FileError& e) {
+        Dialogs::current().error(this, QString::fromStdString(e.what()),
+                                 pilot_text::displayPath(e.path()));
+    } catch (const std::exception& e) {
+        Dialogs::current().error(this, QString::fromStdString(e.what()), {});
+    } catch (...) {
+        Dialogs::current().error(this, QStringLiteral("Unknown error"), {});
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The window is activated as it is first shown; a return from a dialog is not a first show.
+    if (!activated_) {
+        activated_ = true;
+        guarded(&TMainForm::FormActivate);
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool goOn = false;
+    try {
+        goOn = maybeSave();
+    } catch (const std::exception& e) {
+        Dialogs::current().error(this, QString::fromStdString(e.what()), {});
+    }
+    if (goOn) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TMainForm::FormCreate() { guarded(&TMainForm::About1Click); }
+
+void TMainForm::FormActivate() {
+    PilotLoaded = false;
+    clearLists();
+    SkippedMissions.assign(75, 0);
+    StatusBar1->setFocus();
+    setStatus(QStringLiteral("No pilot loaded. Select LOAD from the FILE menu to begin"));
+}
+
+void TMainForm::clearLists() {
+    for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission, cmbSkips}) {
+        box->setCurrentIndex(-1);
+        box->setEnabled(false);
+    }
+    // An unknown value's entry belongs to the pilot that had it.
+    dropUnknown(cmbRating, RankTitles.size());
+    dropUnknown(cmbRank, RatingTitles.size());
+    dropUnknown(cmbMedals, MedalTitles.size());
+}
+
+void TMainForm::resetToNoPilot() {
+    unwatch();
+    clearLists();
+    PilotLoaded = false;
+    PilotSnapshot.clear();
+    PilotName.clear();
+    edtPilotName->clear();
+    setWindowTitle(kTitle);
+    setWindowModified(false);
+    setPilotCommandsEnabled(false);
+}
+
+void TMainForm::setPilotCommandsEnabled(bool enabled) {
+    for (QAction* action : {Savepilot1, Close1, Restorebackup1}) {
+        if (action) action->setEnabled(enabled);
+    }
+}
+
+QString TMainForm::loadedFileName() const {
+    return FileNamePart(pilot_text::displayPath(PilotFile.path()));
+}
+
+std::optional<pilot_edit::Edit> TMainForm::currentEdit() const {
+    if (!PilotLoaded) return std::nullopt;
+    pilot_edit::Edit edit;
+    std::optional<std::string> name = pilot_text::textToName(edtPilotName->text());
+    // The validator lets no such text in; should one come, it differs from every stored name.
+    edit.name = name ? *name : std::string(1, '\0');
+    edit.rank = valueOf(cmbRating);
+    edit.rating = valueOf(cmbRank);
+    edit.medal = valueOf(cmbMedals);
+    edit.currentMission = cmbMission->currentIndex() + 1;
+    edit.keepSkips = cmbSkips->currentIndex() == 1;
+    return edit;
+}
+
+bool TMainForm::hasUnsavedEdits() const {
+    std::optional<pilot_edit::Edit> edit = currentEdit();
+    return edit && *edit != pilot_edit::asLoaded(pilot_io::parse(PilotSnapshot));
+}
+
+void TMainForm::updateModified() {
+    try {
+        setWindowModified(hasUnsavedEdits());
+    } catch (const std::exception&) {
+        // A snapshot is always a pilot file's content while a pilot is loaded.
+        setWindowModified(true);
+    }
+}
+
+bool TMainForm::maybeSave() {
+    if (!hasUnsavedEdits()) return true;
+    switch (Dialogs::current().askUnsaved(this, kUnsaved.arg(loadedFileName()))) {
+        case Dialogs::Unsaved::Save:
+            if (!WritePilot()) return false;
+            setStatus(QStringLiteral("Save succesful"));
+            return true;
+        case Dialogs::Unsaved::Discard:
+            return true;
+        case Dialogs::Unsaved::Cancel:
+            break;
+    }
+    return false;
+}
+
+void TMainForm::Close1Click() {
+    if (!maybeSave()) return;
+    closePilot();
+}
+
+void TMainForm::closePilot() {
+    // Nothing to release: the file is open only while a command reads or writes it.
+    if (PilotLoaded) {
+        edtPilotName->setEnabled(false);
+        setStatus(QStringLiteral("No pilot loaded"));
+    }
+    resetToNoPilot();
+}
+
+void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::Loadpilot1Click() {
+    if (!maybeSave()) return;
+    const QString path = Dialogs::current().openFileName(
+        this, QStringLiteral("Load pilot"),
+        {QStringLiteral("Pilot files (*.plt *.PLT)"), QStringLiteral("All files (*.*)")}, {});
+    if (path.isEmpty()) return;
+    loadPath(path);
+}
+
+void TMainForm::loadPath(const QString& path) {
+    try {
+        closePilot();
+        PilotFile.assign(pilot_text::nativePath(path));
+        pilot_io::Bytes content = pilot_session::load(PilotFile);
+        PilotSnapshot = std::move(content);
+        PilotLoaded = true;
+        setWindowTitle(kTitle + QStringLiteral(" - ") +
+                       FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
+                       QStringLiteral("[*]"));
+        showPilot(pilot_io::parse(PilotSnapshot));
+        watch(pilot_text::displayPath(PilotFile.path()));
+        setStatus(QStringLiteral("Load succesful"));
+    } catch (const os_file::NotRegularFile&) {
+        Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
+        setWindowTitle(kTitle);
+    } catch (const pilot_io::NotAPilotFile&) {
+        Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
+        setWindowTitle(kTitle);
+    } catch (const std::exception&) {
+        resetToNoPilot();
+        setStatus(QStringLiteral("Load failed"));
+        edtPilotName->setEnabled(false);
+    }
+}
+
+void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
+    PilotName = pilot.name;
+    edtPilotName->setEnabled(true);
+    for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setEnabled(true);
+    const QString name = pilot_text::nameToText(PilotName);
+    nameValidator_->setLoadedName(name);
+    edtPilotName->setText(name);
+    select(cmbRating, RankTitles.size(), pilot.rank);
+    select(cmbRank, RatingTitles.size(), pilot.rating);
+    select(cmbMedals, MedalTitles.size(), pilot.medal);
+
+    SkippedMissions.assign(75, 0);
+    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(), SkippedMissions.begin());
+    SkipCount = static_cast<int>(pilot.skippedMissions.size());
+    MissionNumber = pilot.currentMission;
+    cmbMission->setCurrentIndex(MissionNumber - 1);
+
+    cmbSkips->clear();
+    cmbSkips->addItem(QStringLiteral("0"));
+    cmbSkips->setCurrentIndex(0);
+    cmbSkips->setEnabled(true);
+    if (SkipCount > 0) {
+        cmbSkips->addItem(QString::number(SkipCount));
+        cmbSkips->setCurrentIndex(1);
+    }
+    setPilotCommandsEnabled(true);
+    updateModified();
+}
+
+void TMainForm::unwatch() {
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    if (!watched.isEmpty()) watcher_.removePaths(watched);
+}
+
+void TMainForm::watch(const QString& path) {
+    unwatch();
+    watcher_.addPath(path);
+    // The folder too: a file replaced by a rename drops out of the watch, and comes back here.
+    watcher_.addPath(QFileInfo(path).absolutePath());
+}
+
+void TMainForm::checkDisk() {
+    if (!PilotLoaded) return;
+    const QString path = pilot_text::displayPath(PilotFile.path());
+    if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
+    bool differs = true;
+    try {
+        differs = pilot_io::readPilotFile(PilotFile.path()) != PilotSnapshot;
+    } catch (const std::exception&) {
+        // Gone, cut short or unreadable: not what was loaded.
+    }
+    if (differs) setStatus(QStringLiteral("%1 changed on disk").arg(loadedFileName()));
+}
+
+void TMainForm::Savepilot1Click() {
+    if (!PilotLoaded) return;
+    if (WritePilot()) setStatus(QStringLiteral("Save succesful"));
+}
+
+bool TMainForm::WritePilot() {
+    if (edtPilotName->text().isEmpty()) {
+        Dialogs::current().message(this, QStringLiteral("Pilotname is empty!"));
+        return false;
+    }
+    const pilot_edit::Edit edit = *currentEdit();
+    pilot_session::Guard guard = pilot_session::Guard::Check;
+    for (;;) {
+        pilot_session::SaveResult result;
+        try {
+            result = pilot_session::save(PilotFile, PilotSnapshot, edit, Backups, guard);
+        } catch (const pilot_session::SaveError& e) {
+            setStatus(QStringLiteral("Save failed"));
+            // A write that breaks part-way is told by the status; a backup that cannot be made
+            // or a close that fails comes with the system's reason.
+            if (e.stage() != pilot_session::SaveError::Stage::Write) throw;
+            return false;
+        }
+        switch (result.outcome) {
+            case pilot_session::Outcome::NotAPilotFile:
+                Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
+                setStatus(QStringLiteral("Save failed"));
+                return false;
+            case pilot_session::Outcome::ChangedOnDisk:
+                switch (Dialogs::current().askChanged(this, kChanged.arg(loadedFileName()))) {
+                    case Dialogs::Changed::Reload:
+                        loadPath(pilot_text::displayPath(PilotFile.path()));
+                        return false;
+                    case Dialogs::Changed::SaveAnyway:
+                        guard = pilot_session::Guard::Overwrite;
+                        continue;
+                    case Dialogs::Changed::Cancel:
+                        return false;
+                }
+                return false;
+            case pilot_session::Outcome::Saved:
+            case pilot_session::Outcome::NothingToSave:
+                PilotSnapshot = std::move(result.content);
+                // The boxes show the file as it now is, which after Save Anyway includes what
+                // the game wrote to the other attributes.
+                showPilot(pilot_io::parse(PilotSnapshot));
+                return true;
+        }
+    }
+}
+
+void TMainForm::Restorebackup1Click() {
+    if (!PilotLoaded || !maybeSave()) return;
+    const std::vector<backups::Backup> list = Backups.list(PilotFile.path());
+    if (list.empty()) {
+        Dialogs::current().message(
+            this, QStringLiteral("There are no backups of %1 yet.").arg(loadedFileName()));
+        return;
+    }
+    TfrmRestore frmRestore(list, this);
+    if (Dialogs::current().exec(frmRestore) != QDialog::Accepted) return;
+    const std::string chosen = frmRestore.chosenPath();
+    if (chosen.empty()) return;
+    try {
+        PilotSnapshot = pilot_session::restore(PilotFile, chosen, Backups);
+    } catch (const pilot_io::NotAPilotFile&) {
+        Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
+        return;
+    } catch (const pilot_session::SaveError&) {
+        setStatus(QStringLiteral("Save failed"));
+        throw;
+    }
+    loadPath(pilot_text::displayPath(PilotFile.path()));
+    if (PilotLoaded) setStatus(QStringLiteral("Backup restored"));
+}
+
+void TMainForm::Help2Click() {
+    TfrmHelp frmHelp(this);
+    Dialogs::current().exec(frmHelp);
+}
+
+void TMainForm::About1Click() {
+    TfrmAbout frmAbout(this);
+    Dialogs::current().exec(frmAbout);
+}

@@ -1,0 +1,32 @@
+#include "pilot_text.h"
+
+#include <QDir>
+
+#include "cp1252.h"
+
+namespace pilot_text {
+
+QString toQString(std::string_view latin1) {
+    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+}
+
+QString nameToText(const std::string& bytes) {
+    std::u32string text = cp1252::decode(bytes);
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<std::string> textToName(const QString& text) {
+    return cp1252::encode(text.toStdU32String());
+}
+
+QString unknownEntry(int value) { return QStringLiteral("Unknown (%1)").arg(value); }
+
+std::string nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toUtf8().toStdString();
+}
+
+QString displayPath(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromUtf8(path.data(), qsizetype(path.size())));
+}
+
+}  // namespace pilot_text

@@ -1,0 +1,35 @@
+// How the windows show what a pilot file holds: names in Windows-1252, titles from the tables,
+// values the tables do not have, and paths in the file layer's UTF-8.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pilot_text {
+
+QString toQString(std::string_view latin1);
+
+// A name's bytes as text, and back; nullopt for text that Windows-1252 cannot store.
+QString nameToText(const std::string& bytes);
+std::optional<std::string> textToName(const QString& text);
+
+// "Unknown (N)": the entry for a stored value that its table has no title for.
+QString unknownEntry(int value);
+
+// The title of `value` in `table`, or its unknown entry.
+template <std::size_t N>
+QString title(const std::array<std::string_view, N>& table, int value) {
+    if (value >= 0 && static_cast<std::size_t>(value) < N) {
+        return toQString(table[static_cast<std::size_t>(value)]);
+    }
+    return unknownEntry(value);
+}
+
+// The file layer takes and gives paths in UTF-8.
+std::string nativePath(const QString& path);
+QString displayPath(const std::string& path);
+
+}  // namespace pilot_text

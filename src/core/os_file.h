@@ -1,0 +1,81 @@
+// The operating system's file services, as the editor uses them: open an existing regular file for
+// reading and writing while other programs may still read, write, rename or delete it; create a
+// new file; query the size; move to an offset; read or write bytes; flush to the storage device;
+// close. Every failure throws a FileError that carries the system's own reason. The platform code
+// lives in one source file per system (os_file_posix.cpp, os_file_windows.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace os_file {
+
+class FileError : public std::runtime_error {
+  public:
+    // `reason` is the system's text, for example "Permission denied"; what() returns it.
+    FileError(std::string path, const std::string& reason);
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The path names a FIFO, a device or a socket: never opened, since reading one could block.
+class NotRegularFile : public FileError {
+  public:
+    explicit NotRegularFile(std::string path);
+};
+
+// createNew found a file of that name already there.
+class AlreadyExists : public FileError {
+  public:
+    using FileError::FileError;
+};
+
+class File {
+  public:
+    virtual ~File() = default;
+    virtual std::uint64_t size() = 0;
+    virtual void seek(std::uint64_t offset) = 0;
+    virtual std::uint8_t readByte() = 0;
+    virtual void writeByte(std::uint8_t value) = 0;
+    // Reads up to `count` bytes from the position on; fewer only at the end of the file.
+    virtual std::size_t read(std::uint8_t* into, std::size_t count) = 0;
+    // Writes all `count` bytes at the position, or throws.
+    virtual void write(const std::uint8_t* from, std::size_t count) = 0;
+    // Returns only once what was written has reached the storage device.
+    virtual void flush() = 0;
+    // Releases the handle even when it throws.
+    virtual void close() = 0;
+};
+
+// Paths are in UTF-8 on every system.
+using Opener = std::function<std::unique_ptr<File>(const std::string& path)>;
+
+// Opens an existing regular file for reading and writing, never creating one. Throws
+// NotRegularFile, without blocking, for a FIFO, a device or a socket.
+std::unique_ptr<File> openExisting(const std::string& path);
+
+// The same for reading only: for files that are looked at and never written.
+std::unique_ptr<File> openForReading(const std::string& path);
+
+// Creates a file that does not exist yet, for reading and writing; throws AlreadyExists if it does.
+std::unique_ptr<File> createNew(const std::string& path);
+
+// Makes a file's entry in its folder durable, where the system needs that (a no-op on Windows).
+void syncFolder(const std::string& folder);
+
+// The whole content of an open file, read from its start.
+std::vector<std::uint8_t> readAll(File& file);
+
+// The UTF-8 path as a std::filesystem path, and back.
+std::filesystem::path fsPath(const std::string& utf8);
+std::string utf8Path(const std::filesystem::path& path);
+
+}  // namespace os_file

@@ -1,0 +1,150 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "os_file.h"
+
+namespace os_file {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path) {
+    throw FileError(path, std::system_category().message(errno));
+}
+
+class PosixFile final : public File {
+  public:
+    PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::uint64_t size() override {
+        struct stat st {};
+        if (::fstat(handle(), &st) != 0) fail(path_);
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+
+    void seek(std::uint64_t offset) override {
+        if (::lseek(handle(), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(-1)) {
+            fail(path_);
+        }
+    }
+
+    std::uint8_t readByte() override {
+        std::uint8_t byte = 0;
+        if (read(&byte, 1) == 0) throw FileError(path_, "Read beyond end of file");
+        return byte;
+    }
+
+    void writeByte(std::uint8_t value) override { write(&value, 1); }
+
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::read(handle(), into + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) fail(path_);
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    void write(const std::uint8_t* from, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::write(handle(), from + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) fail(path_);
+            if (n == 0) throw FileError(path_, "Nothing was written");
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void flush() override {
+        if (::fsync(handle()) != 0) fail(path_);
+    }
+
+    void close() override {
+        int fd = handle();
+        fd_ = -1;
+        // Linux releases the descriptor even when close reports an error; retrying could close
+        // a descriptor that another open has been given meanwhile.
+        if (::close(fd) != 0 && errno != EINTR) fail(path_);
+    }
+
+  private:
+    int handle() const {
+        if (fd_ < 0) throw FileError(path_, "File not open");
+        return fd_;
+    }
+
+    int fd_;
+    std::string path_;
+};
+
+int openRetrying(const std::string& path, int flags) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool isSpecial(mode_t mode) {
+    return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<File> openRegular(const std::string& path, int access) {
+    // A socket cannot be opened at all, so look before opening; the check after opening catches a
+    // file swapped in between. Non-blocking, so that a FIFO never waits for a writer.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && isSpecial(st.st_mode)) throw NotRegularFile(path);
+    int fd = openRetrying(path, access | O_NONBLOCK);
+    if (fd < 0) fail(path);
+    auto file = std::make_unique<PosixFile>(fd, path);
+    if (::fstat(fd, &st) != 0) fail(path);
+    if (isSpecial(st.st_mode)) throw NotRegularFile(path);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(path);
+    return file;
+}
+
+}  // namespace
+
+std::unique_ptr<File> openExisting(const std::string& path) { return openRegular(path, O_RDWR); }
+
+std::unique_ptr<File> openForReading(const std::string& path) {
+    return openRegular(path, O_RDONLY);
+}
+
+std::unique_ptr<File> createNew(const std::string& path) {
+    int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0) {
+        if (errno == EEXIST) throw AlreadyExists(path, std::system_category().message(errno));
+        fail(path);
+    }
+    return std::make_unique<PosixFile>(fd, path);
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) fail(folder);
+    int result = ::fsync(fd);
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (result != 0) fail(folder);
+}
+
+}  // namespace os_file

@@ -1,0 +1,62 @@
+#include "pilot_io.h"
+
+#include "pilot_layout.h"
+
+namespace pilot_io {
+
+using namespace pilot_layout;
+
+NotAPilotFile::NotAPilotFile(std::uint64_t size)
+    : std::runtime_error("Not a pilot file"), size_(size) {}
+
+Pilot parse(const Bytes& content) {
+    if (content.size() != PilotFileSize) throw NotAPilotFile(content.size());
+    Pilot pilot;
+    for (int i = 0; i < NameLength && content[NameOffset + i] != 0; ++i) {
+        pilot.name.push_back(static_cast<char>(content[NameOffset + i]));
+    }
+    pilot.rank = content[RankOffset];
+    pilot.rating = content[RatingOffset];
+    pilot.medal = content[MedalOffset];
+
+    // The scan stops at mission 73 whatever its status: with missions 1 to 72 done, the current
+    // mission is the last one. Any status other than 1 or 2 counts as not completed.
+    int mission = 1;
+    while (mission < MissionSlots) {
+        std::uint8_t status = content[missionStatusOffset(mission)];
+        if (status != msCompleted && status != msSkipped) break;
+        if (status == msSkipped) pilot.skippedMissions.push_back(mission);
+        ++mission;
+    }
+    pilot.currentMission = mission;
+    return pilot;
+}
+
+Bytes readPilotFile(os_file::File& file) {
+    std::uint64_t size = file.size();
+    if (size != PilotFileSize) throw NotAPilotFile(size);
+    Bytes content = os_file::readAll(file);
+    // Cut short between the size query and the read.
+    if (content.size() != PilotFileSize) throw NotAPilotFile(content.size());
+    return content;
+}
+
+Bytes readPilotFile(const std::string& path) {
+    auto file = os_file::openForReading(path);
+    Bytes content = readPilotFile(*file);
+    file->close();
+    return content;
+}
+
+void write(os_file::File& file, const std::vector<ByteWrite>& writes) {
+    for (const ByteWrite& w : writes) {
+        file.seek(w.offset);
+        file.writeByte(w.value);
+    }
+}
+
+void apply(Bytes& content, const std::vector<ByteWrite>& writes) {
+    for (const ByteWrite& w : writes) content.at(w.offset) = w.value;
+}
+
+}  // namespace pilot_io

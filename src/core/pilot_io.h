@@ -1,0 +1,61 @@
+// Reading a pilot's editable attributes from its bytes, and writing single bytes back at the
+// positions of pilot_layout. Every other byte of the file is left as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "os_file.h"
+
+namespace pilot_io {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The six attributes as a pilot file holds them.
+struct Pilot {
+    // The name field's bytes before its first zero, at most 12.
+    std::string name;
+    // The stored bytes, whether or not their table has an entry for them.
+    int rank = 0;
+    int rating = 0;
+    int medal = 0;
+    // The first mission that is neither completed nor skipped, 1 to 73.
+    int currentMission = 1;
+    // Missions before the current one that were skipped, in increasing order.
+    std::vector<int> skippedMissions;
+
+    bool operator==(const Pilot&) const = default;
+};
+
+// Thrown by parse for content of any size but a pilot file's.
+class NotAPilotFile : public std::runtime_error {
+  public:
+    explicit NotAPilotFile(std::uint64_t size);
+    std::uint64_t size() const { return size_; }
+
+  private:
+    std::uint64_t size_;
+};
+
+// The attributes in a pilot file's content.
+Pilot parse(const Bytes& content);
+
+// The whole file, from an open handle; throws NotAPilotFile, reading nothing, unless it has a
+// pilot file's size.
+Bytes readPilotFile(os_file::File& file);
+
+// The content of the pilot file at `path`, opened for reading only; NotAPilotFile for other sizes.
+Bytes readPilotFile(const std::string& path);
+
+struct ByteWrite {
+    std::uint64_t offset;
+    std::uint8_t value;
+    bool operator==(const ByteWrite&) const = default;
+};
+
+// Each byte after a positioning, in order.
+void write(os_file::File& file, const std::vector<ByteWrite>& writes);
+void apply(Bytes& content, const std::vector<ByteWrite>& writes);
+
+}  // namespace pilot_io
