@@ -28,6 +28,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 
 if [[ $mode == run ]]; then
-    exec build/src/vandrel
+    exec build/bin/vandrel
 fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png for the README: the main window under Xvfb with the sample pilot loaded.
-# Needs a build (build/src/vandrel, build/samples/SAMPLE.plt), Xvfb, xdotool and ImageMagick.
+# Needs a build (build/bin/vandrel, build/samples/SAMPLE.plt), Xvfb, xdotool and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -8,7 +8,7 @@ source tests/e2e/x11.sh
 require_tools Xvfb xdotool import
 
 start_xvfb
-start_app build/src/vandrel
+start_app build/bin/vandrel
 keys "$(wait_window "^About Vandrel$")" Return
 menu "$(wait_window "^Vandrel$")" f l
 dialog=$(wait_window "^Load pilot$")

@@ -1,1 +1,99 @@
-#include "gtest/gtest.h"
+// The game writes the pilot between the load and the save: the save asks, and each answer does
+// what it says to every byte of the pilot and of the backup.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+class ChangeGuardTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        original = fixture::noisePilot(21);
+        fixture::setName(original, "Keyan");
+        original[RankOffset] = 2;
+        original[RatingOffset] = 4;
+        original[MedalOffset] = 0;
+        fixture::setMissions(original, {1, 1, 1});
+        path = dir.write("KEYAN.plt", original);
+        load(path);
+        // The user changes only the medal; meanwhile the game flies nine more missions.
+        medalList()->setCurrentIndex(2);
+        game = original;
+        game[RankOffset] = 5;
+        game[RatingOffset] = 12;
+        fixture::setMissions(game, std::vector<std::uint8_t>(12, 1));
+        fixture::writeFile(path, game);
+    }
+    const QString question =
+        "KEYAN.plt has changed on disk since it was loaded, perhaps by the game.";
+    Bytes original, game;
+    std::filesystem::path path;
+};
+
+TEST_F(ChangeGuardTest, CancelWritesNothing) {
+    save();
+    EXPECT_EQ(dialogs.questions, QStringList({question}));
+    EXPECT_EQ(fixture::readFile(path), game);
+    EXPECT_TRUE(backupFiles().empty());
+    EXPECT_EQ(medalList()->currentIndex(), 2);  // the edit stays
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(ChangeGuardTest, ReloadShowsWhatTheGameWrote) {
+    dialogs.nextChanged.push_back(Dialogs::Changed::Reload);
+    save();
+    EXPECT_EQ(fixture::readFile(path), game);
+    EXPECT_TRUE(backupFiles().empty());
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_EQ(rankList()->currentIndex(), 5);
+    EXPECT_EQ(medalList()->currentIndex(), 0);
+    EXPECT_EQ(missionList()->currentIndex(), 12);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(ChangeGuardTest, SaveAnywayWritesOnlyTheEditIntoTheFileAsItIsNow) {
+    dialogs.nextChanged.push_back(Dialogs::Changed::SaveAnyway);
+    save();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    Bytes expected = game;
+    expected[MedalOffset] = 2;
+    EXPECT_EQ(fixture::readFile(path), expected);
+    ASSERT_EQ(backupFiles().size(), 1u);
+    EXPECT_EQ(fixture::readFile(backupFiles()[0]), game);
+    // The window now shows the file: the game's mission and rank, the user's medal.
+    EXPECT_EQ(missionList()->currentIndex(), 12);
+    EXPECT_EQ(rankList()->currentIndex(), 5);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(ChangeGuardTest, AChangeOnDiskShowsInTheStatusAndTheEditorsOwnSaveDoesNot) {
+    // The watcher reports through the event loop.
+    auto settle = [] {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
+
+    // Reloaded, then saved by the editor: nothing to report.
+    dialogs.nextChanged.push_back(Dialogs::Changed::Reload);
+    save();
+    medalList()->setCurrentIndex(4);
+    save();
+    settle();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+
+    // Replaced by a rename, as some programs save: still watched.
+    Bytes replaced = fixture::readFile(path);
+    replaced[RankOffset] = 7;
+    fixture::writeFile(dir.file("new.tmp"), replaced);
+    std::filesystem::rename(dir.file("new.tmp"), path);
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
+}

@@ -1,5 +1,6 @@
 // Every fault that can come between a load and a save, in one table: the answer the user gets,
-// that the program goes on working, and which bytes changed. The table is printed as it runs.
+// that the program goes on working, and which bytes changed. A save that cannot make its backup
+// changes no byte of the pilot; a file the game wrote is asked about (here: Cancel). The table is printed as it runs.
 #include <QLabel>
 #include <cstdio>
 #include <functional>
@@ -60,6 +61,22 @@ TEST_F(MainWindowTest, FaultMatrix) {
          "Save failed", Bytes_::OnlyListed},
         {"close fails", [](auto&, fixture::Faults& f) { f.failCloseAfterWriting = true; }, "",
          "Input/output error", "Save failed", Bytes_::OnlyListed},
+        {"backup folder cannot be made",
+         [this](const fs::path& p, auto&) {
+             fixture::writeFile(p.parent_path() / "blocker", {1});
+             File_Edit::Backups = backups::Store(fixture::utf8(p.parent_path() / "blocker" / "b"));
+         },
+         "", "Not a directory", "Save failed", Bytes_::Untouched},
+        {"disk full during the backup",
+         [this](auto&, auto&) { backupFaults.failAtWrite = backupFaults.writes; }, "",
+         "No space left on device", "Save failed", Bytes_::Untouched},
+        {"the game wrote the file",
+         [](const fs::path& p, auto&) {
+             Bytes game = fixture::readFile(p);
+             game[RankOffset] = 5;
+             fixture::writeFile(p, game);
+         },
+         "", "", loaded, Bytes_::Untouched},
     };
 
     std::printf("\n%-30s | %-18s | %-26s | %-14s | %s\n", "fault", "message", "error box", "status",
@@ -105,7 +122,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
         // Bytes: every file in the folder is as before, but for the listed bytes of the pilot.
         std::string changed = "none";
         for (const auto& entry : fs::directory_iterator(sub)) {
-            if (!entry.is_regular_file()) continue;
+            if (!entry.is_regular_file() || entry.path().filename() == "blocker") continue;
             Bytes now = fixture::readFile(entry.path());
             Bytes before = entry.path() == path ? atSave : pilot;
             auto diff = fixture::differences(before, now);
@@ -123,6 +140,9 @@ TEST_F(MainWindowTest, FaultMatrix) {
         // The program goes on: with the fault gone, the same edits save.
         lock.reset();
         faults = fixture::Faults{};
+        backupFaults = fixture::Faults{};
+        File_Edit::Backups = backups::Store(fixture::utf8(backupDir()), clock,
+                                            fixture::faultyCreator(backupFaults));
         fs::remove_all(path);
         fixture::writeFile(path, pilot);
         save();

@@ -1,1 +1,90 @@
-#include "gtest/gtest.h"
+// Every command that drops the edits asks first, and each answer does what it says.
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+using Answer = Dialogs::Unsaved;
+
+class UnsavedTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        original = fixture::zeroPilot();
+        fixture::setName(original, "Keyan");
+        path = dir.write("KEYAN.plt", original);
+        load(path);
+    }
+    std::filesystem::path path;
+    Bytes original;
+};
+
+TEST_F(UnsavedTest, TheTitleShowsUnsavedEditsUntilTheyAreUndoneOrSaved) {
+    EXPECT_EQ(shownTitle(), "Vandrel - KEYAN.plt");
+    rankList()->setCurrentIndex(4);
+    EXPECT_EQ(shownTitle(), "Vandrel - KEYAN.plt*");
+    rankList()->setCurrentIndex(0);
+    EXPECT_EQ(shownTitle(), "Vandrel - KEYAN.plt");
+    type(nameBox(), "x");
+    EXPECT_EQ(shownTitle(), "Vandrel - KEYAN.plt*");
+    save();
+    EXPECT_EQ(shownTitle(), "Vandrel - KEYAN.plt");
+}
+
+TEST_F(UnsavedTest, EachCommandAsksAndEachAnswerDoesWhatItSays) {
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        bool dropsThePilot;  // when it goes on
+    };
+    const Command commands[] = {
+        {"Close", [this] { trigger("Close1"); }, true},
+        {"Load", [this] { load(dir.write("OTHER.plt", fixture::zeroPilot())); },
+         true},
+        {"Exit", [this] { trigger("Exit1"); }, false},
+        {"close button", [this] { window->close(); }, false},
+        {"Restore Backup", [this] { trigger("Restorebackup1"); }, false},
+    };
+    for (const Command& c : commands) {
+        for (Answer answer : {Answer::Cancel, Answer::Discard, Answer::Save}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(answer)));
+            fixture::writeFile(path, original);
+            window->show();
+            load(path);
+            rankList()->setCurrentIndex(6);
+            dialogs.questions.clear();
+            dialogs.nextFileNames.clear();
+            dialogs.nextUnsaved.push_back(answer);
+            c.run();
+
+            EXPECT_EQ(dialogs.questions, QStringList({"KEYAN.plt has unsaved changes."}));
+            EXPECT_EQ(fixture::readFile(path)[RankOffset], answer == Answer::Save ? 6 : 0);
+            if (answer == Answer::Cancel) {
+                EXPECT_TRUE(File_Edit::PilotLoaded);
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(rankList()->currentIndex(), 6);
+            } else if (c.dropsThePilot) {
+                EXPECT_FALSE(window->isWindowModified());
+                EXPECT_NE(shownTitle(), "Vandrel - KEYAN.plt");
+            }
+        }
+    }
+}
+
+TEST_F(UnsavedTest, WithoutEditsNothingIsAsked) {
+    trigger("Close1");
+    load(path);
+    trigger("Exit1");
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(UnsavedTest, ASaveThatFailsStopsTheCommand) {
+    rankList()->setCurrentIndex(6);
+    fixture::Unwritable lock(path);
+    dialogs.nextUnsaved.push_back(Answer::Save);
+    trigger("Exit1");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(fixture::readFile(path), original);
+}

@@ -2,12 +2,14 @@
 # Starts the real editor on a real X server (Xvfb, no window manager) and drives it with real key
 # presses: close the About window, File > Load, type the path into the file dialog, move the
 # rating one entry down with the arrow key, File > Save, File > Exit. Then only the rating byte
-# may have changed, by one.
+# may have changed, by one, and the backup made before the save holds the file as it was.
 #   real_display.sh PATH/TO/vandrel
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
 vandrel=$1
 work=$(mktemp -d)
+# Backups go to a folder of the run's own.
+export XDG_DATA_HOME=$work/data
 source "$(dirname "$0")/x11.sh"
 require_tools Xvfb xdotool cmp
 
@@ -50,4 +52,7 @@ diff=$(cmp -l "$work/original.plt" "$work/E2E.PLT" || true)
 # cmp counts from 1 and prints octal values: byte 69278 went from 12 to 13.
 [[ $diff =~ ^[[:space:]]*69279[[:space:]]+14[[:space:]]+15$ ]] || fail "unexpected changes: ${diff:-none}"
 [[ $(stat -c %s "$work/E2E.PLT") -eq 152076 ]] || fail "size changed"
-step "passed: only the rating byte changed, Ace 4th to Ace 3rd"
+backups=("$XDG_DATA_HOME"/vandrel/backups/E2E-*.plt)
+[[ ${#backups[@]} -eq 1 && -f ${backups[0]} ]] || fail "expected one backup, found: ${backups[*]}"
+cmp -s "${backups[0]}" "$work/original.plt" || fail "the backup is not the file as it was"
+step "passed: only the rating byte changed, Ace 4th to Ace 3rd; the backup holds the file as it was"
