@@ -40,12 +40,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Label6 = addLabel(
         "Label6", QStringLiteral("Version %1 final").arg(QStringLiteral(VANDREL_VERSION)), 68, 272);
     addLabel("Label1", QStringLiteral("By the Vandrel developers"), 33, 288);
-    addLabel("Label2", QStringLiteral("e-mail:"), 33, 304);
-    QLabel* address = addLabel("Label3", QStringLiteral("vandrel@example.org"), 68, 304);
-    QPalette blue = address->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    address->setPalette(blue);
-    addLabel("Label4", QStringLiteral("Free software, MIT licence"), 33, 320);
+    addLabel("Label4", QStringLiteral("Free software, MIT licence"), 33, 304);
 
     btnOK = new QPushButton(QStringLiteral("&Ok"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));

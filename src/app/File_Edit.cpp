@@ -2,6 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QSettings>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -91,6 +96,25 @@ void select(QComboBox* box, std::size_t tableSize, int value) {
     box->setCurrentIndex(box->count() - 1);
 }
 
+// Qt's standard key for a command, or `fallback` where the platform has none (Quit on Windows).
+QKeySequence keyFor(QKeySequence::StandardKey key, const char* fallback) {
+    QKeySequence sequence(key);
+    return sequence.isEmpty() ? QKeySequence(QString::fromLatin1(fallback)) : sequence;
+}
+
+// The recent pilots and the last folder, kept across runs: ~/.config/vandrel/vandrel.conf on
+// Linux, the registry on Windows.
+QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
+
+constexpr int kRecentKept = 8;
+
+// A dropped file loads when it is exactly one local file.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 const QString kUnsaved = QStringLiteral("%1 has unsaved changes.");
 const QString kChanged =
     QStringLiteral("%1 has changed on disk since it was loaded, perhaps by the game.");
@@ -114,18 +138,28 @@ void TMainForm::createMenu() {
     File1->setObjectName(QStringLiteral("File1"));
     Loadpilot1 =
         addCommand(File1, "Loadpilot1", QStringLiteral("&Load"), &TMainForm::Loadpilot1Click);
+    Loadpilot1->setShortcut(keyFor(QKeySequence::Open, "Ctrl+O"));
+    Openrecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
+    Openrecent1->setObjectName(QStringLiteral("Openrecent1"));
+    Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
+    connect(Openrecent1, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    fillRecentMenu();
     Savepilot1 =
         addCommand(File1, "Savepilot1", QStringLiteral("&Save"), &TMainForm::Savepilot1Click);
+    Savepilot1->setShortcut(keyFor(QKeySequence::Save, "Ctrl+S"));
     Close1 = addCommand(File1, "Close1", QStringLiteral("&Close"), &TMainForm::Close1Click);
+    Close1->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
     Restorebackup1 = addCommand(File1, "Restorebackup1", QStringLiteral("Restore &Backup..."),
                                 &TMainForm::Restorebackup1Click);
     N1 = File1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
+    Exit1->setShortcut(keyFor(QKeySequence::Quit, "Ctrl+Q"));
 
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Help2 = addCommand(Help1, "Help2", QStringLiteral("&Help"), &TMainForm::Help2Click);
+    Help2->setShortcut(keyFor(QKeySequence::HelpContents, "F1"));
     About1 = addCommand(Help1, "About1", QStringLiteral("&About"), &TMainForm::About1Click);
     setPilotCommandsEnabled(false);
 }
@@ -158,44 +192,47 @@ void TMainForm::createControls() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
-    auto addList = [this, client](const char* name, QLabel* label, int top) {
+    auto addList = [client](const char* name, QLabel* label, int top) {
         auto* box = new QComboBox(client);
         box->setObjectName(QString::fromLatin1(name));
         box->setMaxVisibleItems(16);
         place(box, 104, top, 281, 21);
         label->setBuddy(box);
-        box->setAccessibleName(label->text());
-        connect(box, &QComboBox::currentIndexChanged, this, [this] { updateModified(); });
+        box->setAccessibleName(QString(label->text()).remove(QLatin1Char('&')));
         return box;
     };
 
-    Label1 = addLabel("Label1", QStringLiteral("Name:"), 16);
+    Label1 = addLabel("Label1", QStringLiteral("&Name:"), 16);
     edtPilotName = new QLineEdit(client);
     edtPilotName->setObjectName(QStringLiteral("edtPilotName"));
     edtPilotName->setMaxLength(NameLength);
     nameValidator_ = new NameValidator(edtPilotName);
     edtPilotName->setValidator(nameValidator_);
     edtPilotName->setEnabled(false);
-    edtPilotName->setAccessibleName(Label1->text());
+    edtPilotName->setAccessibleName(QStringLiteral("Name:"));
     Label1->setBuddy(edtPilotName);
     place(edtPilotName, 104, 16, 265, 21);
-    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { updateModified(); });
 
-    Label3 = addLabel("Label3", QStringLiteral("Rank:"), 48);
+    Label3 = addLabel("Label3", QStringLiteral("&Rank:"), 48);
     cmbRating = addList("cmbRating", Label3, 48);
     fill(cmbRating, RankTitles);
-    Label2 = addLabel("Label2", QStringLiteral("Rating:"), 80);
+    Label2 = addLabel("Label2", QStringLiteral("Ra&ting:"), 80);
     cmbRank = addList("cmbRank", Label2, 80);
     fill(cmbRank, RatingTitles);
-    Label4 = addLabel("Label4", QStringLiteral("Medals:"), 112);
+    Label4 = addLabel("Label4", QStringLiteral("&Medals:"), 112);
     cmbMedals = addList("cmbMedals", Label4, 112);
     fill(cmbMedals, MedalTitles);
-    Label5 = addLabel("Label5", QStringLiteral("Current mission:"), 144);
+    Label5 = addLabel("Label5", QStringLiteral("&Current mission:"), 144);
     cmbMission = addList("cmbMission", Label5, 144);
     fill(cmbMission, MissionTitles);
-    Label6 = addLabel("Label6", QStringLiteral("Skips used:"), 176);
+    Label6 = addLabel("Label6", QStringLiteral("&Skips used:"), 176);
     cmbSkips = addList("cmbSkips", Label6, 176);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setCurrentIndex(-1);
+    // Connected once every box exists: the title tells whether they differ from the file.
+    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { updateModified(); });
+    for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission, cmbSkips}) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { updateModified(); });
+    }
 
     setTabOrder(edtPilotName, cmbRating);
     setTabOrder(cmbRating, cmbRank);
@@ -217,6 +254,86 @@ void TMainForm::createControls() {
 
     setFixedSize(sizeHint());
     window_metrics::centerOnScreen(this);
+    setAcceptDrops(true);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    // Anything but one local file is refused, and the cursor says so.
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    pendingPath_ = path;
+    guarded(&TMainForm::loadPending);
+}
+
+void TMainForm::loadFile(const QString& path) {
+    pendingPath_ = path;
+    guarded(&TMainForm::loadPending);
+}
+
+void TMainForm::loadPending() {
+    const QString path = pendingPath_;
+    pendingPath_.clear();
+    if (!maybeSave()) return;
+    loadPath(path);
+}
+
+// Built each time the menu opens: an item must not be deleted while it is being triggered.
+void TMainForm::fillRecentMenu() {
+    Openrecent1->clear();
+    const QStringList recent = settings().value(QStringLiteral("recent")).toStringList();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QAction* item =
+            Openrecent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(FileNamePart(path)));
+        item->setObjectName(QStringLiteral("recent%1").arg(i + 1));
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [this, path] {
+            pendingPath_ = path;
+            guarded(&TMainForm::openRecent);
+        });
+    }
+    Openrecent1->addSeparator();
+    QAction* clear = Openrecent1->addAction(QStringLiteral("Clear Recent"));
+    clear->setObjectName(QStringLiteral("Clearrecent1"));
+    clear->setEnabled(!recent.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        settings().remove(QStringLiteral("recent"));
+    });
+}
+
+void TMainForm::openRecent() {
+    const QString path = pendingPath_;
+    if (!QFileInfo::exists(path)) {
+        pendingPath_.clear();
+        Dialogs::current().message(this, QStringLiteral("%1 no longer exists.").arg(path));
+        QStringList recent = settings().value(QStringLiteral("recent")).toStringList();
+        recent.removeAll(path);
+        settings().setValue(QStringLiteral("recent"), recent);
+        return;
+    }
+    loadPending();
+}
+
+void TMainForm::remember(const QString& path) {
+    QSettings store = settings();
+    QStringList recent = store.value(QStringLiteral("recent")).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kRecentKept) recent.removeLast();
+    store.setValue(QStringLiteral("recent"), recent);
+    store.setValue(QStringLiteral("lastFolder"), QFileInfo(path).absolutePath());
+    // Written at once: a program ended by a signal would lose it otherwise.
+    store.sync();
+}
+
+QString TMainForm::lastFolder() {
+    const QString folder = settings().value(QStringLiteral("lastFolder")).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 QString TMainForm::FileNamePart(const QString& path) {
@@ -369,11 +486,13 @@ void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::Loadpilot1Click() {
     if (!maybeSave()) return;
+    const QString folder = lastFolder();
     const QString path = Dialogs::current().openFileName(
         this, QStringLiteral("Load pilot"),
-        {QStringLiteral("Pilot files (*.plt *.PLT)"), QStringLiteral("All files (*.*)")}, {});
+        {QStringLiteral("Pilot files (*.plt *.PLT)"), QStringLiteral("All files (*.*)")}, folder);
     if (path.isEmpty()) return;
-    loadPath(path);
+    // A bare name typed into the dialog names a file in the folder it showed.
+    loadPath(QFileInfo(path).isRelative() ? QDir(folder).filePath(path) : path);
 }
 
 void TMainForm::loadPath(const QString& path) {
@@ -389,6 +508,7 @@ void TMainForm::loadPath(const QString& path) {
         showPilot(pilot_io::parse(PilotSnapshot));
         watch(pilot_text::displayPath(PilotFile.path()));
         setStatus(QStringLiteral("Load succesful"));
+        remember(QFileInfo(path).absoluteFilePath());
     } catch (const os_file::NotRegularFile&) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
         setWindowTitle(kTitle);

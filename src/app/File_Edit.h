@@ -50,6 +50,11 @@ class TMainForm : public QMainWindow {
     static QString FileNamePart(const QString& path);
 
     QString statusText() const;
+    // Loads a pilot as File > Load does once its dialog has answered: from the command line, a
+    // drop or the recent list. Asks about unsaved edits first.
+    void loadFile(const QString& path);
+    // The folder the Load dialog opens in: that of the pilot loaded last, else the home folder.
+    static QString lastFolder();
     // Whether a box differs from what the load found.
     bool hasUnsavedEdits() const;
 
@@ -64,6 +69,8 @@ class TMainForm : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void createControls();
@@ -94,11 +101,17 @@ class TMainForm : public QMainWindow {
     std::optional<pilot_edit::Edit> currentEdit() const;
     void updateModified();
     QString loadedFileName() const;
+    void loadPending();
+    void openRecent();
+    void fillRecentMenu();
+    void remember(const QString& path);
     void watch(const QString& path);
     void unwatch();
     void checkDisk();
 
     bool activated_ = false;
+    // The path a guarded command loads: commands take no arguments.
+    QString pendingPath_;
     QFileSystemWatcher watcher_;
 
     QFrame* Panel1 = nullptr;
@@ -120,6 +133,7 @@ class TMainForm : public QMainWindow {
 
     QMenu* File1 = nullptr;
     QAction* Loadpilot1 = nullptr;
+    QMenu* Openrecent1 = nullptr;
     QAction* Savepilot1 = nullptr;
     QAction* Close1 = nullptr;
     QAction* Restorebackup1 = nullptr;

@@ -1,15 +1,69 @@
-// Program entry: the application, its one main window, and the message loop.
+// Program entry: the command line, the application, its one main window, and the message loop.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "File_Edit.h"
+#include "version.h"
+
+namespace {
+
+// --help and --version are answered before the application exists: they need no display.
+// Returns the exit code, or -1 to start the editor with `file` (possibly empty).
+int parseCommandLine(const QStringList& arguments, QString& file) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Editor for X-Wing Alliance pilot files"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A pilot file to load at start."),
+                                 QStringLiteral("[FILE]"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "vandrel: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        // Without an application object the parser cannot know the program's name.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("vandrel"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("vandrel %s\n", VANDREL_VERSION);
+        return 0;
+    }
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "vandrel: one FILE at most\n");
+        return 2;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        file = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+    }
+    return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QString file;
+    if (int code = parseCommandLine(arguments, file); code >= 0) return code;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vandrel"));
+    QApplication::setApplicationVersion(QStringLiteral(VANDREL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vandrel.Vandrel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/vandrel.png")));
     // Creating the window shows the About window first and waits until it is closed.
     TMainForm MainForm;
     MainForm.show();
+    if (!file.isEmpty()) {
+        QTimer::singleShot(0, &MainForm, [&MainForm, file] { MainForm.loadFile(file); });
+    }
     return QApplication::exec();
 }

@@ -139,7 +139,8 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
-    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The guide's own line breaks are the only ones: a line wider than the window scrolls.
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setPlainText((guideLines() + backupLines()).join(QLatin1Char('\n')));
     place(Memo2, 0, 0, 435, 209);

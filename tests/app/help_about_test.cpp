@@ -130,7 +130,9 @@ TEST(HelpWindow, ShowsTheGuideReadOnly) {
     EXPECT_EQ(shown.mid(76), TfrmHelp::backupLines());
     EXPECT_TRUE(shown.join(' ').contains("RESTORE BACKUP"));
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // The guide's lines are never wrapped a second time.
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->document()->lineCount(), shown.size());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(help.windowTitle(), "Vandrel Help");
     EXPECT_EQ(help.minimumSize(), help.maximumSize());
@@ -157,6 +159,11 @@ TEST(AboutWindow, ShowsThePictureAndTheVersion) {
     TfrmAbout about;
     EXPECT_EQ(about.windowTitle(), "About Vandrel");
     EXPECT_EQ(about.findChild<QLabel*>("Label6")->text(), "Version 1.0 final");
+    for (auto* label : about.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains('@')) << "no made-up address";
+        // Colours come from the palette, so that a dark theme stays readable.
+        EXPECT_FALSE(label->testAttribute(Qt::WA_SetPalette)) << label->text().toStdString();
+    }
     auto* image = about.findChild<QLabel*>("Image1");
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->pixmap().isNull());

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,7 @@ class MainWindowTest : public ::testing::Test {
         File_Edit::PilotName.clear();
         File_Edit::SkippedMissions.clear();
         File_Edit::SkipCount = 0;
+        QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
         window = std::make_unique<TMainForm>();
         window->show();
     }

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 
 #include "main_window_fixture.h"
@@ -46,15 +47,20 @@ TEST_F(MainWindowTest, ListsHoldTheTablesBesideTheirLabels) {
         const char* text;
         QWidget* box;
     };
+    QSet<QChar> keys;
     for (auto [label, text, box] :
-         {Row{"Label1", "Name:", nameBox()}, Row{"Label3", "Rank:", rankList()},
-          Row{"Label2", "Rating:", ratingList()}, Row{"Label4", "Medals:", medalList()},
-          Row{"Label5", "Current mission:", missionList()},
-          Row{"Label6", "Skips used:", skipsList()}}) {
+         {Row{"Label1", "&Name:", nameBox()}, Row{"Label3", "&Rank:", rankList()},
+          Row{"Label2", "Ra&ting:", ratingList()}, Row{"Label4", "&Medals:", medalList()},
+          Row{"Label5", "&Current mission:", missionList()},
+          Row{"Label6", "&Skips used:", skipsList()}}) {
         auto* l = window->findChild<QLabel*>(label);
         ASSERT_NE(l, nullptr) << label;
         EXPECT_EQ(l->text(), text);
-        EXPECT_EQ(box->accessibleName(), text);  // what a screen reader says
+        EXPECT_EQ(box->accessibleName(), QString(text).remove('&'));  // what a screen reader says
+        // Access keys are all different, and none is taken by the File or Help menu.
+        QChar key = l->text().at(l->text().indexOf('&') + 1).toLower();
+        EXPECT_FALSE(keys.contains(key) || key == 'f' || key == 'h') << label;
+        keys.insert(key);
         EXPECT_EQ(l->buddy(), box);
         EXPECT_LE(l->sizeHint().width(), l->width()) << label << " is clipped";
         EXPECT_LT(l->geometry().right(), box->geometry().left()) << label << " overlaps its box";
@@ -91,7 +97,8 @@ TEST_F(MainWindowTest, Menus) {
         fileItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
     for (QAction* a : help->actions()) helpItems << a->objectName() + " " + a->text();
     EXPECT_EQ(fileItems,
-              QStringList({"Loadpilot1 &Load", "Savepilot1 &Save", "Close1 &Close",
+              QStringList({"Loadpilot1 &Load", "Openrecent1 Open &Recent", "Savepilot1 &Save",
+                           "Close1 &Close",
                            "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
 }

@@ -1,0 +1,128 @@
+// The ways of a desktop program: loading from the command line and by a drop, shortcuts, the
+// recent pilots, and the folder the Load dialog opens in.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList recentItems(TMainForm& window) {
+    auto* menu = window.findChild<QMenu*>("Openrecent1");
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+        items << (a->isSeparator() ? "-" : a->text() + (a->statusTip().isEmpty() ? "" : " = " + a->statusTip()));
+    }
+    return items;
+}
+
+QString qPath(const fs::path& p) { return QString::fromStdString(fixture::utf8(p)); }
+
+}  // namespace
+
+TEST_F(MainWindowTest, LoadFileLoadsAsFileLoadDoes) {
+    window->loadFile(qPath(dir.write("ARG.plt", fixture::zeroPilot())));
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_EQ(shownTitle(), "Vandrel - ARG.plt");
+    window->loadFile(qPath(dir.file("missing.plt")));
+    EXPECT_EQ(window->statusText(), "Load failed");
+    window->loadFile(qPath(dir.write("short.plt", fixture::zeroPilot(10))));
+    EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
+}
+
+TEST_F(MainWindowTest, DroppingOneLocalFileLoadsIt) {
+    const QString path = qPath(dir.write("DROP.plt", fixture::zeroPilot()));
+    auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+        return true;
+    };
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+    EXPECT_FALSE(drop({QUrl("https://example.org/KEYAN.plt")}));
+    EXPECT_FALSE(File_Edit::PilotLoaded);
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
+    EXPECT_EQ(shownTitle(), "Vandrel - DROP.plt");
+}
+
+TEST_F(MainWindowTest, EachShortcutReachesItsCommand) {
+    struct Case {
+        const char* action;
+        QKeySequence keys;
+    };
+    for (auto [action, keys] : {Case{"Loadpilot1", QKeySequence("Ctrl+O")},
+                                Case{"Savepilot1", QKeySequence("Ctrl+S")},
+                                Case{"Close1", QKeySequence("Ctrl+W")},
+                                Case{"Exit1", QKeySequence("Ctrl+Q")},
+                                Case{"Help2", QKeySequence("F1")}}) {
+        EXPECT_EQ(window->findChild<QAction*>(action)->shortcut(), keys) << action;
+    }
+    // Pressed on the window, as a user would.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(dialogs.windows.back().name, "frmHelp");
+    dialogs.nextFileNames.push_back(qPath(dir.write("KEY.plt", fixture::zeroPilot())));
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(shownTitle(), "Vandrel - KEY.plt");
+    // Ctrl+S is pressed on the real program by the real-display run.
+}
+
+TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
+    EXPECT_EQ(recentItems(*window), QStringList({"-", "Clear Recent"}));
+    std::vector<fs::path> paths;
+    for (int i = 1; i <= 9; ++i) {
+        paths.push_back(dir.write("P" + std::to_string(i) + ".plt", fixture::zeroPilot()));
+        load(paths.back());
+    }
+    load(paths[4]);  // loaded again: to the top, not twice
+    QStringList items = recentItems(*window);
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[0], "&1 P5.plt = " + qPath(paths[4]));
+    EXPECT_EQ(items[1], "&2 P9.plt = " + qPath(paths[8]));
+    EXPECT_EQ(items[7], "&8 P2.plt = " + qPath(paths[1]));  // P1 dropped out
+
+    // Kept across runs.
+    window.reset();
+    File_Edit::PilotLoaded = false;
+    window = std::make_unique<TMainForm>();
+    window->show();
+    EXPECT_EQ(recentItems(*window), items);
+
+    // A pilot that is gone: said so, and dropped from the list.
+    fs::remove(paths[8]);
+    recentItems(*window);
+    window->findChild<QAction*>("recent2")->trigger();
+    EXPECT_EQ(dialogs.messages, QStringList({qPath(paths[8]) + " no longer exists."}));
+    EXPECT_EQ(recentItems(*window).size(), 9);
+    window->findChild<QAction*>("recent1")->trigger();
+    EXPECT_EQ(shownTitle(), "Vandrel - P5.plt");
+
+    window->findChild<QAction*>("Clearrecent1")->trigger();
+    EXPECT_EQ(recentItems(*window), QStringList({"-", "Clear Recent"}));
+}
+
+TEST_F(MainWindowTest, TheLoadDialogOpensInTheLastPilotsFolder) {
+    trigger("Loadpilot1");
+    EXPECT_EQ(dialogs.fileDialogFolders.last(), QDir::homePath());
+    fs::create_directory(dir.file("game"));
+    load(dir.path() / "game" / "A.plt");  // fails: not there
+    fixture::writeFile(dir.file("game") / "A.plt", fixture::zeroPilot());
+    fixture::writeFile(dir.file("game") / "B.plt", fixture::zeroPilot());
+    load(dir.file("game") / "A.plt");
+    dialogs.nextFileNames.push_back("B.plt");  // a bare name, typed
+    trigger("Loadpilot1");
+    EXPECT_EQ(dialogs.fileDialogFolders.last(), qPath(dir.file("game")));
+    EXPECT_EQ(shownTitle(), "Vandrel - B.plt");
+}

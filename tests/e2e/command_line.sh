@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# vandrel --version and --help print and exit 0 with no display at all; a wrong option exits 2.
+#   command_line.sh PATH/TO/vandrel
+set -euo pipefail
+vandrel=$1
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vandrel" "$@"; }
+fail() { echo "command line: $*" >&2; exit 1; }
+
+[[ $(run --version) == "vandrel 1.0" ]] || fail "--version printed: $(run --version)"
+help=$(run --help)
+[[ $help == *"Usage: vandrel [options] [FILE]"* ]] || fail "--help printed: $help"
+[[ $help == *"--version"* && $help == *"FILE"* ]] || fail "--help lacks the options"
+set +e
+run --no-such-option >/dev/null 2>&1
+code=$?
+set -e
+[[ $code -eq 2 ]] || fail "an unknown option exited $code"
+echo "command line: --version, --help and a wrong option answered without a display"
