@@ -55,4 +55,22 @@ diff=$(cmp -l "$work/original.plt" "$work/E2E.PLT" || true)
 backups=("$XDG_DATA_HOME"/vandrel/backups/E2E-*.plt)
 [[ ${#backups[@]} -eq 1 && -f ${backups[0]} ]] || fail "expected one backup, found: ${backups[*]}"
 cmp -s "${backups[0]}" "$work/original.plt" || fail "the backup is not the file as it was"
-step "passed: only the rating byte changed, Ace 4th to Ace 3rd; the backup holds the file as it was"
+step "only the rating byte changed, Ace 4th to Ace 3rd; the backup holds the file as it was"
+
+cp "$work/E2E.PLT" "$work/second.plt"
+step "start $vandrel with the pilot as its argument"
+start_app "$vandrel" "$work/E2E.PLT"
+about=$(wait_window "^About Vandrel$")
+keys "$about" Return
+main=$(wait_window "^Vandrel - E2E.PLT$")
+step "loaded from the command line; rank one down, Ctrl+S, Ctrl+Q"
+keys "$main" Tab Tab Down
+wait_window "^Vandrel - E2E.PLT\\*$" >/dev/null
+keys "$main" ctrl+s
+wait_window "^Vandrel - E2E.PLT$" >/dev/null
+keys "$main" ctrl+q
+wait_app_exit
+diff=$(cmp -l "$work/second.plt" "$work/E2E.PLT" || true)
+# byte 69282 (the rank) went from 4 to 5.
+[[ $diff =~ ^[[:space:]]*69283[[:space:]]+4[[:space:]]+5$ ]] || fail "unexpected changes: ${diff:-none}"
+step "passed: the argument loaded, Ctrl+S saved the rank, Lieutenant to Captain"
