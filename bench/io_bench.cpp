@@ -1,6 +1,6 @@
 // Load and save through the editor's own code, against the same reads and writes made with bare
-// system calls in the same run: a load reads the whole file, a save writes every attribute. The ratio is the figure; save is measured
-// with and without the flush to the device.
+// system calls in the same run: a load reads the whole file, a save writes every attribute. The
+// ratio is the figure; save is measured with and without the flush to the device.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +17,8 @@
 #include "file_binding.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
-#include "pilot_session.h"
 #include "pilot_layout.h"
+#include "pilot_session.h"
 
 using namespace pilot_layout;
 
@@ -78,8 +78,8 @@ void Load_Bare(benchmark::State& state) {
         std::vector<std::uint8_t> bytes(PilotFileSize);
         check(pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
         int n = 1;
-        while (n < MissionSlots && (bytes[missionStatusOffset(n)] == 1 ||
-                                    bytes[missionStatusOffset(n)] == 2)) {
+        while (n < MissionSlots &&
+               (bytes[missionStatusOffset(n)] == 1 || bytes[missionStatusOffset(n)] == 2)) {
             ++n;
         }
         benchmark::DoNotOptimize(n);

@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An edit chosen by the input: each attribute kept or set to a value of its table.
     const std::uint8_t* choice = size > fields().size() ? data + fields().size() : nullptr;
-    auto pick = [&](std::size_t i) -> int { return choice && size > fields().size() + i ? choice[i] : -1; };
+    auto pick = [&](std::size_t i) -> int {
+        return choice && size > fields().size() + i ? choice[i] : -1;
+    };
     pilot_edit::Edit edit = pilot_edit::asLoaded(read);
     if (pick(0) >= 0 && pick(0) % 2) edit.name = "X" + std::to_string(pick(0));
     if (pick(1) >= 0) edit.rank = pick(1) % static_cast<int>(RankTitles.size());
@@ -93,13 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only the bytes of changed attributes differ.
     std::set<std::uint64_t> allowed;
     for (const auto& w : writes) allowed.insert(w.offset);
-    for (std::size_t i = 0; i < saved.size(); ++i) check(saved[i] == original[i] || allowed.count(i));
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        check(saved[i] == original[i] || allowed.count(i));
     check(writes.empty() == changed.empty());
 
     const pilot_io::Pilot again = pilot_io::parse(saved);
     check(again.name == edit.name);
     check(again.rank == edit.rank && again.rating == edit.rating && again.medal == edit.medal);
-    if (std::find(changed.begin(), changed.end(), pilot_edit::Attribute::Missions) != changed.end()) {
+    if (std::find(changed.begin(), changed.end(), pilot_edit::Attribute::Missions) !=
+        changed.end()) {
         check(again.currentMission == edit.currentMission);
     } else {
         check(again.currentMission == read.currentMission);

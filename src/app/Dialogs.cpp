@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-QString Dialogs::openFileName(QWidget* parent, const QString& title,
-                              const QStringList& nameFilters, const QString& folder) {
+QString Dialogs::openFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,
+                              const QString& folder) {
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that does not exist is passed on, and the load reports it.

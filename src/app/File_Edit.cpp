@@ -2,19 +2,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QKeySequence>
-#include <QMimeData>
-#include <QSettings>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
 #include <QValidator>
 #include <algorithm>
@@ -301,9 +301,8 @@ void TMainForm::fillRecentMenu() {
     QAction* clear = Openrecent1->addAction(QStringLiteral("Clear Recent"));
     clear->setObjectName(QStringLiteral("Clearrecent1"));
     clear->setEnabled(!recent.isEmpty());
-    connect(clear, &QAction::triggered, this, [this] {
-        settings().remove(QStringLiteral("recent"));
-    });
+    connect(clear, &QAction::triggered, this,
+            [this] { settings().remove(QStringLiteral("recent")); });
 }
 
 void TMainForm::openRecent() {

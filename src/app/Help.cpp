@@ -112,10 +112,14 @@ const QStringList& TfrmHelp::backupLines() {
         QStringLiteral(""),
         QStringLiteral("Backups"),
         QStringLiteral("-----------"),
-        QStringLiteral("Before every save, Vandrel copies the pilot-file as it is into its own backups"),
-        QStringLiteral("folder: ~/.local/share/vandrel/backups on Linux, %APPDATA%\\vandrel\\backups on"),
-        QStringLiteral("Windows. It keeps the 20 newest copies of each pilot. To go back to one, load the"),
-        QStringLiteral("pilot and select RESTORE BACKUP from the FILE menu; the pilot as it is then is"),
+        QStringLiteral(
+            "Before every save, Vandrel copies the pilot-file as it is into its own backups"),
+        QStringLiteral(
+            "folder: ~/.local/share/vandrel/backups on Linux, %APPDATA%\\vandrel\\backups on"),
+        QStringLiteral(
+            "Windows. It keeps the 20 newest copies of each pilot. To go back to one, load the"),
+        QStringLiteral(
+            "pilot and select RESTORE BACKUP from the FILE menu; the pilot as it is then is"),
         QStringLiteral("backed up too, so a restore can be undone the same way."),
     };
     return lines;

@@ -16,9 +16,9 @@ namespace {
 // "yyyyMMdd-HHmmss" as "yyyy-MM-dd HH:mm:ss", and "(2)" for the second backup of a second.
 QString when(const backups::Backup& backup) {
     const QString s = QString::fromStdString(backup.stamp);
-    QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
-                       .arg(s.mid(0, 4), s.mid(4, 2), s.mid(6, 2), s.mid(9, 2), s.mid(11, 2),
-                            s.mid(13, 2));
+    QString text =
+        QStringLiteral("%1-%2-%3 %4:%5:%6")
+            .arg(s.mid(0, 4), s.mid(4, 2), s.mid(6, 2), s.mid(9, 2), s.mid(11, 2), s.mid(13, 2));
     if (backup.sequence > 1) text += QStringLiteral(" (%1)").arg(backup.sequence);
     return text;
 }

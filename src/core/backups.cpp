@@ -98,8 +98,8 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
     fs::create_directories(os_file::fsPath(dir), ec);
     if (ec) throw os_file::FileError(dir, ec.message());
 
-    const std::string stem = os_file::utf8Path(os_file::fsPath(dir) / baseName(pilotPath)) + "-" +
-                             stampOf(clock_());
+    const std::string stem =
+        os_file::utf8Path(os_file::fsPath(dir) / baseName(pilotPath)) + "-" + stampOf(clock_());
     for (int sequence = 1;; ++sequence) {
         std::string path = stem + (sequence == 1 ? "" : "-" + std::to_string(sequence)) + ".plt";
         std::unique_ptr<os_file::File> file;

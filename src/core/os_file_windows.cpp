@@ -119,8 +119,8 @@ HANDLE openHandle(const std::string& path, DWORD disposition,
                   DWORD access = GENERIC_READ | GENERIC_WRITE) {
     // Other programs may go on reading, writing, renaming and deleting the file meanwhile.
     return CreateFileW(widen(path).c_str(), access,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::unique_ptr<File> openRegular(const std::string& path, DWORD access) {

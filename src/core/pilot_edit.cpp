@@ -26,8 +26,8 @@ bool has(const std::vector<Attribute>& list, Attribute a) {
 }  // namespace
 
 Edit asLoaded(const pilot_io::Pilot& pilot) {
-    return {pilot.name,           pilot.rank, pilot.rating, pilot.medal, pilot.currentMission,
-            !pilot.skippedMissions.empty()};
+    return {pilot.name,  pilot.rank,           pilot.rating,
+            pilot.medal, pilot.currentMission, !pilot.skippedMissions.empty()};
 }
 
 std::vector<Attribute> changed(const pilot_io::Pilot& loaded, const Edit& edit) {

@@ -39,7 +39,8 @@ std::optional<Bytes> reopenAndRead(FileBinding& file) {
         return std::nullopt;
     }
     try {
-        return atStage(Stage::Write, file.path(), [&] { return pilot_io::readPilotFile(file.file()); });
+        return atStage(Stage::Write, file.path(),
+                       [&] { return pilot_io::readPilotFile(file.file()); });
     } catch (const SaveError&) {
         file.close();
         throw;
@@ -86,7 +87,8 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
 
     std::string backup;
     try {
-        backup = atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
+        backup =
+            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
         atStage(Stage::Write, file.path(), [&] {
             pilot_io::write(file.file(), writes);
             // Reported as saved only once the bytes are on the device.

@@ -18,7 +18,9 @@ QStringList recentItems(TMainForm& window) {
     emit menu->aboutToShow();
     QStringList items;
     for (QAction* a : menu->actions()) {
-        items << (a->isSeparator() ? "-" : a->text() + (a->statusTip().isEmpty() ? "" : " = " + a->statusTip()));
+        items << (a->isSeparator()
+                      ? "-"
+                      : a->text() + (a->statusTip().isEmpty() ? "" : " = " + a->statusTip()));
     }
     return items;
 }
@@ -61,11 +63,10 @@ TEST_F(MainWindowTest, EachShortcutReachesItsCommand) {
         const char* action;
         QKeySequence keys;
     };
-    for (auto [action, keys] : {Case{"Loadpilot1", QKeySequence("Ctrl+O")},
-                                Case{"Savepilot1", QKeySequence("Ctrl+S")},
-                                Case{"Close1", QKeySequence("Ctrl+W")},
-                                Case{"Exit1", QKeySequence("Ctrl+Q")},
-                                Case{"Help2", QKeySequence("F1")}}) {
+    for (auto [action, keys] :
+         {Case{"Loadpilot1", QKeySequence("Ctrl+O")}, Case{"Savepilot1", QKeySequence("Ctrl+S")},
+          Case{"Close1", QKeySequence("Ctrl+W")}, Case{"Exit1", QKeySequence("Ctrl+Q")},
+          Case{"Help2", QKeySequence("F1")}}) {
         EXPECT_EQ(window->findChild<QAction*>(action)->shortcut(), keys) << action;
     }
     // Pressed on the window, as a user would.

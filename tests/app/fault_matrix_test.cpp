@@ -1,6 +1,7 @@
 // Every fault that can come between a load and a save, in one table: the answer the user gets,
 // that the program goes on working, and which bytes changed. A save that cannot make its backup
-// changes no byte of the pilot; a file the game wrote is asked about (here: Cancel). The table is printed as it runs.
+// changes no byte of the pilot; a file the game wrote is asked about (here: Cancel). The table is
+// printed as it runs.
 #include <QLabel>
 #include <cstdio>
 #include <functional>
@@ -141,8 +142,8 @@ TEST_F(MainWindowTest, FaultMatrix) {
         lock.reset();
         faults = fixture::Faults{};
         backupFaults = fixture::Faults{};
-        File_Edit::Backups = backups::Store(fixture::utf8(backupDir()), clock,
-                                            fixture::faultyCreator(backupFaults));
+        File_Edit::Backups =
+            backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
         fs::remove_all(path);
         fixture::writeFile(path, pilot);
         save();

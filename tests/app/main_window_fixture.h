@@ -37,8 +37,8 @@ class MainWindowTest : public ::testing::Test {
         File_Edit::PilotFile = FileBinding(fixture::faultyOpener(faults));
         File_Edit::PilotLoaded = false;
         File_Edit::PilotSnapshot.clear();
-        File_Edit::Backups = backups::Store(fixture::utf8(backupDir()), clock,
-                                            fixture::faultyCreator(backupFaults));
+        File_Edit::Backups =
+            backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
         File_Edit::PilotName.clear();
         File_Edit::SkippedMissions.clear();
         File_Edit::SkipCount = 0;

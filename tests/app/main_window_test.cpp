@@ -96,10 +96,9 @@ TEST_F(MainWindowTest, Menus) {
     for (QAction* a : file->actions())
         fileItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
     for (QAction* a : help->actions()) helpItems << a->objectName() + " " + a->text();
-    EXPECT_EQ(fileItems,
-              QStringList({"Loadpilot1 &Load", "Openrecent1 Open &Recent", "Savepilot1 &Save",
-                           "Close1 &Close",
-                           "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
+    EXPECT_EQ(fileItems, QStringList({"Loadpilot1 &Load", "Openrecent1 Open &Recent",
+                                      "Savepilot1 &Save", "Close1 &Close",
+                                      "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
 }
 

@@ -1,7 +1,8 @@
+#include "Restore.h"
+
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "Restore.h"
 #include "main_window_fixture.h"
 #include "pilot_layout.h"
 
@@ -32,7 +33,8 @@ class RestoreTest : public MainWindowTest {
             shownRows.clear();
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
                 QStringList cells;
-                for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+                for (int c = 0; c < list->columnCount(); ++c)
+                    cells << list->topLevelItem(i)->text(c);
                 shownRows << cells.join(" | ");
             }
             firstSelected = list->currentItem() == list->topLevelItem(0);
@@ -55,11 +57,10 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
 
     restoreRow(1);  // the older one: the file as loaded
     EXPECT_TRUE(firstSelected);
-    EXPECT_EQ(shownRows,
-              QStringList({"2026-12-16 01:30:00 (2) | Keyan | Lieutenant | "
-                           "[Prologue] Aeron's Error: Data Recovery",
-                           "2026-12-16 01:30:00 | Keyan | Flight Cadet | "
-                           "[Prologue] Aeron's Error: Data Recovery"}));
+    EXPECT_EQ(shownRows, QStringList({"2026-12-16 01:30:00 (2) | Keyan | Lieutenant | "
+                                      "[Prologue] Aeron's Error: Data Recovery",
+                                      "2026-12-16 01:30:00 | Keyan | Flight Cadet | "
+                                      "[Prologue] Aeron's Error: Data Recovery"}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 1);

@@ -39,8 +39,7 @@ TEST_F(UnsavedTest, EachCommandAsksAndEachAnswerDoesWhatItSays) {
     };
     const Command commands[] = {
         {"Close", [this] { trigger("Close1"); }, true},
-        {"Load", [this] { load(dir.write("OTHER.plt", fixture::zeroPilot())); },
-         true},
+        {"Load", [this] { load(dir.write("OTHER.plt", fixture::zeroPilot())); }, true},
         {"Exit", [this] { trigger("Exit1"); }, false},
         {"close button", [this] { window->close(); }, false},
         {"Restore Backup", [this] { trigger("Restorebackup1"); }, false},

@@ -92,7 +92,8 @@ TEST(ReadPilot, MissionScan) {
 TEST(WritePilot, EachByteGoesWhereItsWriteSays) {
     MemoryFile file(fixture::noisePilot(2));
     Bytes expected = file.bytes;
-    const std::vector<pilot_io::ByteWrite> writes = {{0, 'Q'}, {RankOffset, 3}, {PilotFileSize - 1, 9}};
+    const std::vector<pilot_io::ByteWrite> writes = {
+        {0, 'Q'}, {RankOffset, 3}, {PilotFileSize - 1, 9}};
     pilot_io::write(file, writes);
     pilot_io::apply(expected, writes);
     EXPECT_EQ(file.bytes, expected);

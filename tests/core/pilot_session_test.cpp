@@ -29,9 +29,7 @@ class SessionTest : public ::testing::Test {
         file.assign(fixture::utf8(path));
         snapshot = pilot_session::load(file);
     }
-    pilot_edit::Edit loadedEdit() const {
-        return pilot_edit::asLoaded(pilot_io::parse(snapshot));
-    }
+    pilot_edit::Edit loadedEdit() const { return pilot_edit::asLoaded(pilot_io::parse(snapshot)); }
     pilot_session::SaveResult save(const pilot_edit::Edit& edit, Guard guard = Guard::Check) {
         return pilot_session::save(file, snapshot, edit, store, guard);
     }
