@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeySequence>
@@ -456,9 +455,7 @@ bool TMainForm::maybeSave() {
     if (!hasUnsavedEdits()) return true;
     switch (Dialogs::current().askUnsaved(this, kUnsaved.arg(loadedFileName()))) {
         case Dialogs::Unsaved::Save:
-            if (!WritePilot()) return false;
-            setStatus(QStringLiteral("Save succesful"));
-            return true;
+            return WritePilot();
         case Dialogs::Unsaved::Discard:
             return true;
         case Dialogs::Unsaved::Cancel:
@@ -576,8 +573,7 @@ void TMainForm::checkDisk() {
 }
 
 void TMainForm::Savepilot1Click() {
-    if (!PilotLoaded) return;
-    if (WritePilot()) setStatus(QStringLiteral("Save succesful"));
+    if (PilotLoaded) WritePilot();
 }
 
 bool TMainForm::WritePilot() {
@@ -621,6 +617,7 @@ bool TMainForm::WritePilot() {
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.
                 showPilot(pilot_io::parse(PilotSnapshot));
+                setStatus(QStringLiteral("Save succesful"));
                 return true;
         }
     }

@@ -83,7 +83,8 @@ class TMainForm : public QMainWindow {
 
     void FormCreate();
     void FormActivate();
-    // Saves the boxes; true once the file holds them. Asks when the file changed on disk.
+    // Saves the boxes and reports it; true once the file holds them. Asks when the file changed
+    // on disk.
     bool WritePilot();
     // Asks about unsaved edits before a command drops them; true to go on.
     bool maybeSave();

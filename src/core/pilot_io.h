@@ -24,8 +24,6 @@ struct Pilot {
     int currentMission = 1;
     // Missions before the current one that were skipped, in increasing order.
     std::vector<int> skippedMissions;
-
-    bool operator==(const Pilot&) const = default;
 };
 
 // Thrown by parse for content of any size but a pilot file's.
@@ -51,7 +49,6 @@ Bytes readPilotFile(const std::string& path);
 struct ByteWrite {
     std::uint64_t offset;
     std::uint8_t value;
-    bool operator==(const ByteWrite&) const = default;
 };
 
 // Each byte after a positioning, in order.

@@ -27,10 +27,6 @@ auto atStage(Stage stage, const std::string& path, Step step) {
     }
 }
 
-void closeAfterWriting(FileBinding& file) {
-    atStage(Stage::Close, file.path(), [&] { file.close(); });
-}
-
 // Reads the bound file whole; nullopt when it is no longer a pilot file. The file stays open.
 std::optional<Bytes> reopenAndRead(FileBinding& file) {
     try {
@@ -48,6 +44,33 @@ std::optional<Bytes> reopenAndRead(FileBinding& file) {
         file.close();
         return std::nullopt;
     }
+}
+
+// Backs up `current`, the file as it is on disk, then runs `write` on the open file and flushes;
+// the file is closed in every case. No byte is written when the backup fails. Returns the backup.
+template <typename Write>
+std::string backUpThenWrite(FileBinding& file, backups::Store& store, const Bytes& current,
+                            Write write) {
+    std::string backup;
+    try {
+        backup =
+            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), current); });
+        atStage(Stage::Write, file.path(), [&] {
+            write(file.file());
+            // Reported as written only once the bytes are on the device.
+            file.file().flush();
+        });
+    } catch (...) {
+        try {
+            file.close();
+        } catch (const std::exception&) {
+            // The failure that stopped the write is the one to report.
+        }
+        throw;
+    }
+    atStage(Stage::Close, file.path(), [&] { file.close(); });
+    store.prune(file.path());
+    return backup;
 }
 
 }  // namespace
@@ -85,26 +108,9 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         return {Outcome::NothingToSave, std::move(*current), {}};
     }
 
-    std::string backup;
-    try {
-        backup =
-            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
-        atStage(Stage::Write, file.path(), [&] {
-            pilot_io::write(file.file(), writes);
-            // Reported as saved only once the bytes are on the device.
-            file.file().flush();
-        });
-    } catch (...) {
-        try {
-            file.close();
-        } catch (const std::exception&) {
-            // The failure that stopped the save is the one to report.
-        }
-        throw;
-    }
-    closeAfterWriting(file);
+    const std::string backup = backUpThenWrite(
+        file, store, *current, [&](os_file::File& open) { pilot_io::write(open, writes); });
     pilot_io::apply(*current, writes);
-    store.prune(file.path());
     return {Outcome::Saved, std::move(*current), backup};
 }
 
@@ -116,23 +122,10 @@ Bytes restore(FileBinding& file, const std::string& backupPath, backups::Store& 
         file.close();
         return content;
     }
-    try {
-        atStage(Stage::Backup, file.path(), [&] { store.make(file.path(), *current); });
-        atStage(Stage::Write, file.path(), [&] {
-            file.file().seek(0);
-            file.file().write(content.data(), content.size());
-            file.file().flush();
-        });
-    } catch (...) {
-        try {
-            file.close();
-        } catch (const std::exception&) {
-            // The failure that stopped the restore is the one to report.
-        }
-        throw;
-    }
-    closeAfterWriting(file);
-    store.prune(file.path());
+    backUpThenWrite(file, store, *current, [&](os_file::File& open) {
+        open.seek(0);
+        open.write(content.data(), content.size());
+    });
     return content;
 }
 
