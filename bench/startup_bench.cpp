@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -77,20 +78,27 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-struct Figures {
-    double aboutMs, mainMs, peakMb;
-};
-
-Figures measure(const char* program, int runs) {
+struct Samples {
     std::vector<double> about, main, peak;
-    runOnce(program);  // warm the file cache
-    for (int i = 0; i < runs; ++i) {
-        Run r = runOnce(program);
+    void add(const Run& r) {
         about.push_back(r.aboutMs);
         main.push_back(r.mainMs);
         peak.push_back(static_cast<double>(r.peakKb) / 1024.0);
     }
-    return {median(about), median(main), median(peak)};
+};
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// The two programs take turns.
+std::pair<Samples, Samples> measure(const char* editor, const char* bare, int runs) {
+    runOnce(editor);  // warm the file cache
+    runOnce(bare);
+    Samples e, b;
+    for (int i = 0; i < runs; ++i) {
+        e.add(runOnce(editor));
+        b.add(runOnce(bare));
+    }
+    return {e, b};
 }
 
 }  // namespace
@@ -100,20 +108,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: startup_bench VANDREL_PROBE BARE_PROBE [RUNS]\n");
         return 2;
     }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 41;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const Figures editor = measure(argv[1], runs);
-    const Figures bare = measure(argv[2], runs);
+    const auto [editor, bare] = measure(argv[1], argv[2], runs);
 
-    std::printf("start-up, median of %d runs (offscreen)\n", runs);
-    std::printf("%-26s %12s %12s %8s %8s\n", "measure", "editor", "bare Qt", "ratio", "target");
-    auto row = [](const char* label, double e, double b, const char* unit) {
-        double ratio = e / b;
-        std::printf("%-26s %9.1f %-2s %9.1f %-2s %8.2f %8s\n", label, e, unit, b, unit, ratio,
-                    ratio <= 1.2 ? "met" : "MISSED");
+    // Another program on the machine only ever adds time, so each program's fastest run is the
+    // best estimate of its own cost; the ratio compares those. Medians are shown beside them.
+    std::printf("start-up, %d runs each, taking turns (offscreen)\n", runs);
+    std::printf("%-22s %17s %17s %7s  %s\n", "measure", "editor", "bare Qt", "ratio", "target");
+    std::printf("%-22s %8s %8s %8s %8s\n", "", "fastest", "median", "fastest", "median");
+    auto row = [](const char* label, const std::vector<double>& e, const std::vector<double>& b,
+                  const char* unit, double target) {
+        const double ratio = fastest(e) / fastest(b);
+        std::printf("%-22s %8.1f %8.1f %8.1f %8.1f %7.2f %4s %.2f  (%s)\n", label, fastest(e),
+                    median(e), fastest(b), median(b), ratio, ratio <= target ? "met" : "MISS",
+                    target, unit);
     };
-    row("to the About window", editor.aboutMs, bare.aboutMs, "ms");
-    row("to the main window", editor.mainMs, bare.mainMs, "ms");
-    row("peak resident memory", editor.peakMb, bare.peakMb, "MB");
+    row("to the About window", editor.about, bare.about, "ms", 1.10);
+    row("to the main window", editor.main, bare.main, "ms", 1.10);
+    row("peak resident memory", editor.peak, bare.peak, "MB", 1.20);
     return 0;
 }

@@ -1,16 +1,18 @@
 // The editor's own start-up, as the program entry runs it, with the probe watching.
 #include <QApplication>
-#include <QIcon>
 
+#include "About.h"
 #include "File_Edit.h"
+#include "application.h"
 #include "probe_filter.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Only once the application exists: the first thread to use Qt is Qt's main thread.
+    TfrmAbout::preparePicture();
     ProbeFilter probe;
     app.installEventFilter(&probe);
-    QApplication::setApplicationName(QStringLiteral("Vandrel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/vandrel.png")));
+    application::describe();
     TMainForm MainForm;
     MainForm.show();
     return QApplication::exec();

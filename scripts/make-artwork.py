@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the About picture (resources/about.jpg, 329 x 425) and the program icon
-(resources/vandrel.png and resources/icons/hicolor/NxN/apps/vandrel.png).
+(resources/icons/hicolor/NxN/apps/vandrel.png).
 
 Both are the project's own: a seeded starfield with a four-winged starfighter seen from the
 front. Needs only Python and ImageMagick's `convert`; run it from the repository root.
@@ -127,7 +127,7 @@ def draw_about(path):
         subprocess.run(["convert", ppm, "-quality", "90", "-strip", path], check=True)
 
 
-def draw_icon(path, size=256):
+def draw_icon(size=256):
     cx = cy = size / 2
     s = size * 0.46
     shapes = fighter_shapes(cx, cy, s)
@@ -150,7 +150,6 @@ def draw_icon(path, size=256):
             f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
                     % (size, size))
             f.write(bytes(v for rgba in pixels for v in rgba))
-        subprocess.run(["convert", pam, "-strip", path], check=True)
         for n in (16, 24, 32, 48, 64, 128, 256):
             out = "resources/icons/hicolor/%dx%d/apps" % (n, n)
             os.makedirs(out, exist_ok=True)
@@ -161,4 +160,4 @@ def draw_icon(path, size=256):
 if __name__ == "__main__":
     os.makedirs("resources", exist_ok=True)
     draw_about("resources/about.jpg")
-    draw_icon("resources/vandrel.png")
+    draw_icon()

@@ -4,10 +4,20 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdint>
+#include <future>
+#include <system_error>
+#include <utility>
 
 #include "jpeg_image.h"
 #include "version.h"
 #include "window_metrics.h"
+
+namespace {
+
+std::future<QImage> prepared;
+
+}  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
@@ -26,9 +36,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Image1 = new QLabel(Panel2);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
-    const QImage image = picture();
-    if (!image.isNull()) Image1->setPixmap(QPixmap::fromImage(image));
     place(Image1, 1, 1, 199, 255);
+    QImage image = prepared.valid() ? prepared.get() : picture();
+    if (!image.isNull()) Image1->setPixmap(QPixmap::fromImage(std::move(image)));
 
     auto addLabel = [this](const char* name, const QString& text, int left, int top) {
         auto* label = new QLabel(text, this);
@@ -51,6 +61,14 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     window_metrics::centerOnScreen(this);
 }
 
+void TfrmAbout::preparePicture() {
+    try {
+        prepared = std::async(std::launch::async, &picture);
+    } catch (const std::system_error&) {
+        // No thread to spare: the About window decodes its own.
+    }
+}
+
 QImage TfrmAbout::picture() {
     QFile file(QStringLiteral(":/resources/about.jpg"));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -60,11 +78,14 @@ QImage TfrmAbout::picture() {
 QImage TfrmAbout::decodePicture(const QByteArray& jpeg) {
     try {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(jpeg.constData());
-        jpeg_image::RgbImage rgb =
-            jpeg_image::decode({bytes, static_cast<std::size_t>(jpeg.size())});
-        QImage image(rgb.pixels.data(), rgb.width, rgb.height, rgb.width * 3,
-                     QImage::Format_RGB888);
-        return image.copy();
+        QImage image;
+        // Decoded straight into the image: its 32-bit layout is the decoder's 0xFFRRGGBB.
+        jpeg_image::decode({bytes, static_cast<std::size_t>(jpeg.size())},
+                           [&image](int width, int height) {
+                               image = QImage(width, height, QImage::Format_RGB32);
+                               return reinterpret_cast<std::uint32_t*>(image.bits());
+                           });
+        return image;
     } catch (const std::exception&) {
         // The window is shown without its picture.
         return {};

@@ -12,6 +12,9 @@ class TfrmAbout : public QDialog {
   public:
     explicit TfrmAbout(QWidget* parent = nullptr);
 
+    // Starts decoding the stored picture on another thread while the application and the main
+    // window are built; the next About window takes it instead of decoding its own.
+    static void preparePicture();
     // The picture stored with the program; a null image when it cannot be decoded.
     static QImage picture();
     // Decodes JPEG data; a damaged picture gives a null image.

@@ -2,11 +2,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 
+#include "About.h"
 #include "File_Edit.h"
+#include "application.h"
 #include "version.h"
 
 namespace {
@@ -55,10 +56,9 @@ int main(int argc, char** argv) {
     if (int code = parseCommandLine(arguments, file); code >= 0) return code;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vandrel"));
-    QApplication::setApplicationVersion(QStringLiteral(VANDREL_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vandrel.Vandrel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/vandrel.png")));
+    // Only once the application exists: the first thread to use Qt is Qt's main thread.
+    TfrmAbout::preparePicture();
+    application::describe();
     // Creating the window shows the About window first and waits until it is closed.
     TMainForm MainForm;
     MainForm.show();

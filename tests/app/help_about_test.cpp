@@ -7,6 +7,7 @@
 
 #include "About.h"
 #include "Help.h"
+#include "application.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -194,8 +195,32 @@ TEST(AboutWindow, ADamagedPictureGivesNoPictureAndNoCrash) {
     EXPECT_TRUE(TfrmAbout::decodePicture(QByteArray("not a picture")).isNull());
 }
 
-TEST(ProgramIcon, IsStoredWithTheProgram) {
-    QIcon icon(":/resources/vandrel.png");
+TEST(AboutWindow, TakesThePictureDecodedAheadAndDecodesItsOwnAfter) {
+    TfrmAbout::preparePicture();
+    for (int window = 0; window < 2; ++window) {
+        TfrmAbout about;
+        const QPixmap shown = about.findChild<QLabel*>("Image1")->pixmap();
+        EXPECT_EQ(shown.size(), QSize(329, 425)) << "window " << window;
+        EXPECT_FALSE(shown.toImage().allGray()) << "window " << window;
+    }
+}
+
+TEST(ProgramIcon, IsStoredWithTheProgramAndDecodedWhenAskedFor) {
+    QIcon icon = application::icon();
     EXPECT_FALSE(icon.isNull());
+    // X11 sends the sizes it can: each size the desktop has, not just the largest.
+    EXPECT_EQ(
+        icon.availableSizes(),
+        (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     EXPECT_FALSE(icon.pixmap(32).isNull());
+}
+
+TEST(ProgramIcon, TheStyleStillGivesItsStandardIcons) {
+    const QString before = QApplication::style()->name();
+    application::describe();
+    const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    EXPECT_FALSE(warning.isNull());
+    EXPECT_FALSE(warning.pixmap(32).isNull());
+    QApplication::setStyle(before);
+    EXPECT_EQ(QApplication::applicationName(), "Vandrel");
 }

@@ -10,17 +10,25 @@ fixture::Bytes aboutPicture() { return fixture::readFile(VANDREL_ABOUT_JPEG); }
 
 }  // namespace
 
-TEST(JpegImage, TheAboutPictureDecodesInColour) {
+TEST(JpegImage, TheAboutPictureDecodesInOpaqueColour) {
     auto image = jpeg_image::decode(aboutPicture());
     EXPECT_EQ(image.width, 329);
     EXPECT_EQ(image.height, 425);
-    ASSERT_EQ(image.pixels.size(), 329u * 425u * 3u);
+    ASSERT_EQ(image.pixels.size(), 329u * 425u);
     bool coloured = false;
-    for (std::size_t i = 0; i < image.pixels.size() && !coloured; i += 3) {
-        coloured =
-            image.pixels[i] != image.pixels[i + 1] || image.pixels[i + 1] != image.pixels[i + 2];
+    bool opaque = true;
+    for (std::uint32_t pixel : image.pixels) {
+        const std::uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        coloured = coloured || r != g || g != b;
+        opaque = opaque && (pixel >> 24) == 0xFF;
     }
     EXPECT_TRUE(coloured);
+    EXPECT_TRUE(opaque);
+}
+
+TEST(JpegImage, NoMemoryForThePixelsIsAnError) {
+    EXPECT_THROW(jpeg_image::decode(aboutPicture(), [](int, int) { return nullptr; }),
+                 jpeg_image::JpegError);
 }
 
 TEST(JpegImage, DamagedDataIsAnErrorNotACrash) {
