@@ -8,14 +8,6 @@ FileError::FileError(std::string path, const std::string& reason)
 NotRegularFile::NotRegularFile(std::string path)
     : FileError(std::move(path), "Not a regular file") {}
 
-std::vector<std::uint8_t> readAll(File& file) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    file.seek(0);
-    std::size_t got = file.read(bytes.data(), bytes.size());
-    bytes.resize(got);
-    return bytes;
-}
-
 std::filesystem::path fsPath(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }

@@ -71,9 +71,6 @@ std::unique_ptr<File> createNew(const std::string& path);
 // Makes a file's entry in its folder durable, where the system needs that (a no-op on Windows).
 void syncFolder(const std::string& folder);
 
-// The whole content of an open file, read from its start.
-std::vector<std::uint8_t> readAll(File& file);
-
 // The UTF-8 path as a std::filesystem path, and back.
 std::filesystem::path fsPath(const std::string& utf8);
 std::string utf8Path(const std::filesystem::path& path);

@@ -115,8 +115,7 @@ std::unique_ptr<File> openRegular(const std::string& path, int access) {
     auto file = std::make_unique<PosixFile>(fd, path);
     if (::fstat(fd, &st) != 0) fail(path);
     if (isSpecial(st.st_mode)) throw NotRegularFile(path);
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(path);
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     return file;
 }
 

@@ -35,9 +35,12 @@ Pilot parse(const Bytes& content) {
 Bytes readPilotFile(os_file::File& file) {
     std::uint64_t size = file.size();
     if (size != PilotFileSize) throw NotAPilotFile(size);
-    Bytes content = os_file::readAll(file);
+    Bytes content(PilotFileSize);
+    file.seek(0);
     // Cut short between the size query and the read.
-    if (content.size() != PilotFileSize) throw NotAPilotFile(content.size());
+    if (std::size_t got = file.read(content.data(), content.size()); got != PilotFileSize) {
+        throw NotAPilotFile(got);
+    }
     return content;
 }
 
