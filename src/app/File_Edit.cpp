@@ -141,8 +141,8 @@ void TMainForm::createMenu() {
     Openrecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
     Openrecent1->setObjectName(QStringLiteral("Openrecent1"));
     Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
+    // Filled each time it opens, from the settings as they are then.
     connect(Openrecent1, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
-    fillRecentMenu();
     Savepilot1 =
         addCommand(File1, "Savepilot1", QStringLiteral("&Save"), &TMainForm::Savepilot1Click);
     Savepilot1->setShortcut(keyFor(QKeySequence::Save, "Ctrl+S"));
