@@ -1,7 +1,7 @@
-# Fails when a source file of the pilot-file core includes Qt: the core is shared with the
-# command-line tool and built for Windows without Qt.
-#   cmake -DCORE_DIR=src/core -P cmake/check_no_qt.cmake
-file(GLOB sources ${CORE_DIR}/*.h ${CORE_DIR}/*.cpp ${CORE_DIR}/*.in)
+# Fails when a source file in SOURCE_DIR includes Qt: the pilot-file core and the command-line tool
+# are built for Windows, and run anywhere, without Qt.
+#   cmake -DSOURCE_DIR=src/core -P cmake/check_no_qt.cmake
+file(GLOB sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.in)
 set(found "")
 foreach(source ${sources})
   file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")
@@ -10,6 +10,6 @@ foreach(source ${sources})
   endif()
 endforeach()
 if(found)
-  message(FATAL_ERROR "The core includes Qt:\n${found}")
+  message(FATAL_ERROR "Qt is included:\n${found}")
 endif()
-message(STATUS "The core includes no Qt (${CORE_DIR})")
+message(STATUS "No Qt included (${SOURCE_DIR})")

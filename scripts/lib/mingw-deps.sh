@@ -1,0 +1,74 @@
+# Builds, once, what the Windows build of the editor needs and Debian does not ship for mingw-w64:
+# Qt 6 (Core, Gui, Widgets and the Windows platform plug-in) and libjpeg, both from Debian's own
+# source packages, fetched with apt from a sources list of this script's own (the system's sources
+# stay as they are). The results are kept in a cache folder and reused when complete.
+#   source scripts/lib/mingw-deps.sh; build_mingw_qt; build_mingw_jpeg
+: "${VANDREL_CACHE:=${XDG_CACHE_HOME:-$HOME/.cache}/vandrel}"
+MINGW_QT="$VANDREL_CACHE/qt-6.4.2-mingw-w64"
+MINGW_JPEG="$VANDREL_CACHE/libjpeg-turbo-mingw-w64"
+
+# fetch_source PACKAGE DIR: unpacks Debian bookworm's source package PACKAGE into DIR.
+fetch_source() {
+    local package=$1 dir=$2 apt_dir
+    apt_dir=$(mktemp -d)
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+    cat >"$apt_dir/sources.list" <<SOURCES
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+SOURCES
+    local options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=-"
+        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir" -q)
+    apt-get "${options[@]}" update >/dev/null
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get "${options[@]}" source --download-only "$package" >/dev/null)
+    rm -rf "$apt_dir"
+}
+
+build_mingw_qt() {
+    [[ -f $MINGW_QT/.complete ]] && return 0
+    install_missing qt6-base-dev-tools g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev
+    local work
+    work=$(mktemp -d)
+    fetch_source qt6-base "$work"
+    (cd "$work" && tar xf qt6-base_6.4.2+dfsg.orig.tar.xz)
+    local src
+    src=$(find "$work" -maxdepth 1 -type d -name 'qtbase-*' | head -1)
+    # Without OpenGL, this version's Windows plug-in still asks for the dynamic-GL check.
+    sed -i 's/#if QT_CONFIG(dynamicgl)/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+        "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
+    local off=(sql network opengl dbus printsupport concurrent xml vulkan freetype fontconfig
+        icu tabletevent)
+    local features=()
+    for f in "${off[@]}"; do features+=("-DFEATURE_$f=OFF"); done
+    rm -rf "$MINGW_QT"
+    cmake -S "$src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-qt.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$MINGW_QT" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+        "${features[@]}" >"$work/configure.log"
+    cmake --build "$work/build" --parallel "$(nproc)"
+    cmake --install "$work/build" >/dev/null
+    touch "$MINGW_QT/.complete"
+    rm -rf "$work"
+}
+
+build_mingw_jpeg() {
+    [[ -f $MINGW_JPEG/.complete ]] && return 0
+    install_missing g++-mingw-w64-x86-64-posix cmake ninja-build nasm dpkg-dev
+    local work src
+    work=$(mktemp -d)
+    fetch_source libjpeg-turbo "$work"
+    (cd "$work" && tar xf libjpeg-turbo_*.orig.tar.gz)
+    src=$(find "$work" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -1)
+    rm -rf "$MINGW_JPEG"
+    cmake -S "$src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-qt.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$MINGW_JPEG" \
+        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF >"$work/configure.log"
+    cmake --build "$work/build" --parallel "$(nproc)"
+    cmake --install "$work/build" >/dev/null
+    touch "$MINGW_JPEG/.complete"
+    rm -rf "$work"
+}

@@ -1,0 +1,318 @@
+#include "commands.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backups.h"
+#include "file_binding.h"
+#include "pilot_edit.h"
+#include "pilot_io.h"
+#include "pilot_layout.h"
+#include "pilot_session.h"
+#include "text.h"
+#include "version.h"
+
+namespace cli {
+
+using namespace pilot_layout;
+using pilot_io::Bytes;
+using pilot_io::Pilot;
+
+namespace {
+
+template <std::size_t N>
+const std::string_view* titleOf(const std::array<std::string_view, N>& table, int value) {
+    return value >= 0 && static_cast<std::size_t>(value) < N ? &table[value] : nullptr;
+}
+
+// "4 Lieutenant", or "12 (not in the table)".
+template <std::size_t N>
+std::string valueText(const std::array<std::string_view, N>& table, int value) {
+    const std::string_view* title = titleOf(table, value);
+    return std::to_string(value) + " " +
+           (title ? cli_text::printable(*title) : std::string("(not in the table)"));
+}
+
+// {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
+template <std::size_t N>
+std::string valueJson(const std::array<std::string_view, N>& table, int value, const char* key) {
+    const std::string_view* title = titleOf(table, value);
+    return std::string("{\"") + key + "\": " + std::to_string(value) +
+           ", \"title\": " + (title ? cli_text::jsonString(*title) : std::string("null")) + "}";
+}
+
+std::string missionsText(const std::vector<int>& missions) {
+    if (missions.empty()) return "none";
+    std::string text;
+    for (int m : missions) text += (text.empty() ? "" : ", ") + std::to_string(m);
+    return text;
+}
+
+// "7 Escort Duty", a mission by its number.
+std::string missionText(int number) {
+    return std::to_string(number) + " " +
+           cli_text::printable(MissionTitles[static_cast<std::size_t>(number - 1)]);
+}
+
+// The system's reason, or what is wrong with the file's size.
+std::string reason(const std::exception& e) {
+    if (const auto* notPilot = dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
+        return "not a pilot file (" + std::to_string(notPilot->size()) +
+               " bytes, a pilot file has " + std::to_string(PilotFileSize) + ")";
+    }
+    return e.what();
+}
+
+std::string readFailure(const std::string& path, const std::exception& e) {
+    return path + ": " + reason(e);
+}
+
+void showText(const std::string& path, const Pilot& p, std::ostream& out) {
+    out << "file: " << path << "\n"
+        << "name: " << cli_text::printable(p.name) << "\n"
+        << "rank: " << valueText(RankTitles, p.rank) << "\n"
+        << "rating: " << valueText(RatingTitles, p.rating) << "\n"
+        << "medal: " << valueText(MedalTitles, p.medal) << "\n"
+        << "current mission: " << missionText(p.currentMission) << "\n"
+        << "skipped missions: " << missionsText(p.skippedMissions) << "\n";
+}
+
+std::string showJson(const std::string& path, const Pilot& p) {
+    std::string skipped;
+    for (int m : p.skippedMissions) skipped += (skipped.empty() ? "" : ", ") + std::to_string(m);
+    const std::string_view title = MissionTitles[static_cast<std::size_t>(p.currentMission - 1)];
+    return "{\"file\": " + cli_text::jsonString(path) +
+           ", \"name\": " + cli_text::jsonString(p.name) +
+           ", \"rank\": " + valueJson(RankTitles, p.rank, "value") +
+           ", \"rating\": " + valueJson(RatingTitles, p.rating, "value") +
+           ", \"medal\": " + valueJson(MedalTitles, p.medal, "value") +
+           ", \"currentMission\": {\"number\": " + std::to_string(p.currentMission) +
+           ", \"title\": " + cli_text::jsonString(title) + "}, \"skippedMissions\": [" + skipped +
+           "]}";
+}
+
+int show(const Command& command, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    std::vector<std::string> objects;
+    bool first = true;
+    for (const std::string& path : command.files) {
+        try {
+            const Pilot pilot = pilot_io::parse(pilot_io::readPilotFile(path));
+            if (command.json) {
+                objects.push_back(showJson(path, pilot));
+            } else {
+                if (!first) out << "\n";
+                first = false;
+                showText(path, pilot, out);
+            }
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    if (command.json) {
+        out << "[";
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            out << (i ? ",\n " : "\n ") << objects[i];
+        }
+        out << (objects.empty() ? "]\n" : "\n]\n");
+    }
+    return status;
+}
+
+// What check reports about a pilot's content, one line a problem.
+std::vector<std::string> problems(const Bytes& content) {
+    std::vector<std::string> found;
+    const Pilot p = pilot_io::parse(content);
+    auto outside = [&](const char* what, int value, std::size_t size) {
+        if (value < 0 || static_cast<std::size_t>(value) >= size) {
+            found.push_back(std::string(what) + " " + std::to_string(value) +
+                            " is not in its table (0 to " + std::to_string(size - 1) + ")");
+        }
+    };
+    outside("rank", p.rank, RankTitles.size());
+    outside("rating", p.rating, RatingTitles.size());
+    outside("medal", p.medal, MedalTitles.size());
+    for (int n = 1; n <= MissionSlots; ++n) {
+        const int status = content[missionStatusOffset(n)];
+        if (status != msNotCompleted && status != msCompleted && status != msSkipped) {
+            found.push_back("mission " + std::to_string(n) + " has status " +
+                            std::to_string(status) + " (0, 1 or 2 expected)");
+        } else if (n > p.currentMission && status != msNotCompleted) {
+            found.push_back("mission " + std::to_string(n) + " is " +
+                            (status == msCompleted ? "completed" : "skipped") +
+                            " after the current mission " + std::to_string(p.currentMission));
+        }
+    }
+    return found;
+}
+
+int check(const Command& command, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    for (const std::string& path : command.files) {
+        try {
+            const std::vector<std::string> found = problems(pilot_io::readPilotFile(path));
+            if (found.empty()) out << path << ": ok\n";
+            for (const std::string& problem : found) out << path << ": " << problem << "\n";
+            if (!found.empty() && status == 0) status = ExitProblems;
+        } catch (const pilot_io::NotAPilotFile& e) {
+            out << readFailure(path, e) << "\n";
+            if (status == 0) status = ExitProblems;
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    return status;
+}
+
+// One line for each attribute that differs, in the window's order.
+std::vector<std::string> changes(const Pilot& before, const Pilot& after) {
+    std::vector<std::string> lines;
+    if (before.name != after.name) {
+        lines.push_back("name: " + cli_text::printable(before.name) + " -> " +
+                        cli_text::printable(after.name));
+    }
+    auto value = [&](const char* what, auto& table, int a, int b) {
+        if (a != b) {
+            lines.push_back(std::string(what) + ": " + valueText(table, a) + " -> " +
+                            valueText(table, b));
+        }
+    };
+    value("rank", RankTitles, before.rank, after.rank);
+    value("rating", RatingTitles, before.rating, after.rating);
+    value("medal", MedalTitles, before.medal, after.medal);
+    if (before.currentMission != after.currentMission) {
+        lines.push_back("current mission: " + missionText(before.currentMission) + " -> " +
+                        missionText(after.currentMission));
+    }
+    if (before.skippedMissions != after.skippedMissions) {
+        lines.push_back("skipped missions: " + missionsText(before.skippedMissions) + " -> " +
+                        missionsText(after.skippedMissions));
+    }
+    return lines;
+}
+
+int set(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string& path = command.files.front();
+    const SetRequest& request = command.set;
+    FileBinding file;
+    file.assign(path);
+    Bytes snapshot;
+    try {
+        snapshot = pilot_session::load(file);
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+        return ExitFile;
+    }
+    const Pilot loaded = pilot_io::parse(snapshot);
+    pilot_edit::Edit edit = pilot_edit::asLoaded(loaded);
+    if (request.name) edit.name = *request.name;
+    if (request.rank) edit.rank = *request.rank;
+    if (request.rating) edit.rating = *request.rating;
+    if (request.medal) edit.medal = *request.medal;
+    if (request.mission) edit.currentMission = *request.mission;
+    if (request.resetSkips) edit.keepSkips = false;
+
+    Bytes planned = snapshot;
+    pilot_io::apply(planned, pilot_edit::plan(loaded, edit));
+    const std::vector<std::string> lines = changes(loaded, pilot_io::parse(planned));
+    if (lines.empty()) {
+        out << "nothing to change\n";
+        return 0;
+    }
+    if (request.dryRun) {
+        for (const std::string& line : lines) out << line << "\n";
+        out << "dry run: nothing written\n";
+        return 0;
+    }
+
+    backups::Store store;
+    try {
+        const pilot_session::SaveResult result =
+            pilot_session::save(file, snapshot, edit, store, pilot_session::Guard::Check);
+        if (result.outcome != pilot_session::Outcome::Saved) {
+            err << "vandrel-pilot: " << path
+                << ": changed by another program while being set; nothing written\n";
+            return ExitFile;
+        }
+        for (const std::string& line : lines) out << line << "\n";
+        out << "backup: " << result.backup << "\n";
+        return 0;
+    } catch (const pilot_session::SaveError& e) {
+        const bool partial = e.stage() == pilot_session::SaveError::Stage::Write;
+        err << "vandrel-pilot: " << path << ": not saved: " << e.what()
+            << (partial ? " (the write stopped part-way; the backup holds the file as it was)" : "")
+            << "\n";
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << path << ": not saved: " << reason(e) << "\n";
+    }
+    return ExitFile;
+}
+
+int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
+    try {
+        for (const backups::Backup& b : backups::Store().list(command.files.front())) {
+            out << b.path << "\n";
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << e.what() << "\n";
+        return ExitFile;
+    }
+}
+
+int restore(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string& path = command.files.front();
+    backups::Store store;
+    try {
+        std::string from;
+        if (command.backup) {
+            from = *command.backup;
+        } else {
+            const std::vector<backups::Backup> list = store.list(path);
+            if (list.empty()) {
+                err << "vandrel-pilot: " << path << ": no backups in " << store.folder() << "\n";
+                return ExitFile;
+            }
+            from = list.front().path;
+        }
+        FileBinding file;
+        file.assign(path);
+        pilot_session::restore(file, from, store);
+        out << "restored: " << path << " from " << from << "\n";
+        out << "backup: " << store.list(path).front().path << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << path << ": not restored: " << reason(e) << "\n";
+        return ExitFile;
+    }
+}
+
+}  // namespace
+
+int run(const Command& command, std::ostream& out, std::ostream& err) {
+    switch (command.kind) {
+        case Kind::Help:
+            out << helpText;
+            return 0;
+        case Kind::Version:
+            out << "vandrel-pilot " << VANDREL_VERSION << "\n";
+            return 0;
+        case Kind::Show:
+            return show(command, out, err);
+        case Kind::Check:
+            return check(command, out, err);
+        case Kind::Set:
+            return set(command, out, err);
+        case Kind::Backups:
+            return listBackups(command, out, err);
+        case Kind::Restore:
+            return restore(command, out, err);
+    }
+    return ExitUsage;
+}
+
+}  // namespace cli

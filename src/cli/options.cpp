@@ -1,0 +1,239 @@
+#include "options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+#include "cp1252.h"
+#include "pilot_layout.h"
+#include "text.h"
+
+namespace cli {
+
+using namespace pilot_layout;
+
+const char* const helpText =
+    "Usage: vandrel-pilot COMMAND ...\n"
+    "Reads and changes X-Wing Alliance pilot files (.plt).\n"
+    "\n"
+    "  show [--json] FILE...   name, rank, rating, medal, current mission, skipped missions\n"
+    "  check FILE...           FILE: ok, or one line for each problem (exit 1 if any)\n"
+    "  set FILE [--name TEXT] [--rank R] [--rating R] [--medal M] [--mission N]\n"
+    "           [--reset-skips] [--dry-run]\n"
+    "                          changes only what is given, after a backup; R and M are a\n"
+    "                          title or its number, N is 1 to 73\n"
+    "  backups FILE            the pilot's backups, newest first\n"
+    "  restore FILE [BACKUP]   copies the newest (or the given) backup over FILE, after a\n"
+    "                          backup of FILE as it is\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 done, 1 check found problems, 2 usage error, 3 a file could not be read\n"
+    "or written.\n";
+
+namespace {
+
+Command only(Kind kind) {
+    Command command;
+    command.kind = kind;
+    return command;
+}
+
+// A number made only of digits, or nothing.
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || text.front() == '-') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+template <std::size_t N>
+std::string accepted(const std::array<std::string_view, N>& table) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        list += "\n  " + std::to_string(i) + "  " + cli_text::printable(table[i]);
+    }
+    return list;
+}
+
+// A title of `table` (any case, whole) or the number of an entry.
+template <std::size_t N>
+int choice(std::string_view option, std::string_view text,
+           const std::array<std::string_view, N>& table) {
+    if (auto value = number(text)) {
+        if (static_cast<std::size_t>(*value) < N) return *value;
+        throw UsageError("--" + std::string(option) + " " + std::string(text) +
+                         ": not a number from 0 to " + std::to_string(N - 1) +
+                         "; accepted:" + accepted(table));
+    }
+    std::vector<int> matches;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (sameLetters(table[i], text)) matches.push_back(static_cast<int>(i));
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.empty()) {
+        throw UsageError(
+            "--" + std::string(option) + " \"" + std::string(text) +
+            "\": no such title; accepted, as the title or its number:" + accepted(table));
+    }
+    std::string numbers;
+    for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + std::to_string(m);
+    throw UsageError("--" + std::string(option) + " \"" + std::string(text) +
+                     "\" names several entries (" + numbers + "): give its number");
+}
+
+std::string pilotName(std::string_view text) {
+    const std::string rule =
+        "--name takes 1 to 12 characters that Windows-1252 can store, no control characters";
+    auto chars = cli_text::fromUtf8(text);
+    if (!chars) throw UsageError(rule + " (the text given is not UTF-8)");
+    if (chars->empty() || chars->size() > static_cast<std::size_t>(NameLength)) {
+        throw UsageError(rule + " (\"" + std::string(text) + "\" has " +
+                         std::to_string(chars->size()) + ")");
+    }
+    for (char32_t c : *chars) {
+        if (!cp1252::fromUnicode(c) || cp1252::isControl(c)) {
+            throw UsageError(rule + " (\"" + cli_text::utf8(std::u32string(1, c)) +
+                             "\" is not one)");
+        }
+    }
+    return *cp1252::encode(*chars);
+}
+
+int missionNumber(std::string_view text) {
+    auto value = number(text);
+    if (!value || *value < 1 || *value > MissionSlots) {
+        throw UsageError("--mission " + std::string(text) + ": not a number from 1 to 73");
+    }
+    return *value;
+}
+
+// Splits "--opt=value"; a value in the next argument is taken by the caller.
+struct Option {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+Option split(const std::string& arg) {
+    const auto eq = arg.find('=');
+    if (eq == std::string::npos) return {arg.substr(2), std::nullopt};
+    return {arg.substr(2, eq - 2), arg.substr(eq + 1)};
+}
+
+}  // namespace
+
+Command parse(const std::vector<std::string>& args) {
+    Command command;
+    if (args.empty()) throw UsageError("no command given");
+    const std::string& verb = args.front();
+    if (verb == "--help" || verb == "-h" || verb == "help") return only(Kind::Help);
+    if (verb == "--version") return only(Kind::Version);
+    if (verb == "show") {
+        command.kind = Kind::Show;
+    } else if (verb == "check") {
+        command.kind = Kind::Check;
+    } else if (verb == "set") {
+        command.kind = Kind::Set;
+    } else if (verb == "backups") {
+        command.kind = Kind::Backups;
+    } else if (verb == "restore") {
+        command.kind = Kind::Restore;
+    } else {
+        throw UsageError("unknown command \"" + verb +
+                         "\"; the commands are show, check, set, backups and restore");
+    }
+
+    std::vector<std::string> operands;
+    bool optionsEnd = false;
+    bool anythingToSet = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        Option option = split(arg);
+        auto flag = [&](bool& target) {
+            if (option.value) throw UsageError("--" + option.name + " takes no value");
+            target = true;
+        };
+        auto value = [&]() -> std::string {
+            if (option.value) return *option.value;
+            if (i + 1 >= args.size()) throw UsageError("--" + option.name + " needs a value");
+            return args[++i];
+        };
+        if (option.name == "help") return only(Kind::Help);
+        if (command.kind == Kind::Show && option.name == "json") {
+            flag(command.json);
+        } else if (command.kind == Kind::Set && option.name == "name") {
+            command.set.name = pilotName(value());
+            anythingToSet = true;
+        } else if (command.kind == Kind::Set && option.name == "rank") {
+            command.set.rank = choice("rank", value(), RankTitles);
+            anythingToSet = true;
+        } else if (command.kind == Kind::Set && option.name == "rating") {
+            command.set.rating = choice("rating", value(), RatingTitles);
+            anythingToSet = true;
+        } else if (command.kind == Kind::Set && option.name == "medal") {
+            command.set.medal = choice("medal", value(), MedalTitles);
+            anythingToSet = true;
+        } else if (command.kind == Kind::Set && option.name == "mission") {
+            command.set.mission = missionNumber(value());
+            anythingToSet = true;
+        } else if (command.kind == Kind::Set && option.name == "reset-skips") {
+            flag(command.set.resetSkips);
+            anythingToSet = true;
+        } else if (command.kind == Kind::Set && option.name == "dry-run") {
+            flag(command.set.dryRun);
+        } else {
+            throw UsageError("unknown option --" + option.name + " for " + verb +
+                             "; see vandrel-pilot --help");
+        }
+    }
+
+    switch (command.kind) {
+        case Kind::Show:
+        case Kind::Check:
+            if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
+            break;
+        case Kind::Set:
+            if (operands.size() != 1) throw UsageError("set takes one FILE");
+            if (!anythingToSet) {
+                throw UsageError(
+                    "set has nothing to set; give one or more of --name, --rank, --rating, "
+                    "--medal, --mission, --reset-skips");
+            }
+            break;
+        case Kind::Backups:
+            if (operands.size() != 1) throw UsageError("backups takes one FILE");
+            break;
+        case Kind::Restore:
+            if (operands.empty() || operands.size() > 2) {
+                throw UsageError("restore takes FILE and at most one BACKUP");
+            }
+            if (operands.size() == 2) command.backup = operands[1];
+            operands.resize(1);
+            break;
+        default:
+            break;
+    }
+    command.files = operands;
+    return command;
+}
+
+}  // namespace cli

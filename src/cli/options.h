@@ -1,0 +1,42 @@
+// The tool's command line: a command, its options and its files. Anything the tool cannot take
+// is a UsageError whose text names what it accepts.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SetRequest {
+    std::optional<std::string> name;  // as Windows-1252 bytes, 1 to 12 of them
+    std::optional<int> rank;          // stored values, each within its table
+    std::optional<int> rating;
+    std::optional<int> medal;
+    std::optional<int> mission;  // 1 to 73
+    bool resetSkips = false;
+    bool dryRun = false;
+};
+
+enum class Kind { Help, Version, Show, Check, Set, Backups, Restore };
+
+struct Command {
+    Kind kind = Kind::Help;
+    std::vector<std::string> files;  // one for set, backups and restore
+    bool json = false;               // show
+    SetRequest set;
+    std::optional<std::string> backup;  // restore
+};
+
+// `args` without the program's name.
+Command parse(const std::vector<std::string>& args);
+
+extern const char* const helpText;
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+// Text as the tool reads and prints it: UTF-8 on every system, pilot names and titles converted
+// from Windows-1252, and characters that a terminal would act on shown as escapes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli_text {
+
+std::string utf8(std::u32string_view text);
+// Nothing when `bytes` is not valid UTF-8.
+std::optional<std::u32string> fromUtf8(std::string_view bytes);
+
+// Windows-1252 bytes as UTF-8, control characters as \xNN.
+std::string printable(std::string_view cp1252Bytes);
+
+// Windows-1252 bytes as a JSON string literal, quotes included.
+std::string jsonString(std::string_view cp1252Bytes);
+
+}  // namespace cli_text

@@ -1,0 +1,346 @@
+// The command-line tool, run as its own executable on pilot files the tests build.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pilot_fixture.h"
+#include "pilot_layout.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace pilot_layout;
+using fixture::Bytes;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A pilot with a name, rank 4, rating 3, medal 1, missions 1 to 7 done with 3 and 5 skipped.
+Bytes keyan() {
+    Bytes pilot = fixture::noisePilot(7);
+    fixture::setName(pilot, "Keyan");
+    pilot[RankOffset] = 4;
+    pilot[RatingOffset] = 3;
+    pilot[MedalOffset] = 1;
+    std::vector<std::uint8_t> statuses(MissionSlots, msNotCompleted);
+    for (int n = 1; n <= 7; ++n) statuses[n - 1] = msCompleted;
+    statuses[2] = statuses[4] = msSkipped;
+    fixture::setMissions(pilot, statuses);
+    return pilot;
+}
+
+class VandrelPilot : public ::testing::Test {
+  protected:
+    // Runs the tool with its backups in this test's own folder.
+    Result run(const std::vector<std::string>& args) {
+        std::vector<std::string> env = {"XDG_DATA_HOME=" + data().string(),
+                                        "HOME=" + dir.path().string(), "LC_ALL=C.UTF-8"};
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStrings = {VANDREL_PILOT_EXE};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const auto outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = 0;
+        Result result;
+        if (posix_spawn(&pid, VANDREL_PILOT_EXE, &actions, nullptr, argv.data(), envp.data()) ==
+            0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = slurp(outPath);
+        result.err = slurp(errPath);
+        return result;
+    }
+
+    std::filesystem::path data() const { return dir.path() / "data"; }
+    std::filesystem::path backupFolder() const { return data() / "vandrel" / "backups"; }
+    std::vector<std::filesystem::path> backupFiles() const {
+        std::vector<std::filesystem::path> files;
+        if (!std::filesystem::exists(backupFolder())) return files;
+        for (const auto& entry : std::filesystem::directory_iterator(backupFolder())) {
+            files.push_back(entry.path());
+        }
+        return files;
+    }
+    std::string pilot(const std::string& name, const Bytes& bytes) {
+        return dir.write(name, bytes).string();
+    }
+
+    fixture::TempDir dir;
+};
+
+TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
+    Bytes odd = keyan();
+    fixture::setName(odd, std::string("Ren\xE9\x1B", 5));  // é, and ESC kept out of the terminal
+    odd[RankOffset] = 12;
+    const std::string a = pilot("KEYAN.plt", keyan()), b = pilot("ODD.plt", odd);
+
+    Result text = run({"show", a, b});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "file: " + a +
+                            "\nname: Keyan\nrank: 4 Lieutenant\nrating: 3 Certified\n"
+                            "medal: 1 Kalidor Crescent\n"
+                            "current mission: 8 [Joining] Deep Space Strike Evaluation\n"
+                            "skipped missions: 3, 5\n\nfile: " +
+                            b +
+                            "\nname: Ren\xC3\xA9\\x1B\nrank: 12 (not in the table)\n"
+                            "rating: 3 Certified\nmedal: 1 Kalidor Crescent\n"
+                            "current mission: 8 [Joining] Deep Space Strike Evaluation\n"
+                            "skipped missions: 3, 5\n");
+
+    Result json = run({"show", "--json", b});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "[\n {\"file\": \"" + b +
+                            "\", \"name\": \"Ren\xC3\xA9\\u001B\", "
+                            "\"rank\": {\"value\": 12, \"title\": null}, "
+                            "\"rating\": {\"value\": 3, \"title\": \"Certified\"}, "
+                            "\"medal\": {\"value\": 1, \"title\": \"Kalidor Crescent\"}, "
+                            "\"currentMission\": {\"number\": 8, \"title\": "
+                            "\"[Joining] Deep Space Strike Evaluation\"}, "
+                            "\"skippedMissions\": [3, 5]}\n]\n");
+}
+
+TEST_F(VandrelPilot, AFileThatCannotBeReadIsReportedAndTheOthersStillShown) {
+    const std::string good = pilot("KEYAN.plt", keyan());
+    const std::string fifo = dir.file("pipe.plt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = dir.file("gone.plt").string();
+
+    for (const char* command : {"show", "check"}) {
+        Result r = run({command, missing, good, fifo});
+        EXPECT_EQ(r.status, 3) << command;
+        EXPECT_NE(r.out.find(good), std::string::npos) << command;
+        EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos)
+            << command << ": " << r.err;
+        EXPECT_NE(r.err.find(fifo + ": Not a regular file"), std::string::npos) << command;
+    }
+}
+
+TEST_F(VandrelPilot, CheckReportsEachProblem) {
+    Bytes bad = keyan();
+    bad[RatingOffset] = 40;
+    bad[missionStatusOffset(10)] = msCompleted;
+    bad[missionStatusOffset(12)] = 7;
+    const std::string good = pilot("KEYAN.plt", keyan()), broken = pilot("BAD.plt", bad),
+                      small = pilot("SMALL.plt", Bytes(1000));
+
+    Result ok = run({"check", good});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, good + ": ok\n");
+
+    Result r = run({"check", good, broken, small});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, good + ": ok\n" + broken + ": rating 40 is not in its table (0 to 31)\n" +
+                         broken + ": mission 10 is completed after the current mission 8\n" +
+                         broken + ": mission 12 has status 7 (0, 1 or 2 expected)\n" + small +
+                         ": not a pilot file (1000 bytes, a pilot file has 152076)\n");
+}
+
+TEST_F(VandrelPilot, SetWritesOnlyTheGivenAttributesAfterABackup) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string printed;
+        std::set<std::size_t> mayChange;
+    };
+    std::set<std::size_t> nameBytes, statusBytes;
+    for (int i = 0; i < NameLength; ++i) nameBytes.insert(NameOffset + std::size_t(i));
+    for (int n = 1; n <= MissionSlots; ++n) statusBytes.insert(missionStatusOffset(n));
+    const Case cases[] = {
+        {{"--name", "Ren\xC3\xA9"}, "name: Keyan -> Ren\xC3\xA9\n", nameBytes},
+        {{"--rank", "CAPTAIN"}, "rank: 4 Lieutenant -> 5 Captain\n", {RankOffset}},
+        {{"--rating=26"}, "rating: 3 Certified -> 26 Reserved Rating\n", {RatingOffset}},
+        {{"--medal", "kalidor crescent: golden wings"},
+         "medal: 1 Kalidor Crescent -> 5 Kalidor Crescent: Golden Wings\n",
+         {MedalOffset}},
+        {{"--mission", "3"},
+         "current mission: 8 [Joining] Deep Space Strike Evaluation -> 3 [Prologue] "
+         "Aeron's Error: Data Recovery\nskipped missions: 3, 5 -> none\n",
+         statusBytes},
+        {{"--mission", "10"},
+         "current mission: 8 [Joining] Deep Space Strike Evaluation -> 10 [Battle 1] Convoy "
+         "Attack\n",
+         statusBytes},
+        {{"--reset-skips"}, "skipped missions: 3, 5 -> none\n", statusBytes},
+    };
+    for (const Case& c : cases) {
+        const Bytes before = keyan();
+        const std::string path = pilot("KEYAN.plt", before);
+        std::filesystem::remove_all(backupFolder());
+        std::vector<std::string> args = {"set", path};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        Result r = run(args);
+        ASSERT_EQ(r.status, 0) << c.options[0] << ": " << r.err;
+        const auto backups = backupFiles();
+        ASSERT_EQ(backups.size(), 1u) << c.options[0];
+        EXPECT_EQ(r.out, c.printed + "backup: " + backups[0].string() + "\n");
+        EXPECT_EQ(fixture::readFile(backups[0]), before) << c.options[0];
+        const Bytes after = fixture::readFile(path);
+        ASSERT_FALSE(fixture::differences(before, after).empty()) << c.options[0];
+        for (std::size_t at : fixture::differences(before, after)) {
+            EXPECT_TRUE(c.mayChange.count(at)) << c.options[0] << " changed offset " << at;
+        }
+    }
+}
+
+TEST_F(VandrelPilot, MissionRewriteKeepsSkipsUnlessReset) {
+    const std::string path = pilot("KEYAN.plt", keyan());
+    ASSERT_EQ(run({"set", path, "--mission", "10"}).status, 0);
+    std::vector<std::uint8_t> expected(MissionSlots, msNotCompleted);
+    for (int n = 1; n <= 9; ++n) expected[n - 1] = msCompleted;
+    expected[2] = expected[4] = msSkipped;
+    EXPECT_EQ(fixture::statuses(fixture::readFile(path)), expected);
+
+    ASSERT_EQ(run({"set", path, "--mission", "10", "--reset-skips"}).status, 0);
+    expected[2] = expected[4] = msCompleted;
+    EXPECT_EQ(fixture::statuses(fixture::readFile(path)), expected);
+}
+
+TEST_F(VandrelPilot, DryRunAndNothingToChangeWriteNothing) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+
+    Result dry = run({"set", path, "--rank", "5", "--dry-run"});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.out, "rank: 4 Lieutenant -> 5 Captain\ndry run: nothing written\n");
+    Result same = run({"set", path, "--rank", "Lieutenant", "--name", "Keyan"});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "nothing to change\n");
+
+    EXPECT_EQ(fixture::readFile(path), before);
+    EXPECT_TRUE(backupFiles().empty());
+}
+
+TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"frob", path}, "the commands are show, check, set, backups and restore"},
+        {{"show"}, "show needs at least one FILE"},
+        {{"show", "--colour", path}, "unknown option --colour"},
+        {{"set", path}, "give one or more of --name, --rank"},
+        {{"set", path, "--rank", "9"}, "not a number from 0 to 8; accepted:\n  0  Recruit"},
+        {{"set", path, "--rank", "Admiral"}, "no such title; accepted, as the title or its"},
+        {{"set", path, "--rating", "Reserved Rating"},
+         "names several entries (25, 26, 27, 28, 29, 30, 31): give its number"},
+        {{"set", path, "--medal"}, "--medal needs a value"},
+        {{"set", path, "--mission", "74"}, "not a number from 1 to 73"},
+        {{"set", path, "--mission", "0"}, "not a number from 1 to 73"},
+        {{"set", path, "--name", "ThirteenChars"}, "1 to 12 characters"},
+        {{"set", path, "--name", ""}, "1 to 12 characters"},
+        {{"set", path, "--name", "\xCE\xA9mega"}, "that Windows-1252 can store"},
+        {{"set", path, "--name", "\xFF"}, "not UTF-8"},
+        {{"set", path, "--dry-run=yes", "--rank", "1"}, "--dry-run takes no value"},
+        {{"restore", path, "a.plt", "b.plt"}, "restore takes FILE and at most one BACKUP"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.says;
+    }
+    EXPECT_EQ(fixture::readFile(path), before);
+    EXPECT_TRUE(backupFiles().empty());
+}
+
+TEST_F(VandrelPilot, AFileThatCannotBeWrittenIsNotSetAndNotBackedUp) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+    const std::string small = pilot("SMALL.plt", Bytes(1000));
+    {
+        fixture::Unwritable locked(path);
+        Result r = run({"set", path, "--rank", "5"});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(path + ": "), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    Result notPilot = run({"set", small, "--rank", "5"});
+    EXPECT_EQ(notPilot.status, 3);
+    EXPECT_NE(notPilot.err.find("not a pilot file (1000 bytes"), std::string::npos);
+    EXPECT_EQ(fixture::readFile(path), before);
+    EXPECT_TRUE(backupFiles().empty());
+}
+
+TEST_F(VandrelPilot, BackupsAreListedNewestFirstAndRestored) {
+    const Bytes original = keyan();
+    const std::string path = pilot("KEYAN.plt", original);
+    EXPECT_EQ(run({"restore", path}).status, 3) << "no backups yet";
+
+    ASSERT_EQ(run({"set", path, "--rank", "5"}).status, 0);
+    const Bytes afterFirst = fixture::readFile(path);
+    ASSERT_EQ(run({"set", path, "--rank", "6"}).status, 0);
+    const Bytes afterSecond = fixture::readFile(path);
+
+    Result list = run({"backups", path});
+    EXPECT_EQ(list.status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(list.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << list.out;
+    EXPECT_EQ(fixture::readFile(lines[0]), afterFirst) << "the newest first";
+    EXPECT_EQ(fixture::readFile(lines[1]), original);
+
+    Result newest = run({"restore", path});
+    EXPECT_EQ(newest.status, 0) << newest.err;
+    EXPECT_EQ(fixture::readFile(path), afterFirst);
+    EXPECT_EQ(newest.out.rfind("restored: " + path + " from " + lines[0] + "\n", 0), 0u)
+        << newest.out;
+
+    Result chosen = run({"restore", path, lines[1]});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(fixture::readFile(path), original);
+    // Each restore backed up the file as it was.
+    Result again = run({"backups", path});
+    EXPECT_NE(again.out.find('\n'), std::string::npos);
+    bool secondKept = false;
+    for (const auto& file : backupFiles()) secondKept |= fixture::readFile(file) == afterSecond;
+    EXPECT_TRUE(secondKept);
+}
+
+TEST_F(VandrelPilot, HelpAndVersion) {
+    Result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: vandrel-pilot COMMAND"), std::string::npos);
+    Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vandrel-pilot 1.0\n");
+}
+
+}  // namespace
