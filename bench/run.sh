@@ -4,7 +4,9 @@
 #   bash bench/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source scripts/lib/packages.sh
+install_missing libbenchmark-dev
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$(nproc)" --target io_bench startup_bench startup_probe_vandrel startup_probe_bare
 echo "== $(date -u '+%Y-%m-%d') on $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 build/bench/io_bench --benchmark_min_time=0.5

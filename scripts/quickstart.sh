@@ -18,8 +18,8 @@ packages=(
     libgtest-dev
     fonts-dejavu-core
 )
-# The test suite also drives the real editor on a virtual X server; the benchmarks are built too.
-[[ $mode == test ]] && packages+=(xvfb xdotool libbenchmark-dev)
+# The test suite also drives the real editor on a virtual X server.
+[[ $mode == test ]] && packages+=(xvfb xdotool)
 
 source scripts/lib/packages.sh
 install_missing "${packages[@]}"

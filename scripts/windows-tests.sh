@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free core (layout, codec, file layer, pilot reading and writing) and its tests
-# for 64-bit Windows with Debian's mingw-w64, and runs the tests under Wine. Installs what is
-# missing first (as root, or with sudo).
+# Cross-builds the Qt-free core (layout, codec, file layer, pilot reading and writing), its tests
+# and the command-line tool vandrel-pilot.exe for 64-bit Windows with Debian's mingw-w64, and runs
+# the tests and the tool under Wine. Installs what is missing first (as root, or with sudo).
 #   bash scripts/windows-tests.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,3 +28,4 @@ if [[ $(id -u) -eq 0 ]]; then
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$WINEPREFIX")
 fi
 "${as_user[@]}" "$wine" build-windows/tests/vandrel_core_tests.exe
+"${as_user[@]}" bash tests/e2e/cli_wine.sh "$wine" build-windows/bin/vandrel-pilot.exe

@@ -99,7 +99,8 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
     if (ec) throw os_file::FileError(dir, ec.message());
 
     const std::string stem =
-        os_file::utf8Path(os_file::fsPath(dir) / baseName(pilotPath)) + "-" + stampOf(clock_());
+        os_file::utf8Path(os_file::fsPath(dir) / os_file::fsPath(baseName(pilotPath))) + "-" +
+        stampOf(clock_());
     for (int sequence = 1;; ++sequence) {
         std::string path = stem + (sequence == 1 ? "" : "-" + std::to_string(sequence)) + ".plt";
         std::unique_ptr<os_file::File> file;

@@ -54,6 +54,20 @@ TEST(Backups, NamedByBaseNameAndTimeNeverOverwritten) {
                                         "KEYAN-20261216-013000.plt"}));
 }
 
+TEST(Backups, APilotNamedOutsideAsciiKeepsItsNameInItsBackups) {
+    fixture::TempDir dir;
+    // The folder too: %APPDATA% holds the user's name, which may be anything.
+    backups::Store store(fixture::utf8(dir.file("R\xC3\xA9my") / "backups"),
+                         [] { return at(1, 30, 0); });
+    const std::string pilot = fixture::utf8(dir.file("Pilote \xC3\xA9t\xC3\xA9.plt"));
+
+    const std::string made = store.make(pilot, fixture::noisePilot(1));
+    EXPECT_EQ(names(store.list(pilot)),
+              std::vector<std::string>{"Pilote \xC3\xA9t\xC3\xA9-20261216-013000.plt"});
+    EXPECT_EQ(store.list(pilot).at(0).path, made);
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(made)), fixture::noisePilot(1));
+}
+
 TEST(Backups, KeepsTheTwentyNewestOfEachPilot) {
     fixture::TempDir dir;
     backups::Store store(fixture::utf8(dir.path()), [] { return at(2, 0, 0); });

@@ -102,6 +102,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::filesystem::path TempDir::file(const std::string& name) const {
+    return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 std::filesystem::path TempDir::write(const std::string& name, const Bytes& bytes) const {
     auto p = file(name);
     writeFile(p, bytes);

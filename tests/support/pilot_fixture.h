@@ -42,7 +42,8 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path file(const std::string& name) const { return path_ / name; }
+    // `name` in UTF-8, on every system.
+    std::filesystem::path file(const std::string& name) const;
     // Writes a file into the folder and returns its path.
     std::filesystem::path write(const std::string& name, const Bytes& bytes) const;
 
