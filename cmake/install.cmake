@@ -1,4 +1,10 @@
-# Installs the editor the way Linux desktop programs are installed, and packages it as a .deb.
+# Installs the editor the way Linux desktop programs are installed, and packages it as a .deb; on
+# Windows, as a folder that runs as it is, packaged as a ZIP.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/install_windows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(VANDREL_APP_ID io.github.vandrel.Vandrel)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the About picture (resources/about.jpg, 329 x 425) and the program icon
-(resources/icons/hicolor/NxN/apps/vandrel.png).
+(resources/icons/hicolor/NxN/apps/vandrel.png, and all of them in resources/vandrel.ico for Windows).
 
 Both are the project's own: a seeded starfield with a four-winged starfighter seen from the
 front. Needs only Python and ImageMagick's `convert`; run it from the repository root.
@@ -155,6 +155,9 @@ def draw_icon(size=256):
             os.makedirs(out, exist_ok=True)
             subprocess.run(["convert", pam, "-resize", "%dx%d" % (n, n), "-strip",
                             os.path.join(out, "vandrel.png")], check=True)
+    sizes = ["resources/icons/hicolor/%dx%d/apps/vandrel.png" % (n, n)
+             for n in (16, 24, 32, 48, 64, 128, 256)]
+    subprocess.run(["convert"] + sizes + ["resources/vandrel.ico"], check=True)
 
 
 if __name__ == "__main__":
