@@ -1,16 +1,5 @@
-# Cross-builds the Qt-free core and its tests for 64-bit Windows with Debian's mingw-w64, and runs
-# the tests under Wine:
+# Cross-builds the Qt-free core, its tests and the command-line tool for 64-bit Windows with
+# Debian's mingw-w64, each as one self-contained .exe: Wine then needs none of the compiler's DLLs.
 #   cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# One self-contained .exe: Wine then needs none of the compiler's DLLs.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-dlls.cmake)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -15,7 +15,7 @@ build_mingw_jpeg
 build_mingw_qt
 
 build=build-windows-gui
-cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-qt.cmake -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-dlls.cmake -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="/usr/x86_64-w64-mingw32;$MINGW_QT;$MINGW_JPEG" \
     -DCMAKE_PREFIX_PATH="$MINGW_QT;$MINGW_JPEG" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

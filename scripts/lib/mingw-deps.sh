@@ -41,7 +41,7 @@ build_mingw_qt() {
     for f in "${off[@]}"; do features+=("-DFEATURE_$f=OFF"); done
     rm -rf "$MINGW_QT"
     cmake -S "$src" -B "$work/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-qt.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-dlls.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$MINGW_QT" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
@@ -64,7 +64,7 @@ build_mingw_jpeg() {
     src=$(find "$work" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -1)
     rm -rf "$MINGW_JPEG"
     cmake -S "$src" -B "$work/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-qt.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-dlls.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$MINGW_JPEG" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF >"$work/configure.log"
     cmake --build "$work/build" --parallel "$(nproc)"
