@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
 # Starts the real editor on a real X server (Xvfb, no window manager) and drives it with real key
-# presses: close the About window, File > Load, type the path into the file dialog, move the
-# rating one entry down with the arrow key, File > Save, File > Exit. Then only the rating byte
-# may have changed, by one, and the backup made before the save holds the file as it was.
-#   real_display.sh PATH/TO/vandrel
+# presses, in two stories.
+#  - menus: close the About window, File > Load, type the path into the file dialog, move the
+#    rating one entry down with the arrow key, File > Save, File > Exit.
+#  - argument: start with the pilot as the argument, close the About window, move the rank one
+#    entry down, Ctrl+S, Ctrl+Q.
+# After each, only that one byte may have changed, by one, and a new backup holds the file as it
+# was before the save.
+#   real_display.sh [--only argument] PROGRAM [ARGUMENT...]
+# PROGRAM and its ARGUMENTs start the editor: PATH/TO/vandrel, or wine64 PATH/TO/vandrel.exe (with
+# WINEPREFIX set; the backups are then looked for in the prefix's %APPDATA%).
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
-vandrel=$1
+stories="menus argument"
+if [[ ${1:-} == --only ]]; then
+    stories=$2
+    shift 2
+fi
+editor=("$@")
 work=$(mktemp -d)
 # Backups go to a folder of the run's own.
 export XDG_DATA_HOME=$work/data
+backup_folder() {
+    if [[ -n ${WINEPREFIX:-} ]]; then
+        echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/vandrel/backups
+    else
+        echo "$XDG_DATA_HOME/vandrel/backups"
+    fi
+}
+# newest_backup_is FILE: the newest of the pilot's backups holds FILE's bytes.
+newest_backup_is() {
+    local newest
+    newest=$(ls -t $(backup_folder)/E2E-*.plt 2>/dev/null | head -n 1)
+    [[ -n $newest ]] || fail "no backup in $(backup_folder)"
+    cmp -s "$newest" "$1" || fail "the newest backup is not the file as it was"
+}
 source "$(dirname "$0")/x11.sh"
 require_tools Xvfb xdotool cmp
 
@@ -24,53 +49,62 @@ put_byte 44302 1   # mission 1 completed
 cp "$work/E2E.PLT" "$work/original.plt"
 
 start_xvfb
-step "start $vandrel"
-start_app "$vandrel"
 
-about=$(wait_window "^About Vandrel$")
-step "About window shown; close it"
-xdotool search --onlyvisible --name "^Vandrel$" >/dev/null 2>&1 && fail "main window shown before the About window closed"
-keys "$about" Return
+menus_story() {
+    step "start ${editor[*]}"
+    start_app "${editor[@]}"
 
-main=$(wait_window "^Vandrel$")
-step "main window shown; File > Load"
-menu "$main" f l
-dialog=$(wait_window "^Load pilot$")
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 10 "$work/E2E.PLT"
-keys "$dialog" Return
+    about=$(wait_window "^About Vandrel$")
+    step "About window shown; close it"
+    xdotool search --onlyvisible --name "^Vandrel$" >/dev/null 2>&1 && fail "main window shown before the About window closed"
+    keys "$about" Return
 
-main=$(wait_window "^Vandrel - E2E.PLT$")
-step "loaded; rating one down, File > Save, File > Exit"
-# Focus rests on the status bar: Tab goes to the name, the rank, then the rating.
-keys "$main" Tab Tab Tab Down
-menu "$main" f s
-menu "$main" f x
-wait_app_exit
+    main=$(wait_window "^Vandrel$")
+    step "main window shown; File > Load"
+    menu "$main" f l
+    dialog=$(wait_window "^Load pilot$")
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 10 "$work/E2E.PLT"
+    keys "$dialog" Return
 
-diff=$(cmp -l "$work/original.plt" "$work/E2E.PLT" || true)
-# cmp counts from 1 and prints octal values: byte 69278 went from 12 to 13.
-[[ $diff =~ ^[[:space:]]*69279[[:space:]]+14[[:space:]]+15$ ]] || fail "unexpected changes: ${diff:-none}"
-[[ $(stat -c %s "$work/E2E.PLT") -eq 152076 ]] || fail "size changed"
-backups=("$XDG_DATA_HOME"/vandrel/backups/E2E-*.plt)
-[[ ${#backups[@]} -eq 1 && -f ${backups[0]} ]] || fail "expected one backup, found: ${backups[*]}"
-cmp -s "${backups[0]}" "$work/original.plt" || fail "the backup is not the file as it was"
-step "only the rating byte changed, Ace 4th to Ace 3rd; the backup holds the file as it was"
+    main=$(wait_window "^Vandrel - E2E.PLT$")
+    step "loaded; rating one down, File > Save, File > Exit"
+    # Focus rests on the status bar: Tab goes to the name, the rank, then the rating.
+    keys "$main" Tab Tab Tab Down
+    menu "$main" f s
+    menu "$main" f x
+    wait_app_exit
 
-cp "$work/E2E.PLT" "$work/second.plt"
-step "start $vandrel with the pilot as its argument"
-start_app "$vandrel" "$work/E2E.PLT"
-about=$(wait_window "^About Vandrel$")
-keys "$about" Return
-main=$(wait_window "^Vandrel - E2E.PLT$")
-step "loaded from the command line; rank one down, Ctrl+S, Ctrl+Q"
-keys "$main" Tab Tab Down
-wait_window "^Vandrel - E2E.PLT\\*$" >/dev/null
-keys "$main" ctrl+s
-wait_window "^Vandrel - E2E.PLT$" >/dev/null
-keys "$main" ctrl+q
-wait_app_exit
-diff=$(cmp -l "$work/second.plt" "$work/E2E.PLT" || true)
-# byte 69282 (the rank) went from 4 to 5.
-[[ $diff =~ ^[[:space:]]*69283[[:space:]]+4[[:space:]]+5$ ]] || fail "unexpected changes: ${diff:-none}"
-step "passed: the argument loaded, Ctrl+S saved the rank, Lieutenant to Captain"
+    diff=$(cmp -l "$work/original.plt" "$work/E2E.PLT" || true)
+    # cmp counts from 1 and prints octal values: byte 69278 went from 12 to 13.
+    [[ $diff =~ ^[[:space:]]*69279[[:space:]]+14[[:space:]]+15$ ]] || fail "unexpected changes: ${diff:-none}"
+    [[ $(stat -c %s "$work/E2E.PLT") -eq 152076 ]] || fail "size changed"
+    newest_backup_is "$work/original.plt"
+    step "only the rating byte changed, Ace 4th to Ace 3rd; the backup holds the file as it was"
+}
+
+argument_story() {
+    cp "$work/E2E.PLT" "$work/second.plt"
+    step "start ${editor[*]} with the pilot as its argument"
+    # From the pilot's folder, by its name: a Windows program under Wine reads it the same way.
+    cd "$work"
+    start_app "${editor[@]}" E2E.PLT
+    cd "$OLDPWD"
+    about=$(wait_window "^About Vandrel$")
+    keys "$about" Return
+    main=$(wait_window "^Vandrel - E2E.PLT$")
+    step "loaded from the command line; rank one down, Ctrl+S, Ctrl+Q"
+    keys "$main" Tab Tab Down
+    wait_window "^Vandrel - E2E.PLT\\*$" >/dev/null
+    keys "$main" ctrl+s
+    wait_window "^Vandrel - E2E.PLT$" >/dev/null
+    keys "$main" ctrl+q
+    wait_app_exit
+    diff=$(cmp -l "$work/second.plt" "$work/E2E.PLT" || true)
+    # byte 69282 (the rank) went from 4 to 5.
+    [[ $diff =~ ^[[:space:]]*69283[[:space:]]+4[[:space:]]+5$ ]] || fail "unexpected changes: ${diff:-none}"
+    newest_backup_is "$work/second.plt"
+    step "passed: the argument loaded, Ctrl+S saved the rank, Lieutenant to Captain, after a backup"
+}
+
+for story in $stories; do "${story}_story"; done
