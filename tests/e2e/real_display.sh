@@ -18,6 +18,10 @@ if [[ ${1:-} == --only ]]; then
     shift 2
 fi
 editor=("$@")
+# The stories start the editor from other folders.
+for i in "${!editor[@]}"; do
+    [[ -e ${editor[i]} ]] && editor[i]=$(readlink -f "${editor[i]}")
+done
 work=$(mktemp -d)
 # Backups go to a folder of the run's own.
 export XDG_DATA_HOME=$work/data
