@@ -3,10 +3,12 @@
 # libjpeg are cross-built once from Debian's own sources into ~/.cache/vandrel (about 30 minutes
 # on 2 cores the first time), then the programs, then a folder that runs as it is on Windows
 # (the programs, the DLLs they need, platforms/, styles/, the licences) and a ZIP of it.
-# The last line printed is that folder's path.
-#   bash scripts/windows-gui.sh
+# The last line printed is that folder's path. With "test", the editor's widget tests built for
+# Windows then run under Wine, and so does the real-display story on vandrel.exe, on Xvfb.
+#   bash scripts/windows-gui.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-build}
 
 source scripts/lib/packages.sh
 source scripts/lib/mingw-deps.sh
@@ -16,8 +18,7 @@ build_mingw_qt
 
 build=build-windows-gui
 cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-dlls.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_FIND_ROOT_PATH="/usr/x86_64-w64-mingw32;$MINGW_QT;$MINGW_JPEG" \
-    -DCMAKE_PREFIX_PATH="$MINGW_QT;$MINGW_JPEG" \
+    -DCMAKE_FIND_ROOT_PATH="$MINGW_QT;$MINGW_JPEG" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DVANDREL_GTEST_SOURCE=/usr/src/googletest >/dev/null
 cmake --build "$build" --parallel "$(nproc)" >/dev/null
@@ -26,4 +27,24 @@ folder=$PWD/$build/vandrel-1.0-windows-x64
 rm -rf "$folder"
 cmake --install "$build" --prefix "$folder" >/dev/null
 (cd "$build" && cpack -G ZIP >/dev/null)
+
+if [[ $mode == test ]]; then
+    install_missing wine64 xvfb xdotool
+    export WINEPREFIX WINEDEBUG=-all
+    WINEPREFIX=$(mktemp -d)
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+    # As an ordinary user, as players run it: root would write to read-only files.
+    as_user=(env)
+    if [[ $(id -u) -eq 0 ]]; then
+        chown nobody:nogroup "$WINEPREFIX"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$WINEPREFIX")
+    fi
+    # The tests find the DLLs in the folder, and the headless platform among Qt's plug-ins.
+    "${as_user[@]}" WINEPATH="Z:${folder//\//\\}" \
+        QT_PLUGIN_PATH="$MINGW_QT/plugins" QT_QPA_PLATFORM=minimal LC_ALL=C.UTF-8 \
+        "$wine" "$build/tests/vandrel_app_tests.exe"
+    "${as_user[@]}" WINEPREFIX="$WINEPREFIX" LC_ALL=C.UTF-8 \
+        bash tests/e2e/real_display.sh --only argument "$wine" "$folder/vandrel.exe"
+fi
 echo "$folder"
