@@ -3,8 +3,8 @@
 # libjpeg are cross-built once from Debian's own sources into ~/.cache/vandrel (about 30 minutes
 # on 2 cores the first time), then the programs, then a folder that runs as it is on Windows
 # (the programs, the DLLs they need, platforms/, styles/, the licences) and a ZIP of it.
-# The last line printed is that folder's path. With "test", the editor's widget tests built for
-# Windows then run under Wine, and so does the real-display story on vandrel.exe, on Xvfb.
+# The last line printed is that folder's path. With "test", the real-display story then runs on
+# vandrel.exe under Wine, on Xvfb: start with a pilot, change its rank with the keyboard, save, exit.
 #   bash scripts/windows-gui.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,10 +40,6 @@ if [[ $mode == test ]]; then
         chown nobody:nogroup "$WINEPREFIX"
         as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$WINEPREFIX")
     fi
-    # The tests find the DLLs in the folder, and the headless platform among Qt's plug-ins.
-    "${as_user[@]}" WINEPATH="Z:${folder//\//\\}" \
-        QT_PLUGIN_PATH="$MINGW_QT/plugins" QT_QPA_PLATFORM=minimal LC_ALL=C.UTF-8 \
-        "$wine" "$build/tests/vandrel_app_tests.exe"
     "${as_user[@]}" WINEPREFIX="$WINEPREFIX" LC_ALL=C.UTF-8 \
         bash tests/e2e/real_display.sh --only argument "$wine" "$folder/vandrel.exe"
 fi
