@@ -37,17 +37,20 @@ std::string valueText(const std::array<std::string_view, N>& table, int value) {
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
 template <std::size_t N>
-std::string valueJson(const std::array<std::string_view, N>& table, int value, const char* key) {
+std::string valueJson(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return std::string("{\"") + key + "\": " + std::to_string(value) +
+    return "{\"value\": " + std::to_string(value) +
            ", \"title\": " + (title ? cli_text::jsonString(*title) : std::string("null")) + "}";
 }
 
-std::string missionsText(const std::vector<int>& missions) {
-    if (missions.empty()) return "none";
+std::string joined(const std::vector<int>& missions) {
     std::string text;
     for (int m : missions) text += (text.empty() ? "" : ", ") + std::to_string(m);
     return text;
+}
+
+std::string missionsText(const std::vector<int>& missions) {
+    return missions.empty() ? "none" : joined(missions);
 }
 
 // "7 Escort Duty", a mission by its number.
@@ -80,17 +83,15 @@ void showText(const std::string& path, const Pilot& p, std::ostream& out) {
 }
 
 std::string showJson(const std::string& path, const Pilot& p) {
-    std::string skipped;
-    for (int m : p.skippedMissions) skipped += (skipped.empty() ? "" : ", ") + std::to_string(m);
     const std::string_view title = MissionTitles[static_cast<std::size_t>(p.currentMission - 1)];
     return "{\"file\": " + cli_text::jsonString(path) +
            ", \"name\": " + cli_text::jsonString(p.name) +
-           ", \"rank\": " + valueJson(RankTitles, p.rank, "value") +
-           ", \"rating\": " + valueJson(RatingTitles, p.rating, "value") +
-           ", \"medal\": " + valueJson(MedalTitles, p.medal, "value") +
+           ", \"rank\": " + valueJson(RankTitles, p.rank) +
+           ", \"rating\": " + valueJson(RatingTitles, p.rating) +
+           ", \"medal\": " + valueJson(MedalTitles, p.medal) +
            ", \"currentMission\": {\"number\": " + std::to_string(p.currentMission) +
-           ", \"title\": " + cli_text::jsonString(title) + "}, \"skippedMissions\": [" + skipped +
-           "]}";
+           ", \"title\": " + cli_text::jsonString(title) + "}, \"skippedMissions\": [" +
+           joined(p.skippedMissions) + "]}";
 }
 
 int show(const Command& command, std::ostream& out, std::ostream& err) {
