@@ -84,7 +84,7 @@ void showText(const std::string& path, const Pilot& p, std::ostream& out) {
 
 std::string showJson(const std::string& path, const Pilot& p) {
     const std::string_view title = MissionTitles[static_cast<std::size_t>(p.currentMission - 1)];
-    return "{\"file\": " + cli_text::jsonString(path) +
+    return "{\"file\": " + cli_text::jsonUtf8(path) +
            ", \"name\": " + cli_text::jsonString(p.name) +
            ", \"rank\": " + valueJson(RankTitles, p.rank) +
            ", \"rating\": " + valueJson(RatingTitles, p.rating) +

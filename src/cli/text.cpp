@@ -81,10 +81,11 @@ std::string printable(std::string_view cp1252Bytes) {
     return out;
 }
 
-std::string jsonString(std::string_view cp1252Bytes) {
+namespace {
+
+std::string json(std::u32string_view text) {
     std::string out = "\"";
-    for (char byte : cp1252Bytes) {
-        const char32_t c = cp1252::toUnicode(static_cast<std::uint8_t>(byte));
+    for (char32_t c : text) {
         if (c == U'"' || c == U'\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -97,6 +98,14 @@ std::string jsonString(std::string_view cp1252Bytes) {
         }
     }
     return out + "\"";
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view cp1252Bytes) { return json(cp1252::decode(cp1252Bytes)); }
+
+std::string jsonUtf8(std::string_view utf8) {
+    return json(fromUtf8(utf8).value_or(cp1252::decode(utf8)));
 }
 
 }  // namespace cli_text

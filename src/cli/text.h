@@ -17,5 +17,7 @@ std::string printable(std::string_view cp1252Bytes);
 
 // Windows-1252 bytes as a JSON string literal, quotes included.
 std::string jsonString(std::string_view cp1252Bytes);
+// UTF-8 text (a path) as a JSON string literal; bytes that are not UTF-8 are read as Windows-1252.
+std::string jsonUtf8(std::string_view utf8);
 
 }  // namespace cli_text

@@ -132,6 +132,17 @@ TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
                             "\"skippedMissions\": [3, 5]}\n]\n");
 }
 
+TEST_F(VandrelPilot, JsonGivesAPathOutsideAsciiAsItIs) {
+    const std::string path = pilot("Pilote \xC3\xA9t\xC3\xA9 \"1\".plt", keyan());
+    Result json = run({"show", "--json", path});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("[\n {\"file\": \"" + dir.path().string() +
+                                 "/Pilote \xC3\xA9t\xC3\xA9 \\\"1\\\".plt\", ",
+                             0),
+              0u)
+        << json.out;
+}
+
 TEST_F(VandrelPilot, AFileThatCannotBeReadIsReportedAndTheOthersStillShown) {
     const std::string good = pilot("KEYAN.plt", keyan());
     const std::string fifo = dir.file("pipe.plt").string();
