@@ -8,14 +8,16 @@ if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 endif()
 
-# The posix-threads variant of the compiler, which built Qt too.
+# The run-time DLLs of the posix-threads variant of the compiler, which built Qt too; the tests
+# that run where they are built take them as well.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
                 OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(gcc_dir ${libgcc} DIRECTORY)
 find_file(winpthread_dll libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH
           NO_CMAKE_FIND_ROOT_PATH)
-install(FILES ${gcc_dir}/libstdc++-6.dll ${gcc_dir}/libgcc_s_seh-1.dll ${winpthread_dll}
-        DESTINATION .)
+set(VANDREL_COMPILER_DLLS ${gcc_dir}/libstdc++-6.dll ${gcc_dir}/libgcc_s_seh-1.dll
+                          ${winpthread_dll})
+install(FILES ${VANDREL_COMPILER_DLLS} DESTINATION .)
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licences RENAME vandrel.txt)
 foreach(licence IN ITEMS libqt6core6:qt gcc-mingw-w64-base:gcc-runtime

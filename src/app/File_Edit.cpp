@@ -324,7 +324,8 @@ void TMainForm::remember(const QString& path) {
     recent.prepend(path);
     while (recent.size() > kRecentKept) recent.removeLast();
     store.setValue(QStringLiteral("recent"), recent);
-    store.setValue(QStringLiteral("lastFolder"), QFileInfo(path).absolutePath());
+    store.setValue(QStringLiteral("lastFolder"),
+                   QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     // Written at once: a program ended by a signal would lose it otherwise.
     store.sync();
 }
@@ -504,7 +505,8 @@ void TMainForm::loadPath(const QString& path) {
         showPilot(pilot_io::parse(PilotSnapshot));
         watch(pilot_text::displayPath(PilotFile.path()));
         setStatus(QStringLiteral("Load succesful"));
-        remember(QFileInfo(path).absoluteFilePath());
+        // Kept as the system writes paths (backslashes on Windows): the status tips show them.
+        remember(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     } catch (const os_file::NotRegularFile&) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
         setWindowTitle(kTitle);

@@ -6,8 +6,14 @@
 #include "pilot_fixture.h"
 
 int main(int argc, char** argv) {
-    // Windows builds of Qt have no offscreen platform; "minimal" is the headless one there.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows builds of Qt have no offscreen platform; "minimal" is the headless one there. Wine
+    // passes no QT_ variable of the Unix environment through, so the default is chosen here.
+#ifdef Q_OS_WIN
+    const char* headless = "minimal";
+#else
+    const char* headless = "offscreen";
+#endif
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", headless);
     // The editor's settings and backups go to folders of the run's own, never the user's.
     fixture::TempDir home;
     qputenv("XDG_CONFIG_HOME", fixture::utf8(home.file("config")).c_str());

@@ -84,7 +84,8 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
     EXPECT_EQ(recentItems(*window), QStringList({"-", "Clear Recent"}));
     std::vector<fs::path> paths;
     for (int i = 1; i <= 9; ++i) {
-        paths.push_back(dir.write("P" + std::to_string(i) + ".plt", fixture::zeroPilot()));
+        paths.push_back(
+            dir.write(QStringLiteral("P%1.plt").arg(i).toStdString(), fixture::zeroPilot()));
         load(paths.back());
     }
     load(paths[4]);  // loaded again: to the top, not twice

@@ -34,12 +34,13 @@ std::string text(const QString& s) { return s.isEmpty() ? "-" : s.toStdString();
 
 TEST_F(MainWindowTest, FaultMatrix) {
     const QString loaded = "Load succesful";
+    const QString notFound = systemText(fixture::notFoundText());
     std::unique_ptr<fixture::Unwritable> lock;
     const Fault faultsTable[] = {
-        {"file deleted", [](const fs::path& p, auto&) { fs::remove(p); }, "",
-         "No such file or directory", loaded, Bytes_::Untouched},
+        {"file deleted", [](const fs::path& p, auto&) { fs::remove(p); }, "", notFound, loaded,
+         Bytes_::Untouched},
         {"file renamed", [](const fs::path& p, auto&) { fs::rename(p, fs::path(p) += ".moved"); },
-         "", "No such file or directory", loaded, Bytes_::Untouched},
+         "", notFound, loaded, Bytes_::Untouched},
         {"file truncated", [](const fs::path& p, auto&) { fs::resize_file(p, 1000); },
          "Not a pilot file!", "", "Save failed", Bytes_::Untouched},
         {"file grown", [](const fs::path& p, auto&) { fs::resize_file(p, PilotFileSize + 1); },
@@ -49,7 +50,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
              fs::remove(p);
              fs::create_directory(p);
          },
-         "", "Is a directory", loaded, Bytes_::Untouched},
+         "", systemText(fixture::directoryText()), loaded, Bytes_::Untouched},
         {"made unwritable",
          [&lock](const fs::path& p, auto&) { lock = std::make_unique<fixture::Unwritable>(p); }, "",
          "*", loaded, Bytes_::Untouched},
@@ -67,7 +68,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
              fixture::writeFile(p.parent_path() / "blocker", {1});
              File_Edit::Backups = backups::Store(fixture::utf8(p.parent_path() / "blocker" / "b"));
          },
-         "", "Not a directory", "Save failed", Bytes_::Untouched},
+         "", systemText(fixture::notADirectoryText()), "Save failed", Bytes_::Untouched},
         {"disk full during the backup",
          [this](auto&, auto&) { backupFaults.failAtWrite = backupFaults.writes; }, "",
          "No space left on device", "Save failed", Bytes_::Untouched},
@@ -111,8 +112,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
         EXPECT_EQ(dialogs.messages, f.message.isEmpty() ? QStringList() : QStringList(f.message));
         if (f.error == "*") {
             ASSERT_EQ(dialogs.errors.size(), 1);
-            EXPECT_TRUE(dialogs.errors[0] == "Permission denied" ||
-                        dialogs.errors[0] == "Operation not permitted");
+            EXPECT_TRUE(isUnwritableText(dialogs.errors[0])) << dialogs.errors[0].toStdString();
         } else {
             EXPECT_EQ(dialogs.errors, f.error.isEmpty() ? QStringList() : QStringList(f.error));
         }

@@ -19,12 +19,23 @@
 #include "fake_dialogs.h"
 #include "faulty_file.h"
 #include "pilot_fixture.h"
+#include "system_texts.h"
 
 // A list's entries, in order.
 inline QStringList entries(const QComboBox* box) {
     QStringList list;
     for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
     return list;
+}
+
+// The system's reason for a failure, as the error box shows it.
+inline QString systemText(const std::string& text) { return QString::fromStdString(text); }
+
+// Whether `text` is one of the system's reasons for refusing to write to a file.
+inline bool isUnwritableText(const QString& text) {
+    for (const std::string& reason : fixture::unwritableTexts())
+        if (text == systemText(reason)) return true;
+    return false;
 }
 
 // Failure messages show QStrings as text.

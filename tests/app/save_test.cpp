@@ -211,13 +211,13 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedAgainShowsTheReason) {
     };
     const Case cases[] = {
         {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
-         "No such file or directory"},
+         systemText(fixture::notFoundText())},
         {"replaced by a folder",
          [](const std::filesystem::path& p) {
              std::filesystem::remove(p);
              std::filesystem::create_directory(p);
          },
-         "Is a directory"},
+         systemText(fixture::directoryText())},
     };
     for (const Case& c : cases) {
         auto path = loadNoisy(12);
@@ -238,8 +238,7 @@ TEST_F(SaveTest, AnUnwritableFileShowsTheReason) {
     fixture::Unwritable lock(path);
     save();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0] == "Permission denied" ||
-                dialogs.errors[0] == "Operation not permitted");
+    EXPECT_TRUE(isUnwritableText(dialogs.errors[0])) << dialogs.errors[0].toStdString();
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_EQ(fixture::readFile(path), original);
 }

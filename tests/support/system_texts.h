@@ -36,4 +36,7 @@ inline std::vector<std::string> unwritableTexts() {
 }
 #endif
 
+// Folders are made through the C++ library, which words this reason as POSIX does everywhere.
+inline std::string notADirectoryText() { return "Not a directory"; }
+
 }  // namespace fixture
