@@ -3,8 +3,9 @@
 # libjpeg are cross-built once from Debian's own sources into ~/.cache/vandrel (about 30 minutes
 # on 2 cores the first time), then the programs, then a folder that runs as it is on Windows
 # (the programs, the DLLs they need, platforms/, styles/, the licences) and a ZIP of it.
-# The last line printed is that folder's path. With "test", the real-display story then runs on
-# vandrel.exe under Wine, on Xvfb: start with a pilot, change its rank with the keyboard, save, exit.
+# The last line printed is that folder's path. With "test", under Wine on Xvfb, the widget tests
+# then run, and the real-display story on vandrel.exe: start with a pilot, change its rank with the
+# keyboard, save, exit.
 #   bash scripts/windows-gui.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,17 +30,12 @@ cmake --install "$build" --prefix "$folder" >/dev/null
 (cd "$build" && cpack -G ZIP >/dev/null)
 
 if [[ $mode == test ]]; then
-    install_missing wine64 xvfb xdotool
-    export WINEPREFIX WINEDEBUG=-all
-    WINEPREFIX=$(mktemp -d)
-    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-    trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-    # As an ordinary user, as players run it: root would write to read-only files.
-    as_user=(env)
-    if [[ $(id -u) -eq 0 ]]; then
-        chown nobody:nogroup "$WINEPREFIX"
-        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$WINEPREFIX")
-    fi
+    install_missing wine64 fonts-wine xvfb xauth xdotool
+    source scripts/lib/wine.sh
+    make_wine_prefix fonts
+    # The widget tests, with Qt's headless platform; Wine itself still needs an X server.
+    (cd "$build" && "${as_user[@]}" WINEPREFIX="$WINEPREFIX" xvfb-run -a \
+        -s "-screen 0 1024x768x24 -nolisten tcp" "$wine" vandrel_app_tests.exe)
     "${as_user[@]}" WINEPREFIX="$WINEPREFIX" LC_ALL=C.UTF-8 \
         bash tests/e2e/real_display.sh --only argument "$wine" "$folder/vandrel.exe"
 fi
