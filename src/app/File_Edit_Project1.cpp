@@ -10,7 +10,31 @@
 #include "application.h"
 #include "version.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// clang-format off
+#include <shellapi.h>
+// clang-format on
+#endif
+
 namespace {
+
+// The arguments as the user gave them. On Windows they come from the wide command line: argv holds
+// them in the ANSI code page, which cannot spell every file name.
+QStringList commandLine(int argc, char** argv) {
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; wide && i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+    LocalFree(wide);
+#else
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+#endif
+    return arguments;
+}
 
 // --help and --version are answered before the application exists: they need no display.
 // Returns the exit code, or -1 to start the editor with `file` (possibly empty).
@@ -50,10 +74,8 @@ int parseCommandLine(const QStringList& arguments, QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString file;
-    if (int code = parseCommandLine(arguments, file); code >= 0) return code;
+    if (int code = parseCommandLine(commandLine(argc, argv), file); code >= 0) return code;
 
     QApplication app(argc, argv);
     // Only once the application exists: the first thread to use Qt is Qt's main thread.

@@ -3,8 +3,8 @@
 # presses, in two stories.
 #  - menus: close the About window, File > Load, type the path into the file dialog, move the
 #    rating one entry down with the arrow key, File > Save, File > Exit.
-#  - argument: start with the pilot as the argument, close the About window, move the rank one
-#    entry down, Ctrl+S, Ctrl+Q.
+#  - argument: start with a pilot whose name is not ASCII as the argument, close the About window,
+#    move the rank one entry down, Ctrl+S, Ctrl+Q.
 # After each, only that one byte may have changed, by one, and a new backup holds the file as it
 # was before the save.
 #   real_display.sh [--only argument] PROGRAM [ARGUMENT...]
@@ -32,12 +32,12 @@ backup_folder() {
         echo "$XDG_DATA_HOME/vandrel/backups"
     fi
 }
-# newest_backup_is FILE: the newest of the pilot's backups holds FILE's bytes.
+# newest_backup_is NAME FILE: the newest backup of the pilot NAME.plt holds FILE's bytes.
 newest_backup_is() {
     local newest
-    newest=$(ls -t $(backup_folder)/E2E-*.plt 2>/dev/null | head -n 1)
-    [[ -n $newest ]] || fail "no backup in $(backup_folder)"
-    cmp -s "$newest" "$1" || fail "the newest backup is not the file as it was"
+    newest=$(ls -t "$(backup_folder)/$1"-*.plt 2>/dev/null | head -n 1)
+    [[ -n $newest ]] || fail "no backup of $1 in $(backup_folder)"
+    cmp -s "$newest" "$2" || fail "the newest backup is not the file as it was"
 }
 source "$(dirname "$0")/x11.sh"
 require_tools Xvfb xdotool cmp
@@ -83,31 +83,35 @@ menus_story() {
     # cmp counts from 1 and prints octal values: byte 69278 went from 12 to 13.
     [[ $diff =~ ^[[:space:]]*69279[[:space:]]+14[[:space:]]+15$ ]] || fail "unexpected changes: ${diff:-none}"
     [[ $(stat -c %s "$work/E2E.PLT") -eq 152076 ]] || fail "size changed"
-    newest_backup_is "$work/original.plt"
+    newest_backup_is E2E "$work/original.plt"
     step "only the rating byte changed, Ace 4th to Ace 3rd; the backup holds the file as it was"
 }
 
 argument_story() {
+    # A name outside every ANSI code page: a Windows program must take it from the wide command
+    # line.
+    local name="Пилот"
+    cp "$work/E2E.PLT" "$work/$name.plt"
     cp "$work/E2E.PLT" "$work/second.plt"
     step "start ${editor[*]} with the pilot as its argument"
     # From the pilot's folder, by its name: a Windows program under Wine reads it the same way.
     cd "$work"
-    start_app "${editor[@]}" E2E.PLT
+    start_app "${editor[@]}" "$name.plt"
     cd "$OLDPWD"
     about=$(wait_window "^About Vandrel$")
     keys "$about" Return
-    main=$(wait_window "^Vandrel - E2E.PLT$")
+    main=$(wait_window "^Vandrel - $name.plt$")
     step "loaded from the command line; rank one down, Ctrl+S, Ctrl+Q"
     keys "$main" Tab Tab Down
-    wait_window "^Vandrel - E2E.PLT\\*$" >/dev/null
+    wait_window "^Vandrel - $name.plt\\*$" >/dev/null
     keys "$main" ctrl+s
-    wait_window "^Vandrel - E2E.PLT$" >/dev/null
+    wait_window "^Vandrel - $name.plt$" >/dev/null
     keys "$main" ctrl+q
     wait_app_exit
-    diff=$(cmp -l "$work/second.plt" "$work/E2E.PLT" || true)
+    diff=$(cmp -l "$work/second.plt" "$work/$name.plt" || true)
     # byte 69282 (the rank) went from 4 to 5.
     [[ $diff =~ ^[[:space:]]*69283[[:space:]]+4[[:space:]]+5$ ]] || fail "unexpected changes: ${diff:-none}"
-    newest_backup_is "$work/second.plt"
+    newest_backup_is "$name" "$work/second.plt"
     step "passed: the argument loaded, Ctrl+S saved the rank, Lieutenant to Captain, after a backup"
 }
 
