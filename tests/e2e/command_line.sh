@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# vandrel --version and --help print and exit 0 with no display at all; a wrong option exits 2.
+# vandrel --version and --help print and exit 0 with no display at all, also beside Qt's own
+# options; a wrong option exits 2.
 #   command_line.sh PATH/TO/vandrel
 set -euo pipefail
 vandrel=$1
@@ -7,6 +8,8 @@ run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vandrel" "$@"; }
 fail() { echo "command line: $*" >&2; exit 1; }
 
 [[ $(run --version) == "vandrel 1.0" ]] || fail "--version printed: $(run --version)"
+# Qt's own options are the application's: taken, not refused.
+[[ $(run -style Fusion -reverse --version) == "vandrel 1.0" ]] || fail "Qt's options refused"
 help=$(run --help)
 [[ $help == *"Usage: vandrel [options] [FILE]"* ]] || fail "--help printed: $help"
 [[ $help == *"--version"* && $help == *"FILE"* ]] || fail "--help lacks the options"
