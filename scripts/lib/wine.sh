@@ -17,6 +17,9 @@ make_wine_prefix() {
         # Windows keeps Tahoma and its other interface fonts in C:\Windows\Fonts. This Wine does
         # not load its own copies, and Qt would otherwise take the first font fontconfig has.
         "${as_user[@]}" WINEPREFIX="$WINEPREFIX" "$wine" wineboot -i >/dev/null 2>&1
+        # Made without a display: the next program must start a Wine server of its own, which
+        # then finds the X server.
+        "${as_user[@]}" WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver64 -w
         "${as_user[@]}" cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
 }
