@@ -4,8 +4,8 @@
 # on 2 cores the first time), then the programs, then a folder that runs as it is on Windows
 # (the programs, the DLLs they need, platforms/, styles/, the licences) and a ZIP of it.
 # The last line printed is that folder's path. With "test", under Wine on Xvfb, the widget tests
-# then run, and the real-display story on vandrel.exe: start with a pilot, change its rank with the
-# keyboard, save, exit.
+# then run, and the real-display stories on vandrel.exe: load a pilot with the Windows file dialog
+# or from the command line, change a value with the keyboard, save, exit.
 #   bash scripts/windows-gui.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +37,6 @@ if [[ $mode == test ]]; then
     (cd "$build" && "${as_user[@]}" WINEPREFIX="$WINEPREFIX" xvfb-run -a \
         -s "-screen 0 1024x768x24 -nolisten tcp" "$wine" vandrel_app_tests.exe)
     "${as_user[@]}" WINEPREFIX="$WINEPREFIX" LC_ALL=C.UTF-8 \
-        bash tests/e2e/real_display.sh --only argument "$wine" "$folder/vandrel.exe"
+        bash tests/e2e/real_display.sh "$wine" "$folder/vandrel.exe"
 fi
 echo "$folder"

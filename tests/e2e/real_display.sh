@@ -68,7 +68,10 @@ menus_story() {
     menu "$main" f l
     dialog=$(wait_window "^Load pilot$")
     xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 10 "$work/E2E.PLT"
+    # A Windows program's dialog takes a Windows path: Wine shows the Unix root as drive Z:.
+    local path=$work/E2E.PLT
+    [[ -n ${WINEPREFIX:-} ]] && path="Z:${path//\//\\}"
+    xdotool type --delay 10 "$path"
     keys "$dialog" Return
 
     main=$(wait_window "^Vandrel - E2E.PLT$")
