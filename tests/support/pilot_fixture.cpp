@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "os_file.h"
 #include "pilot_layout.h"
 
 namespace fixture {
@@ -36,10 +37,7 @@ void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses) {
     }
 }
 
-std::string utf8(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+std::string utf8(const std::filesystem::path& path) { return os_file::utf8Path(path); }
 
 Bytes readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -103,7 +101,7 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::file(const std::string& name) const {
-    return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    return path_ / os_file::fsPath(name);
 }
 
 std::filesystem::path TempDir::write(const std::string& name, const Bytes& bytes) const {
