@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <cstdint>
 #include <future>
@@ -16,6 +17,20 @@
 namespace {
 
 std::future<QImage> prepared;
+
+// The picture is stretched to its box as it is drawn, straight into the window, as a stretched
+// picture is on Windows. Scaling it smoothly into a copy first, as a label with scaled contents
+// does, took longer than all the rest of the window's first paint.
+class StretchedPicture : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        painter.drawPixmap(contentsRect(), pixmap());
+    }
+};
 
 }  // namespace
 
@@ -33,9 +48,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Panel2->setLineWidth(1);
     place(Panel2, 8, 8, 201, 257);
 
-    Image1 = new QLabel(Panel2);
+    Image1 = new StretchedPicture(Panel2);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
     place(Image1, 1, 1, 199, 255);
     QImage image = prepared.valid() ? prepared.get() : picture();
     if (!image.isNull()) Image1->setPixmap(QPixmap::fromImage(std::move(image)));

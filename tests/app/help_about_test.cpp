@@ -168,7 +168,6 @@ TEST(AboutWindow, ShowsThePictureAndTheVersion) {
     auto* image = about.findChild<QLabel*>("Image1");
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->pixmap().isNull());
-    EXPECT_TRUE(image->hasScaledContents());
     for (auto* label : about.findChildren<QLabel*>()) {
         if (label == image) continue;
         EXPECT_LE(label->geometry().right(), about.width()) << label->text().toStdString();
@@ -179,6 +178,31 @@ TEST(AboutWindow, ShowsThePictureAndTheVersion) {
     about.show();
     ok->click();
     EXPECT_FALSE(about.isVisible());
+}
+
+TEST(AboutWindow, ThePictureIsStretchedToFillItsBox) {
+    TfrmAbout about;
+    auto* image = about.findChild<QLabel*>("Image1");
+    ASSERT_NE(image, nullptr);
+    // Four pixels, one colour each: stretched, each takes a quarter of the box.
+    const QRgb colours[2][2] = {{qRgb(200, 0, 0), qRgb(0, 200, 0)},
+                                {qRgb(0, 0, 200), qRgb(200, 200, 0)}};
+    QImage quarters(2, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) quarters.setPixel(x, y, colours[y][x]);
+    }
+    image->setPixmap(QPixmap::fromImage(quarters));
+    const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), image->size());
+    const int w = shown.width(), h = shown.height();
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            for (QPoint at : {QPoint(x ? w - 1 : 0, y ? h - 1 : 0),
+                              QPoint(x ? w * 3 / 4 : w / 4, y ? h * 3 / 4 : h / 4)}) {
+                EXPECT_EQ(shown.pixel(at), colours[y][x]) << at.x() << "," << at.y();
+            }
+        }
+    }
 }
 
 TEST(AboutWindow, TheStoredPictureIsAColourPictureOfItsSize) {
