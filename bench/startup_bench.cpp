@@ -1,6 +1,8 @@
 // Start-up time and peak memory of the editor against a bare Qt Widgets program: each is started
 // several times under QT_QPA_PLATFORM=offscreen, timed from the spawn to its report that the
-// About window, then the main window, is shown; peak resident memory comes from the kernel.
+// About window, then the main window, has been painted; peak resident memory comes from the
+// kernel. The bare program's two windows take the sizes the editor reports for its own, so that
+// the ratio is the editor's cost and not that of the window area its design fixes.
 //   startup_bench VANDREL_PROBE BARE_PROBE [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,9 +27,11 @@ struct Run {
     double aboutMs = 0;
     double mainMs = 0;
     long peakKb = 0;
+    std::string aboutSize, mainSize;  // as "WIDTHxHEIGHT"
 };
 
-Run runOnce(const char* program) {
+// Each report is a line "about WIDTHxHEIGHT" or "main WIDTHxHEIGHT".
+Run runOnce(const char* program, std::vector<std::string> args = {}) {
     int out[2];
     if (pipe(out) != 0) std::exit(1);
     posix_spawn_file_actions_t actions;
@@ -35,11 +39,13 @@ Run runOnce(const char* program) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "cannot start %s\n", program);
         std::exit(1);
     }
@@ -57,8 +63,17 @@ Run runOnce(const char* program) {
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        if (line == "about") run.aboutMs = ms;
-        if (line == "main") run.mainMs = ms;
+        const std::size_t space = line.find(' ');
+        const std::string what = line.substr(0, space);
+        const std::string size = space == std::string::npos ? "" : line.substr(space + 1);
+        if (what == "about") {
+            run.aboutMs = ms;
+            run.aboutSize = size;
+        }
+        if (what == "main") {
+            run.mainMs = ms;
+            run.mainSize = size;
+        }
         line.clear();
     }
     close(out[0]);
@@ -89,15 +104,18 @@ struct Samples {
 
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// The two programs take turns.
+// The two programs take turns. The first runs warm the file cache and give the window sizes.
 std::pair<Samples, Samples> measure(const char* editor, const char* bare, int runs) {
-    runOnce(editor);  // warm the file cache
-    runOnce(bare);
+    const Run first = runOnce(editor);
+    const std::vector<std::string> sizes{first.aboutSize, first.mainSize};
+    runOnce(bare, sizes);
     Samples e, b;
     for (int i = 0; i < runs; ++i) {
         e.add(runOnce(editor));
-        b.add(runOnce(bare));
+        b.add(runOnce(bare, sizes));
     }
+    std::printf("windows %s and %s, for both programs\n", first.aboutSize.c_str(),
+                first.mainSize.c_str());
     return {e, b};
 }
 
