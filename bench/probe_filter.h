@@ -1,6 +1,6 @@
-// Start-up probes: tells on standard output when the About window ("about WIDTHxHEIGHT") and then
-// the main window ("main WIDTHxHEIGHT") are first painted, closes the one and ends the program
-// after the other.
+// Start-up probes: for the About window and then the main window, tells on standard output when
+// each is shown ("shown about") and when it has been painted ("painted about WIDTHxHEIGHT"), then
+// closes the one and ends the program after the other.
 #pragma once
 
 #include <QApplication>
@@ -13,32 +13,40 @@
 class ProbeFilter : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        const bool shown = event->type() == QEvent::Show;
+        if ((!shown && event->type() != QEvent::Paint) || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
-        // A window is painted before its children, all in one pass; the queued call runs once
-        // that pass is over.
-        if (widget->objectName() == QLatin1String("frmAbout") && !aboutPainted_) {
-            aboutPainted_ = true;
-            QTimer::singleShot(0, widget, [widget] {
-                report("about", widget);
-                static_cast<QDialog*>(widget)->reject();
-            });
-        } else if (widget->objectName() == QLatin1String("MainForm") && !mainPainted_) {
-            mainPainted_ = true;
-            QTimer::singleShot(0, widget, [widget] {
-                report("main", widget);
-                QApplication::quit();
+        const bool about = widget->objectName() == QLatin1String("frmAbout");
+        if (!about && widget->objectName() != QLatin1String("MainForm")) return false;
+        const char* name = about ? "about" : "main";
+        bool& reported =
+            shown ? (about ? aboutShown_ : mainShown_) : (about ? aboutPainted_ : mainPainted_);
+        if (reported) return false;
+        reported = true;
+        // The queued call runs once the event loop is done with this event: after the show, or
+        // after the paint pass that paints the window and then all of its children.
+        if (shown) {
+            QTimer::singleShot(0, widget, [name] { report("shown %s\n", name); });
+        } else {
+            QTimer::singleShot(0, widget, [name, widget, about] {
+                report("painted %s %dx%d\n", name, widget->width(), widget->height());
+                if (about) {
+                    static_cast<QDialog*>(widget)->reject();
+                } else {
+                    QApplication::quit();
+                }
             });
         }
         return false;
     }
 
   private:
-    static void report(const char* what, const QWidget* window) {
-        std::printf("%s %dx%d\n", what, window->width(), window->height());
+    template <typename... Args>
+    static void report(const char* format, Args... args) {
+        std::printf(format, args...);
         std::fflush(stdout);
     }
 
-    bool aboutPainted_ = false;
-    bool mainPainted_ = false;
+    bool aboutShown_ = false, aboutPainted_ = false;
+    bool mainShown_ = false, mainPainted_ = false;
 };

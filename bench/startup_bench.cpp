@@ -1,8 +1,8 @@
 // Start-up time and peak memory of the editor against a bare Qt Widgets program: each is started
-// several times under QT_QPA_PLATFORM=offscreen, timed from the spawn to its report that the
-// About window, then the main window, has been painted; peak resident memory comes from the
-// kernel. The bare program's two windows take the sizes the editor reports for its own, so that
-// the ratio is the editor's cost and not that of the window area its design fixes.
+// several times under QT_QPA_PLATFORM=offscreen and timed from the spawn to its reports that the
+// About window, then the main window, is shown and then painted; peak resident memory comes from
+// the kernel. The bare program's two windows take the sizes the editor reports for its own, so
+// that the ratio is the editor's cost and not that of the window area its design fixes.
 //   startup_bench VANDREL_PROBE BARE_PROBE [RUNS]
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,14 +25,24 @@ extern char** environ;
 
 namespace {
 
+// The moments timed, in the order they come: the line a probe reports, and the row it fills.
+struct Moment {
+    std::string_view report;
+    const char* label;
+};
+constexpr Moment kMoments[] = {{"shown about", "About window shown"},
+                               {"painted about", "About window painted"},
+                               {"shown main", "main window shown"},
+                               {"painted main", "main window painted"}};
+constexpr std::size_t kMomentCount = std::size(kMoments);
+
 struct Run {
-    double aboutMs = 0;
-    double mainMs = 0;
+    double ms[kMomentCount] = {};
     long peakKb = 0;
     std::string aboutSize, mainSize;  // as "WIDTHxHEIGHT"
 };
 
-// Each report is a line "about WIDTHxHEIGHT" or "main WIDTHxHEIGHT".
+// Each report is a line "shown WINDOW" or "painted WINDOW WIDTHxHEIGHT".
 Run runOnce(const char* program, std::vector<std::string> args = {}) {
     int out[2];
     if (pipe(out) != 0) std::exit(1);
@@ -63,16 +75,14 @@ Run runOnce(const char* program, std::vector<std::string> args = {}) {
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        const std::size_t space = line.find(' ');
-        const std::string what = line.substr(0, space);
-        const std::string size = space == std::string::npos ? "" : line.substr(space + 1);
-        if (what == "about") {
-            run.aboutMs = ms;
-            run.aboutSize = size;
-        }
-        if (what == "main") {
-            run.mainMs = ms;
-            run.mainSize = size;
+        for (std::size_t i = 0; i < kMomentCount; ++i) {
+            const std::string_view moment = kMoments[i].report;
+            if (!line.starts_with(moment)) continue;
+            run.ms[i] = ms;
+            const std::string size =
+                line.size() > moment.size() ? line.substr(moment.size() + 1) : "";
+            if (moment == "painted about") run.aboutSize = size;
+            if (moment == "painted main") run.mainSize = size;
         }
         line.clear();
     }
@@ -80,7 +90,7 @@ Run runOnce(const char* program, std::vector<std::string> args = {}) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.mainMs == 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.ms[kMomentCount - 1] == 0) {
         std::fprintf(stderr, "%s did not start and end cleanly\n", program);
         std::exit(1);
     }
@@ -94,10 +104,9 @@ double median(std::vector<double> v) {
 }
 
 struct Samples {
-    std::vector<double> about, main, peak;
+    std::vector<double> ms[kMomentCount], peak;
     void add(const Run& r) {
-        about.push_back(r.aboutMs);
-        main.push_back(r.mainMs);
+        for (std::size_t i = 0; i < kMomentCount; ++i) ms[i].push_back(r.ms[i]);
         peak.push_back(static_cast<double>(r.peakKb) / 1024.0);
     }
 };
@@ -142,8 +151,9 @@ int main(int argc, char** argv) {
                     median(e), fastest(b), median(b), ratio, ratio <= target ? "met" : "MISS",
                     target, unit);
     };
-    row("to the About window", editor.about, bare.about, "ms", 1.10);
-    row("to the main window", editor.main, bare.main, "ms", 1.10);
+    for (std::size_t i = 0; i < kMomentCount; ++i) {
+        row(kMoments[i].label, editor.ms[i], bare.ms[i], "ms", 1.10);
+    }
     row("peak resident memory", editor.peak, bare.peak, "MB", 1.20);
     return 0;
 }
