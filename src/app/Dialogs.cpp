@@ -47,19 +47,49 @@ Dialogs::Unsaved Dialogs::askUnsaved(QWidget* parent, const QString& text) {
     }
 }
 
+std::unique_ptr<QMessageBox> Dialogs::changedBox(QWidget* parent, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Vandrel"), text,
+                                             QMessageBox::NoButton, parent);
+    box->setInformativeText(
+        QStringLiteral("Reload drops your unsaved changes and shows the file as it is now. Save "
+                       "Anyway writes only your changes into the file as it is now, so that what "
+                       "the other program wrote stays. Cancel leaves both as they are."));
+    box->addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
+    box->addButton(QStringLiteral("Save &Anyway"), QMessageBox::AcceptRole);
+    // Return must not drop the player's edits.
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
 Dialogs::Changed Dialogs::askChanged(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Vandrel"), text, QMessageBox::NoButton,
-                    parent);
-    QPushButton* reload = box.addButton(QStringLiteral("&Reload"), QMessageBox::AcceptRole);
-    QPushButton* overwrite =
-        box.addButton(QStringLiteral("Save &Anyway"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(reload);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == reload) return Changed::Reload;
-    if (box.clickedButton() == overwrite) return Changed::SaveAnyway;
+    std::unique_ptr<QMessageBox> box = changedBox(parent, text);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked && box->buttonRole(clicked) == QMessageBox::DestructiveRole) {
+        return Changed::Reload;
+    }
+    if (clicked && box->buttonRole(clicked) == QMessageBox::AcceptRole) return Changed::SaveAnyway;
     return Changed::Cancel;
+}
+
+std::unique_ptr<QMessageBox> Dialogs::confirmBox(QWidget* parent, const QString& text,
+                                                 const QString& action) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Vandrel"), text,
+                                             QMessageBox::NoButton, parent);
+    box->addButton(action, QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+bool Dialogs::confirm(QWidget* parent, const QString& text, const QString& action) {
+    std::unique_ptr<QMessageBox> box = confirmBox(parent, text, action);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    return clicked && box->buttonRole(clicked) == QMessageBox::AcceptRole;
 }
 
 int Dialogs::exec(QDialog& dialog) { return dialog.exec(); }

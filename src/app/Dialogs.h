@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 class Dialogs {
@@ -25,8 +27,16 @@ class Dialogs {
     virtual Unsaved askUnsaved(QWidget* parent, const QString& text);
 
     enum class Changed { Reload, SaveAnyway, Cancel };
-    // The pilot changed on disk since it was loaded: Reload, Save Anyway or Cancel (Escape).
+    // The pilot changed on disk since it was loaded: Reload, Save Anyway or Cancel (Return and
+    // Escape), with what each does.
     virtual Changed askChanged(QWidget* parent, const QString& text);
+    // That question's box, not yet shown.
+    static std::unique_ptr<QMessageBox> changedBox(QWidget* parent, const QString& text);
+
+    // A question before a step that is not the usual one: `action` or Cancel (Return, Escape).
+    virtual bool confirm(QWidget* parent, const QString& text, const QString& action);
+    static std::unique_ptr<QMessageBox> confirmBox(QWidget* parent, const QString& text,
+                                                   const QString& action);
 
     // Shows one of the program's own windows modally until it is closed; returns its result.
     virtual int exec(QDialog& dialog);

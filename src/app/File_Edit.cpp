@@ -33,6 +33,7 @@ namespace File_Edit {
 FileBinding PilotFile;
 bool PilotLoaded = false;
 pilot_io::Bytes PilotSnapshot;
+pilot_session::Expected PilotOnDisk;
 std::string PilotName;
 int MissionNumber = 0;
 std::vector<int> SkippedMissions;
@@ -407,6 +408,7 @@ void TMainForm::resetToNoPilot() {
     clearLists();
     PilotLoaded = false;
     PilotSnapshot.clear();
+    PilotOnDisk = {};
     PilotName.clear();
     edtPilotName->clear();
     setWindowTitle(kTitle);
@@ -415,7 +417,8 @@ void TMainForm::resetToNoPilot() {
 }
 
 void TMainForm::setPilotCommandsEnabled(bool enabled) {
-    for (QAction* action : {Savepilot1, Close1, Restorebackup1}) {
+    // Restore Backup stays enabled: it is most needed when a pilot cannot be loaded.
+    for (QAction* action : {Savepilot1, Close1}) {
         if (action) action->setEnabled(enabled);
     }
 }
@@ -492,12 +495,11 @@ void TMainForm::Loadpilot1Click() {
     loadPath(QFileInfo(path).isRelative() ? QDir(folder).filePath(path) : path);
 }
 
-void TMainForm::loadPath(const QString& path) {
+void TMainForm::loadPath(const QString& path, bool offerRestore) {
     try {
         closePilot();
         PilotFile.assign(pilot_text::nativePath(path));
-        pilot_io::Bytes content = pilot_session::load(PilotFile);
-        PilotSnapshot = std::move(content);
+        setSnapshot(pilot_session::load(PilotFile));
         PilotLoaded = true;
         setWindowTitle(kTitle + QStringLiteral(" - ") +
                        FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
@@ -507,9 +509,11 @@ void TMainForm::loadPath(const QString& path) {
         setStatus(QStringLiteral("Load succesful"));
         // Kept as the system writes paths (backslashes on Windows): the status tips show them.
         remember(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        return;
     } catch (const os_file::NotRegularFile&) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
         setWindowTitle(kTitle);
+        return;
     } catch (const pilot_io::NotAPilotFile&) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
         setWindowTitle(kTitle);
@@ -517,7 +521,23 @@ void TMainForm::loadPath(const QString& path) {
         resetToNoPilot();
         setStatus(QStringLiteral("Load failed"));
         edtPilotName->setEnabled(false);
+        return;
     }
+    // A damaged pilot is what backups are for.
+    const std::string refused = PilotFile.path();
+    if (!offerRestore || !backups::newestRestorable(Backups.list(refused))) return;
+    const QString question =
+        QStringLiteral("%1 is not a pilot file now, but there are backups of it. Restore one?")
+            .arg(FileNamePart(path));
+    if (Dialogs::current().confirm(this, question, QStringLiteral("Restore &Backup..."))) {
+        restoreBackupOf(refused);
+    }
+}
+
+void TMainForm::setSnapshot(pilot_io::Bytes content) {
+    PilotSnapshot = std::move(content);
+    PilotOnDisk = {PilotSnapshot, {}};
+    seenOnDisk_ = PilotSnapshot;
 }
 
 void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
@@ -561,21 +581,43 @@ void TMainForm::watch(const QString& path) {
     watcher_.addPath(QFileInfo(path).absolutePath());
 }
 
+std::optional<pilot_io::Bytes> TMainForm::readDisk() const {
+    try {
+        return pilot_io::readPilotFile(PilotFile.path());
+    } catch (const std::exception&) {
+        // Gone, cut short or unreadable: not what was loaded.
+        return std::nullopt;
+    }
+}
+
 void TMainForm::checkDisk() {
     if (!PilotLoaded) return;
     const QString path = pilot_text::displayPath(PilotFile.path());
     if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
-    bool differs = true;
-    try {
-        differs = pilot_io::readPilotFile(PilotFile.path()) != PilotSnapshot;
-    } catch (const std::exception&) {
-        // Gone, cut short or unreadable: not what was loaded.
+    std::optional<pilot_io::Bytes> content = readDisk();
+    // This program's own writes, whole or broken off, are no news, and nor is what the last
+    // command found.
+    if ((content && PilotOnDisk.matches(*content)) || content == seenOnDisk_) return;
+    seenOnDisk_ = content;
+    if (content && !hasUnsavedEdits()) {
+        // Nothing of the player's to lose: the boxes show the file as it is now.
+        setSnapshot(std::move(*content));
+        showPilot(pilot_io::parse(PilotSnapshot));
+        setStatus(QStringLiteral("%1 changed on disk; reloaded").arg(loadedFileName()));
+        return;
     }
-    if (differs) setStatus(QStringLiteral("%1 changed on disk").arg(loadedFileName()));
+    setStatus(QStringLiteral("%1 changed on disk").arg(loadedFileName()));
 }
 
 void TMainForm::Savepilot1Click() {
-    if (PilotLoaded) WritePilot();
+    if (!PilotLoaded) return;
+    try {
+        WritePilot();
+    } catch (...) {
+        seenOnDisk_ = readDisk();
+        throw;
+    }
+    seenOnDisk_ = readDisk();
 }
 
 bool TMainForm::WritePilot() {
@@ -588,12 +630,10 @@ bool TMainForm::WritePilot() {
     for (;;) {
         pilot_session::SaveResult result;
         try {
-            result = pilot_session::save(PilotFile, PilotSnapshot, edit, Backups, guard);
+            result =
+                pilot_session::save(PilotFile, PilotSnapshot, edit, Backups, guard, PilotOnDisk);
         } catch (const pilot_session::SaveError& e) {
-            setStatus(QStringLiteral("Save failed"));
-            // A write that breaks part-way is told by the status; a backup that cannot be made
-            // or a close that fails comes with the system's reason.
-            if (e.stage() != pilot_session::SaveError::Stage::Write) throw;
+            reportSaveFailure(e);
             return false;
         }
         switch (result.outcome) {
@@ -615,7 +655,7 @@ bool TMainForm::WritePilot() {
                 return false;
             case pilot_session::Outcome::Saved:
             case pilot_session::Outcome::NothingToSave:
-                PilotSnapshot = std::move(result.content);
+                setSnapshot(std::move(result.content));
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.
                 showPilot(pilot_io::parse(PilotSnapshot));
@@ -625,28 +665,77 @@ bool TMainForm::WritePilot() {
     }
 }
 
+void TMainForm::reportSaveFailure(const pilot_session::SaveError& e) {
+    using Stage = pilot_session::SaveError::Stage;
+    setStatus(QStringLiteral("Save failed"));
+    // Bytes that the failed write may have left are this program's own: the next save writes
+    // over them after a fresh backup, without asking whether another program changed the file.
+    if (e.stage() == Stage::Write || e.stage() == Stage::Close) PilotOnDisk = e.onDisk();
+    QString detail = QDir::toNativeSeparators(pilot_text::displayPath(e.path()));
+    if (!e.backup().empty()) {
+        detail += QStringLiteral("\n\nThe file as it was before is in %1")
+                      .arg(QDir::toNativeSeparators(pilot_text::displayPath(e.backup())));
+    }
+    Dialogs::current().error(this, QString::fromStdString(e.what()), detail);
+}
+
 void TMainForm::Restorebackup1Click() {
-    if (!PilotLoaded || !maybeSave()) return;
-    const std::vector<backups::Backup> list = Backups.list(PilotFile.path());
+    if (PilotLoaded) {
+        if (maybeSave()) restoreBackupOf(PilotFile.path());
+        return;
+    }
+    const std::vector<backups::Pilot> pilots = Backups.pilots();
+    if (pilots.empty()) {
+        Dialogs::current().message(this, QStringLiteral("There are no backups yet."));
+        return;
+    }
+    TfrmRestorePilot frmRestorePilot(pilots, this);
+    if (Dialogs::current().exec(frmRestorePilot) != QDialog::Accepted) return;
+    const std::string chosen = frmRestorePilot.chosenPath();
+    if (!chosen.empty()) restoreBackupOf(chosen);
+}
+
+void TMainForm::restoreBackupOf(const std::string& pilotPath) {
+    const QString name = FileNamePart(pilot_text::displayPath(pilotPath));
+    const std::vector<backups::Backup> list = Backups.list(pilotPath);
     if (list.empty()) {
-        Dialogs::current().message(
-            this, QStringLiteral("There are no backups of %1 yet.").arg(loadedFileName()));
+        Dialogs::current().message(this,
+                                   QStringLiteral("There are no backups of %1 yet.").arg(name));
         return;
     }
     TfrmRestore frmRestore(list, this);
-    if (Dialogs::current().exec(frmRestore) != QDialog::Accepted) return;
-    const std::string chosen = frmRestore.chosenPath();
-    if (chosen.empty()) return;
-    try {
-        PilotSnapshot = pilot_session::restore(PilotFile, chosen, Backups);
-    } catch (const pilot_io::NotAPilotFile&) {
-        Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
-        return;
-    } catch (const pilot_session::SaveError&) {
-        setStatus(QStringLiteral("Save failed"));
-        throw;
+    if (Dialogs::current().exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
+    const backups::Backup chosen = *frmRestore.chosen();
+
+    QString doubt;
+    if (chosen.origin == backups::Origin::Elsewhere) {
+        doubt = QStringLiteral("This copy is of the pilot %1 in another folder, %2.")
+                    .arg(name, QDir::toNativeSeparators(pilot_text::displayPath(os_file::utf8Path(
+                                   os_file::fsPath(chosen.pilotPath).parent_path()))));
+    } else if (chosen.origin == backups::Origin::EarlierVersion) {
+        doubt = QStringLiteral(
+                    "This copy was made by an earlier version, which did not record "
+                    "the pilot's folder: it may be of another pilot named %1.")
+                    .arg(name);
     }
-    loadPath(pilot_text::displayPath(PilotFile.path()));
+    if (!chosen.isPilotFile) {
+        doubt += (doubt.isEmpty() ? QString() : QStringLiteral(" ")) +
+                 QStringLiteral("This copy is not a pilot file.");
+    }
+    if (!doubt.isEmpty() &&
+        !Dialogs::current().confirm(this, doubt + QStringLiteral(" Restore it over %1?").arg(name),
+                                    QStringLiteral("&Restore"))) {
+        return;
+    }
+
+    if (!PilotLoaded) PilotFile.assign(pilotPath);
+    try {
+        pilot_session::restore(PilotFile, chosen.path, Backups);
+    } catch (const pilot_session::SaveError& e) {
+        reportSaveFailure(e);
+        return;
+    }
+    loadPath(pilot_text::displayPath(pilotPath), false);
     if (PilotLoaded) setStatus(QStringLiteral("Backup restored"));
 }
 

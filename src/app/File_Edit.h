@@ -12,6 +12,7 @@
 #include "file_binding.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
+#include "pilot_session.h"
 
 class QAction;
 class QComboBox;
@@ -30,6 +31,9 @@ extern bool PilotLoaded;
 // The whole file as the latest load read it, or as the latest save left it: what the boxes are
 // compared with, and what the file must still hold when a save begins.
 extern pilot_io::Bytes PilotSnapshot;
+// What the file is known to hold: the snapshot, or after a save that stopped part-way, the file as
+// it was with any of that save's bytes. A file that differs from it was changed by another program.
+extern pilot_session::Expected PilotOnDisk;
 // The name as read at the latest load or save, without its zero.
 extern std::string PilotName;
 // The current mission found by the latest load or save.
@@ -90,8 +94,13 @@ class TMainForm : public QMainWindow {
     bool maybeSave();
     // Close after the question: the No pilot state.
     void closePilot();
-    // The steps of Load after the file dialog; the question has been asked.
-    void loadPath(const QString& path);
+    // The steps of Load after the file dialog; the question has been asked. A file that is
+    // refused, and has backups, is offered for restore unless `offerRestore` is false.
+    void loadPath(const QString& path, bool offerRestore = true);
+    // The Restore window for the pilot at `pilotPath`, then the restore and a load of it.
+    void restoreBackupOf(const std::string& pilotPath);
+    // Reports a save or restore that failed after the file was opened and locked.
+    void reportSaveFailure(const pilot_session::SaveError& e);
 
     void setStatus(const QString& text);
     void clearLists();
@@ -109,11 +118,18 @@ class TMainForm : public QMainWindow {
     void watch(const QString& path);
     void unwatch();
     void checkDisk();
+    // The pilot file as it is now; nullopt when it is gone or no pilot file.
+    std::optional<pilot_io::Bytes> readDisk() const;
+    // The snapshot, and what the file holds, after a load or save.
+    void setSnapshot(pilot_io::Bytes content);
 
     bool activated_ = false;
     // The path a guarded command loads: commands take no arguments.
     QString pendingPath_;
     QFileSystemWatcher watcher_;
+    // The file as the last command or change report found it: the watcher reports what came
+    // after, not what the command has dealt with already.
+    std::optional<pilot_io::Bytes> seenOnDisk_;
 
     QFrame* Panel1 = nullptr;
     QLabel* Label1 = nullptr;

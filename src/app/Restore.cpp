@@ -1,5 +1,7 @@
 #include "Restore.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -13,29 +15,46 @@
 
 namespace {
 
-// "yyyyMMdd-HHmmss" as "yyyy-MM-dd HH:mm:ss", and "(2)" for the second backup of a second.
-QString when(const backups::Backup& backup) {
-    const QString s = QString::fromStdString(backup.stamp);
-    QString text =
-        QStringLiteral("%1-%2-%3 %4:%5:%6")
-            .arg(s.mid(0, 4), s.mid(4, 2), s.mid(6, 2), s.mid(9, 2), s.mid(11, 2), s.mid(13, 2));
-    if (backup.sequence > 1) text += QStringLiteral(" (%1)").arg(backup.sequence);
-    return text;
+// Whose copy it is, when not the pilot's own.
+QString whose(const backups::Backup& backup) {
+    switch (backup.origin) {
+        case backups::Origin::Own:
+            return {};
+        case backups::Origin::EarlierVersion:
+            return QStringLiteral("an earlier version; folder unknown");
+        case backups::Origin::Elsewhere:
+            return QDir::toNativeSeparators(pilot_text::displayPath(
+                os_file::utf8Path(os_file::fsPath(backup.pilotPath).parent_path())));
+    }
+    return {};
 }
 
 QStringList describe(const backups::Backup& backup) {
     using namespace pilot_layout;
+    const QString when = madeText(backup.made);
     try {
         const pilot_io::Pilot pilot = pilot_io::parse(pilot_io::readPilotFile(backup.path));
-        return {when(backup), pilot_text::nameToText(pilot.name),
-                pilot_text::title(RankTitles, pilot.rank),
-                pilot_text::title(MissionTitles, pilot.currentMission - 1)};
+        return {when, pilot_text::nameToText(pilot.name), pilot_text::title(RankTitles, pilot.rank),
+                pilot_text::title(MissionTitles, pilot.currentMission - 1), whose(backup)};
     } catch (const std::exception&) {
-        return {when(backup), QStringLiteral("(not a pilot file)")};
+        return {when, QStringLiteral("(not a pilot file)"), {}, {}, whose(backup)};
     }
 }
 
+QHBoxLayout* buttonRow(QPushButton* action, QPushButton* cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(action);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
 }  // namespace
+
+QString madeText(backups::TimePoint made) {
+    return QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(made))
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list, QWidget* parent)
     : QDialog(parent), list_(list) {
@@ -46,13 +65,19 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list, QWidget* pare
     lstBackups->setObjectName(QStringLiteral("lstBackups"));
     lstBackups->setRootIsDecorated(false);
     lstBackups->setHeaderLabels({QStringLiteral("Saved"), QStringLiteral("Name"),
-                                 QStringLiteral("Rank"), QStringLiteral("Current mission")});
+                                 QStringLiteral("Rank"), QStringLiteral("Current mission"),
+                                 QStringLiteral("Copy of the pilot in")});
     for (const backups::Backup& backup : list_) {
         lstBackups->addTopLevelItem(new QTreeWidgetItem(describe(backup)));
     }
-    for (int column = 0; column < 3; ++column) lstBackups->resizeColumnToContents(column);
-    if (lstBackups->topLevelItemCount() > 0) {
-        lstBackups->setCurrentItem(lstBackups->topLevelItem(0));
+    for (int column = 0; column < lstBackups->columnCount(); ++column) {
+        lstBackups->resizeColumnToContents(column);
+    }
+    // The newest of the pilot's own copies that is a pilot file; another pilot's copy is only
+    // ever chosen by hand.
+    if (const backups::Backup* newest = backups::newestRestorable(list_)) {
+        lstBackups->setCurrentItem(
+            lstBackups->topLevelItem(static_cast<int>(newest - list_.data())));
     }
     connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
 
@@ -64,23 +89,62 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list, QWidget* pare
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnRestore);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstBackups);
-    layout->addLayout(buttons);
-    resize(window_metrics::scaled(QSize(560, 260)));
+    layout->addLayout(buttonRow(btnRestore, btnCancel));
+    resize(window_metrics::scaled(QSize(640, 260)));
     lstBackups->setFocus();
 }
 
-std::string TfrmRestore::chosenPath() const {
+const backups::Backup* TfrmRestore::chosen() const {
     const int row = lstBackups->indexOfTopLevelItem(lstBackups->currentItem());
-    if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return {};
-    return list_[static_cast<std::size_t>(row)].path;
+    if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return nullptr;
+    return &list_[static_cast<std::size_t>(row)];
 }
 
 void TfrmRestore::btnRestoreClick() {
+    if (chosen()) accept();
+}
+
+TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent)
+    : QDialog(parent), pilots_(pilots) {
+    setObjectName(QStringLiteral("frmRestorePilot"));
+    setWindowTitle(QStringLiteral("Restore backup"));
+
+    lstPilots = new QTreeWidget(this);
+    lstPilots->setObjectName(QStringLiteral("lstPilots"));
+    lstPilots->setRootIsDecorated(false);
+    lstPilots->setHeaderLabels({QStringLiteral("Pilot"), QStringLiteral("Newest backup")});
+    for (const backups::Pilot& pilot : pilots_) {
+        lstPilots->addTopLevelItem(
+            new QTreeWidgetItem({QDir::toNativeSeparators(pilot_text::displayPath(pilot.path)),
+                                 madeText(pilot.newest)}));
+    }
+    lstPilots->resizeColumnToContents(0);
+    if (lstPilots->topLevelItemCount() > 0) lstPilots->setCurrentItem(lstPilots->topLevelItem(0));
+    connect(lstPilots, &QTreeWidget::itemActivated, this, &TfrmRestorePilot::btnNextClick);
+
+    btnNext = new QPushButton(QStringLiteral("&Backups..."), this);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmRestorePilot::btnNextClick);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lstPilots);
+    layout->addLayout(buttonRow(btnNext, btnCancel));
+    resize(window_metrics::scaled(QSize(560, 260)));
+    lstPilots->setFocus();
+}
+
+std::string TfrmRestorePilot::chosenPath() const {
+    const int row = lstPilots->indexOfTopLevelItem(lstPilots->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= pilots_.size()) return {};
+    return pilots_[static_cast<std::size_t>(row)].path;
+}
+
+void TfrmRestorePilot::btnNextClick() {
     if (!chosenPath().empty()) accept();
 }

@@ -68,12 +68,14 @@ std::string reason(const std::exception& e) {
     return e.what();
 }
 
+std::string shown(const std::string& path) { return cli_text::printablePath(path); }
+
 std::string readFailure(const std::string& path, const std::exception& e) {
-    return path + ": " + reason(e);
+    return shown(path) + ": " + reason(e);
 }
 
 void showText(const std::string& path, const Pilot& p, std::ostream& out) {
-    out << "file: " << path << "\n"
+    out << "file: " << shown(path) << "\n"
         << "name: " << cli_text::printable(p.name) << "\n"
         << "rank: " << valueText(RankTitles, p.rank) << "\n"
         << "rating: " << valueText(RatingTitles, p.rating) << "\n"
@@ -155,8 +157,8 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
     for (const std::string& path : command.files) {
         try {
             const std::vector<std::string> found = problems(pilot_io::readPilotFile(path));
-            if (found.empty()) out << path << ": ok\n";
-            for (const std::string& problem : found) out << path << ": " << problem << "\n";
+            if (found.empty()) out << shown(path) << ": ok\n";
+            for (const std::string& problem : found) out << shown(path) << ": " << problem << "\n";
             if (!found.empty() && status == 0) status = ExitProblems;
         } catch (const pilot_io::NotAPilotFile& e) {
             out << readFailure(path, e) << "\n";
@@ -235,28 +237,43 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
         const pilot_session::SaveResult result =
             pilot_session::save(file, snapshot, edit, store, pilot_session::Guard::Check);
         if (result.outcome != pilot_session::Outcome::Saved) {
-            err << "vandrel-pilot: " << path
+            err << "vandrel-pilot: " << shown(path)
                 << ": changed by another program while being set; nothing written\n";
             return ExitFile;
         }
         for (const std::string& line : lines) out << line << "\n";
-        out << "backup: " << result.backup << "\n";
+        out << "backup: " << shown(result.backup) << "\n";
         return 0;
     } catch (const pilot_session::SaveError& e) {
-        const bool partial = e.stage() == pilot_session::SaveError::Stage::Write;
-        err << "vandrel-pilot: " << path << ": not saved: " << e.what()
-            << (partial ? " (the write stopped part-way; the backup holds the file as it was)" : "")
-            << "\n";
+        err << "vandrel-pilot: " << shown(path) << ": not saved: " << e.what();
+        if (e.stage() == pilot_session::SaveError::Stage::Write) {
+            err << " (the write stopped part-way; " << shown(e.backup())
+                << " holds the file as it was)";
+        }
+        err << "\n";
     } catch (const std::exception& e) {
-        err << "vandrel-pilot: " << path << ": not saved: " << reason(e) << "\n";
+        err << "vandrel-pilot: " << shown(path) << ": not saved: " << reason(e) << "\n";
     }
     return ExitFile;
+}
+
+// What a listed copy is, beside its path.
+std::string remark(const backups::Backup& b) {
+    std::string text;
+    if (b.origin == backups::Origin::EarlierVersion) {
+        text = "from an earlier version; its folder is unknown";
+    } else if (b.origin == backups::Origin::Elsewhere) {
+        text = "of the pilot in " +
+               shown(os_file::utf8Path(os_file::fsPath(b.pilotPath).parent_path()));
+    }
+    if (!b.isPilotFile) text += (text.empty() ? "" : "; ") + std::string("not a pilot file");
+    return text.empty() ? "" : "  (" + text + ")";
 }
 
 int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     try {
         for (const backups::Backup& b : backups::Store().list(command.files.front())) {
-            out << b.path << "\n";
+            out << shown(b.path) << remark(b) << "\n";
         }
         return 0;
     } catch (const std::exception& e) {
@@ -265,31 +282,58 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     }
 }
 
+bool hasSeparator(const std::string& name) {
+#ifdef _WIN32
+    return name.find_first_of("/\\:") != std::string::npos;
+#else
+    return name.find('/') != std::string::npos;
+#endif
+}
+
 int restore(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     backups::Store store;
     try {
         std::string from;
         if (command.backup) {
+            // A bare name is a copy in the pilot's folder; anything else is a path.
             from = *command.backup;
+            if (!hasSeparator(from)) from = store.find(path, from).value_or(from);
         } else {
             const std::vector<backups::Backup> list = store.list(path);
-            if (list.empty()) {
-                err << "vandrel-pilot: " << path << ": no backups in " << store.folder() << "\n";
+            const backups::Backup* newest = backups::newestRestorable(list);
+            if (!newest) {
+                err << "vandrel-pilot: " << shown(path) << ": no backup of this pilot in "
+                    << shown(store.pilotFolder(path));
+                if (!list.empty()) {
+                    err << "; name one of the " << list.size()
+                        << " that 'vandrel-pilot backups' lists to restore it";
+                }
+                err << "\n";
                 return ExitFile;
             }
-            from = list.front().path;
+            from = newest->path;
         }
         FileBinding file;
         file.assign(path);
-        pilot_session::restore(file, from, store);
-        out << "restored: " << path << " from " << from << "\n";
-        out << "backup: " << store.list(path).front().path << "\n";
+        const pilot_session::RestoreResult result = pilot_session::restore(file, from, store);
+        out << "restored: " << shown(path) << " from " << shown(from) << "\n";
+        if (!result.backup.empty()) {
+            out << "backup: " << shown(result.backup) << "\n";
+        } else if (result.created) {
+            out << "backup: none, there was no file\n";
+        } else {
+            out << "backup: none, the file held that already\n";
+        }
         return 0;
+    } catch (const os_file::FileError& e) {
+        err << "vandrel-pilot: " << shown(path)
+            << ": not restored: " << (e.path() != path ? shown(e.path()) + ": " : "") << e.what()
+            << "\n";
     } catch (const std::exception& e) {
-        err << "vandrel-pilot: " << path << ": not restored: " << reason(e) << "\n";
-        return ExitFile;
+        err << "vandrel-pilot: " << shown(path) << ": not restored: " << reason(e) << "\n";
     }
+    return ExitFile;
 }
 
 }  // namespace

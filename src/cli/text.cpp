@@ -66,17 +66,43 @@ std::optional<std::u32string> fromUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+std::string escaped(unsigned value) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\x%02X", value);
+    return escape;
+}
+
+}  // namespace
+
 std::string printable(std::string_view cp1252Bytes) {
     std::string out;
     for (char byte : cp1252Bytes) {
         const char32_t c = cp1252::toUnicode(static_cast<std::uint8_t>(byte));
         if (cp1252::isControl(c)) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
-            out += escape;
+            out += escaped(static_cast<unsigned>(c));
+        } else if (c == U'\\') {
+            out += "\\\\";
         } else {
             out += utf8(std::u32string(1, c));
         }
+    }
+    return out;
+}
+
+std::string printablePath(std::string_view utf8Path) {
+    std::string out;
+    if (std::optional<std::u32string> text = fromUtf8(utf8Path)) {
+        for (char32_t c : *text) {
+            out += cp1252::isControl(c) ? escaped(static_cast<unsigned>(c))
+                                        : utf8(std::u32string(1, c));
+        }
+        return out;
+    }
+    for (char byte : utf8Path) {
+        const auto b = static_cast<unsigned char>(byte);
+        out += b < 0x20 || b >= 0x7F ? escaped(b) : std::string(1, byte);
     }
     return out;
 }

@@ -12,8 +12,12 @@ std::string utf8(std::u32string_view text);
 // Nothing when `bytes` is not valid UTF-8.
 std::optional<std::u32string> fromUtf8(std::string_view bytes);
 
-// Windows-1252 bytes as UTF-8, control characters as \xNN.
+// Windows-1252 bytes as UTF-8, control characters as \xNN and a backslash as \\, so that a
+// name can neither drive the terminal nor pass for an escape.
 std::string printable(std::string_view cp1252Bytes);
+
+// A path as it is, but control characters, and bytes that are not UTF-8, as \xNN.
+std::string printablePath(std::string_view utf8Path);
 
 // Windows-1252 bytes as a JSON string literal, quotes included.
 std::string jsonString(std::string_view cp1252Bytes);

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <system_error>
+
+#include "pilot_layout.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,6 +19,8 @@ namespace backups {
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* const PathFileName = "pilot-path.txt";
 
 std::string environment(const char* name) {
 #ifdef _WIN32
@@ -29,16 +35,17 @@ std::string environment(const char* name) {
 #endif
 }
 
-std::string stampOf(std::chrono::system_clock::time_point when) {
+// "20261216T141800Z".
+std::string utcStamp(TimePoint when) {
     std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
+    std::tm utc{};
 #ifdef _WIN32
-    localtime_s(&local, &t);
+    gmtime_s(&utc, &t);
 #else
-    localtime_r(&t, &local);
+    gmtime_r(&t, &utc);
 #endif
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    char text[20];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
 }
 
@@ -49,20 +56,168 @@ bool allDigits(const std::string& s, std::size_t from, std::size_t count) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Reads "<base>-yyyyMMdd-HHmmss[-N].plt"; false for any other name.
-bool parseName(const std::string& name, const std::string& base, Backup& backup) {
+int number(const std::string& s, std::size_t from, std::size_t count) {
+    return std::atoi(s.substr(from, count).c_str());
+}
+
+// "yyyyMMdd" then "HHmmss" from `s`, as UTC or as local time.
+std::optional<TimePoint> timeOf(const std::string& s, std::size_t date, std::size_t time,
+                                bool utc) {
+    std::tm t{};
+    t.tm_year = number(s, date, 4) - 1900;
+    t.tm_mon = number(s, date + 4, 2) - 1;
+    t.tm_mday = number(s, date + 6, 2);
+    t.tm_hour = number(s, time, 2);
+    t.tm_min = number(s, time + 2, 2);
+    t.tm_sec = number(s, time + 4, 2);
+    t.tm_isdst = -1;
+#ifdef _WIN32
+    std::time_t seconds = utc ? _mkgmtime(&t) : std::mktime(&t);
+#else
+    std::time_t seconds = utc ? timegm(&t) : std::mktime(&t);
+#endif
+    if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(seconds);
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Reads "<base>-<sequence>-yyyyMMddTHHmmssZ.plt", the name of a copy in a pilot's folder.
+std::optional<Backup> parseOwnName(const std::string& name) {
     const std::string ext = ".plt";
-    if (name.size() < base.size() + 1 + 15 + ext.size()) return false;
-    if (name.compare(0, base.size(), base) != 0 || name[base.size()] != '-') return false;
-    if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    const std::size_t stampLength = 16;
+    if (!endsWith(name, ext) || name.size() < ext.size() + stampLength + 3) return std::nullopt;
+    const std::size_t stamp = name.size() - ext.size() - stampLength;
+    if (name[stamp - 1] != '-' || !allDigits(name, stamp, 8) || name[stamp + 8] != 'T' ||
+        !allDigits(name, stamp + 9, 6) || name[stamp + 15] != 'Z') {
+        return std::nullopt;
+    }
+    const std::size_t dash = name.rfind('-', stamp - 2);
+    if (dash == std::string::npos || dash + 1 >= stamp - 1) return std::nullopt;
+    const std::size_t digits = stamp - 1 - (dash + 1);
+    if (digits > 18 || !allDigits(name, dash + 1, digits)) return std::nullopt;
+    std::optional<TimePoint> made = timeOf(name, stamp, stamp + 9, true);
+    if (!made) return std::nullopt;
+    Backup backup;
+    backup.made = *made;
+    backup.sequence = std::strtoull(name.substr(dash + 1, digits).c_str(), nullptr, 10);
+    return backup;
+}
+
+// Reads "<base>-yyyyMMdd-HHmmss[-N].plt", the name of a copy made by version 1.0.
+std::optional<Backup> parseEarlierName(const std::string& name, const std::string& base) {
+    const std::string ext = ".plt";
+    if (name.size() < base.size() + 1 + 15 + ext.size()) return std::nullopt;
+    if (name.compare(0, base.size(), base) != 0 || name[base.size()] != '-') return std::nullopt;
+    if (!endsWith(name, ext)) return std::nullopt;
     std::string rest = name.substr(base.size() + 1, name.size() - base.size() - 1 - ext.size());
-    if (!allDigits(rest, 0, 8) || rest[8] != '-' || !allDigits(rest, 9, 6)) return false;
-    backup.stamp = rest.substr(0, 15);
+    if (!allDigits(rest, 0, 8) || rest[8] != '-' || !allDigits(rest, 9, 6)) return std::nullopt;
+    Backup backup;
+    backup.origin = Origin::EarlierVersion;
     backup.sequence = 1;
-    if (rest.size() == 15) return true;
-    if (rest[15] != '-' || rest.size() > 22 || !allDigits(rest, 16, rest.size() - 16)) return false;
-    backup.sequence = std::atoi(rest.c_str() + 16);
-    return backup.sequence >= 2;
+    if (rest.size() != 15) {
+        if (rest[15] != '-' || rest.size() > 22 || !allDigits(rest, 16, rest.size() - 16)) {
+            return std::nullopt;
+        }
+        backup.sequence = std::strtoull(rest.c_str() + 16, nullptr, 10);
+        if (backup.sequence < 2) return std::nullopt;
+    }
+    std::optional<TimePoint> made = timeOf(rest, 0, 9, false);
+    if (!made) return std::nullopt;
+    backup.made = *made;
+    return backup;
+}
+
+bool hasPilotSize(const fs::path& path) {
+    std::error_code ec;
+    return fs::file_size(path, ec) == pilot_layout::PilotFileSize && !ec;
+}
+
+// The key a pilot's folder is found by: on Windows, where names are compared without case, in
+// one case.
+std::string key(const std::string& pilotPath) {
+    std::string k = normalPath(pilotPath);
+#ifdef _WIN32
+    std::transform(k.begin(), k.end(), k.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+#endif
+    return k;
+}
+
+// FNV-1a: short, stable across systems and versions, and enough to tell folders apart; a
+// folder's pilot-path.txt settles whose it is.
+std::string digest(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+    return hex;
+}
+
+// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none.
+std::optional<std::string> folderPilot(const fs::path& folder) {
+    std::ifstream in(folder / PathFileName, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line.empty()) return std::nullopt;
+    if (line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The own copies in a pilot's folder, newest first.
+std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::string& pilot) {
+    std::vector<Backup> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        std::optional<Backup> backup = parseOwnName(os_file::utf8Path(it->path().filename()));
+        if (!backup) continue;
+        backup->path = os_file::utf8Path(it->path());
+        backup->origin = origin;
+        backup->pilotPath = pilot;
+        backup->isPilotFile = hasPilotSize(it->path());
+        found.push_back(*backup);
+    }
+    std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
+        return a.sequence != b.sequence ? a.sequence > b.sequence : a.path > b.path;
+    });
+    return found;
+}
+
+// "KEYAN-3f9c1a2b" or "KEYAN-3f9c1a2b-2": a pilot's folder for a pilot with this base name.
+bool isFolderOf(const std::string& folderName, const std::string& base) {
+    if (folderName.size() < base.size() + 9 || folderName.compare(0, base.size(), base) != 0 ||
+        folderName[base.size()] != '-') {
+        return false;
+    }
+    const std::string rest = folderName.substr(base.size() + 1);
+    if (!std::all_of(rest.begin(), rest.begin() + 8,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+        return false;
+    }
+    return rest.size() == 8 ||
+           (rest[8] == '-' && allDigits(rest, 9, rest.size() - 9) && rest.size() > 9);
+}
+
+// Makes each missing folder down to `folder`, and makes each one's entry durable in its parent.
+void makeFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return;
+    if (fs::exists(folder, ec)) {
+        throw os_file::FileError(os_file::utf8Path(folder),
+                                 std::make_error_code(std::errc::not_a_directory).message());
+    }
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) makeFolders(parent);
+    if (!fs::create_directory(folder, ec) && ec) {
+        throw os_file::FileError(os_file::utf8Path(folder), ec.message());
+    }
+    if (!ec && !parent.empty()) os_file::syncFolder(os_file::utf8Path(parent));
 }
 
 }  // namespace
@@ -87,22 +242,90 @@ std::string baseName(const std::string& pilotPath) {
     return os_file::utf8Path(os_file::fsPath(pilotPath).stem());
 }
 
+std::string normalPath(const std::string& pilotPath) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(os_file::fsPath(pilotPath), ec);
+    if (ec) absolute = os_file::fsPath(pilotPath);
+    return os_file::utf8Path(absolute.lexically_normal());
+}
+
+const Backup* newestRestorable(const std::vector<Backup>& list) {
+    for (const Backup& b : list) {
+        if (b.origin == Origin::Own && b.isPilotFile) return &b;
+    }
+    return nullptr;
+}
+
 Store::Store(std::string folder, Clock clock, os_file::Opener create)
     : folder_(std::move(folder)), clock_(std::move(clock)), create_(std::move(create)) {}
 
 std::string Store::folder() const { return folder_.empty() ? defaultFolder() : folder_; }
 
-std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
-    const std::string dir = folder();
-    std::error_code ec;
-    fs::create_directories(os_file::fsPath(dir), ec);
-    if (ec) throw os_file::FileError(dir, ec.message());
+std::optional<std::string> Store::findPilotFolder(const std::string& pilotPath) const {
+    const fs::path root = os_file::fsPath(folder());
+    const std::string stem = baseName(pilotPath) + "-" + digest(key(pilotPath));
+    const std::string own = key(pilotPath);
+    // Another pilot whose path has the same digest has the next free number.
+    for (int n = 1;; ++n) {
+        const fs::path candidate =
+            root / os_file::fsPath(n == 1 ? stem : stem + "-" + std::to_string(n));
+        std::error_code ec;
+        if (!fs::is_directory(candidate, ec)) {
+            if (n == 1) return os_file::utf8Path(candidate);
+            return std::nullopt;
+        }
+        std::optional<std::string> whose = folderPilot(candidate);
+        if (!whose || key(*whose) == own) return os_file::utf8Path(candidate);
+    }
+}
 
-    const std::string stem =
-        os_file::utf8Path(os_file::fsPath(dir) / os_file::fsPath(baseName(pilotPath))) + "-" +
-        stampOf(clock_());
-    for (int sequence = 1;; ++sequence) {
-        std::string path = stem + (sequence == 1 ? "" : "-" + std::to_string(sequence)) + ".plt";
+std::string Store::pilotFolder(const std::string& pilotPath) const {
+    std::optional<std::string> found = findPilotFolder(pilotPath);
+    if (found) return *found;
+    // Every numbered folder belongs to another pilot: the next number is this one's.
+    const fs::path root = os_file::fsPath(folder());
+    const std::string stem = baseName(pilotPath) + "-" + digest(key(pilotPath));
+    for (int n = 2;; ++n) {
+        const fs::path candidate = root / os_file::fsPath(stem + "-" + std::to_string(n));
+        std::error_code ec;
+        if (!fs::is_directory(candidate, ec)) return os_file::utf8Path(candidate);
+    }
+}
+
+std::string Store::makePilotFolder(const std::string& pilotPath) {
+    const std::string dir = pilotFolder(pilotPath);
+    makeFolders(os_file::fsPath(dir));
+    if (folderPilot(os_file::fsPath(dir))) return dir;
+    // The folder says whose it is, for a person looking at it and for the next list.
+    const std::string pathFile = os_file::utf8Path(os_file::fsPath(dir) / PathFileName);
+    const std::string text = normalPath(pilotPath) + "\n";
+    try {
+        std::unique_ptr<os_file::File> file = create_(pathFile);
+        file->write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        file->flush();
+        file->close();
+    } catch (const os_file::AlreadyExists&) {
+        // Another writer of this pilot made it meanwhile.
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(os_file::fsPath(pathFile), ec);
+        throw;
+    }
+    os_file::syncFolder(dir);
+    return dir;
+}
+
+std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
+    const std::string dir = makePilotFolder(pilotPath);
+    const std::vector<Backup> existing = copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath);
+    std::uint64_t sequence = existing.empty() ? 1 : existing.front().sequence + 1;
+    const std::string base = baseName(pilotPath);
+    const std::string stamp = utcStamp(clock_());
+    for (;; ++sequence) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(sequence));
+        const std::string path = os_file::utf8Path(
+            os_file::fsPath(dir) / os_file::fsPath(base + "-" + number + "-" + stamp + ".plt"));
         std::unique_ptr<os_file::File> file;
         try {
             file = create_(path);
@@ -116,6 +339,7 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
             os_file::syncFolder(dir);
         } catch (...) {
             file.reset();
+            std::error_code ec;
             fs::remove(os_file::fsPath(path), ec);
             throw;
         }
@@ -124,29 +348,96 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
 }
 
 std::vector<Backup> Store::list(const std::string& pilotPath) const {
+    const fs::path root = os_file::fsPath(folder());
     const std::string base = baseName(pilotPath);
-    std::vector<Backup> found;
+    std::vector<Backup> own;
+    if (std::optional<std::string> dir = findPilotFolder(pilotPath)) {
+        own = copiesIn(os_file::fsPath(*dir), Origin::Own, normalPath(pilotPath));
+    }
+
+    std::vector<Backup> earlier;
+    // Other pilots' copies, by pilot, and when each pilot's newest was made.
+    std::map<std::string, std::vector<Backup>> elsewhere;
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = os_file::utf8Path(it->path().filename());
+        std::error_code kind;
+        if (it->is_regular_file(kind)) {
+            std::optional<Backup> backup = parseEarlierName(name, base);
+            if (!backup) continue;
+            backup->path = os_file::utf8Path(it->path());
+            backup->isPilotFile = hasPilotSize(it->path());
+            earlier.push_back(*backup);
+        } else if (it->is_directory(kind) && isFolderOf(name, base)) {
+            std::optional<std::string> whose = folderPilot(it->path());
+            if (!whose || key(*whose) == key(pilotPath)) continue;
+            std::vector<Backup> copies = copiesIn(it->path(), Origin::Elsewhere, *whose);
+            if (!copies.empty()) elsewhere[*whose] = std::move(copies);
+        }
+    }
+    std::sort(earlier.begin(), earlier.end(), [](const Backup& a, const Backup& b) {
+        return a.made != b.made ? a.made > b.made : a.sequence > b.sequence;
+    });
+    std::vector<std::vector<Backup>*> others;
+    for (auto& [whose, copies] : elsewhere) others.push_back(&copies);
+    std::stable_sort(others.begin(), others.end(), [](const auto* a, const auto* b) {
+        return a->front().made > b->front().made;
+    });
+
+    std::vector<Backup> all = std::move(own);
+    all.insert(all.end(), earlier.begin(), earlier.end());
+    for (const auto* copies : others) all.insert(all.end(), copies->begin(), copies->end());
+    return all;
+}
+
+std::vector<Pilot> Store::pilots() const {
+    std::vector<Pilot> found;
     std::error_code ec;
     for (fs::directory_iterator it(os_file::fsPath(folder()), ec), end; !ec && it != end;
          it.increment(ec)) {
-        Backup backup;
-        if (!it->is_regular_file(ec)) continue;
-        if (!parseName(os_file::utf8Path(it->path().filename()), base, backup)) continue;
-        backup.path = os_file::utf8Path(it->path());
-        found.push_back(backup);
+        std::error_code kind;
+        if (!it->is_directory(kind)) continue;
+        std::optional<std::string> whose = folderPilot(it->path());
+        if (!whose) continue;
+        std::vector<Backup> copies = copiesIn(it->path(), Origin::Own, *whose);
+        if (!copies.empty()) found.push_back({*whose, copies.front().made});
     }
-    std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.sequence > b.sequence;
+    std::sort(found.begin(), found.end(), [](const Pilot& a, const Pilot& b) {
+        return a.newest != b.newest ? a.newest > b.newest : a.path < b.path;
     });
     return found;
 }
 
-void Store::prune(const std::string& pilotPath, std::size_t keep) {
-    std::vector<Backup> all = list(pilotPath);
-    for (std::size_t i = keep; i < all.size(); ++i) {
+std::optional<std::string> Store::find(const std::string& pilotPath,
+                                       const std::string& name) const {
+    std::vector<fs::path> places;
+    if (std::optional<std::string> dir = findPilotFolder(pilotPath)) {
+        places.push_back(os_file::fsPath(*dir));
+    }
+    places.push_back(os_file::fsPath(folder()));
+    for (const fs::path& place : places) {
+        const fs::path candidate = place / os_file::fsPath(name);
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) return os_file::utf8Path(candidate);
+    }
+    return std::nullopt;
+}
+
+void Store::prune(const std::string& pilotPath, const std::string& justMade, std::size_t keep) {
+    std::optional<std::string> dir;
+    try {
+        dir = findPilotFolder(pilotPath);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!dir) return;
+    const std::vector<Backup> own = copiesIn(os_file::fsPath(*dir), Origin::Own, pilotPath);
+    const Backup* restorable = newestRestorable(own);
+    for (std::size_t i = keep; i < own.size(); ++i) {
+        if (own[i].path == justMade || &own[i] == restorable) continue;
         // An old backup that cannot go now goes at a later save; the new one is safe either way.
         std::error_code ignored;
-        fs::remove(os_file::fsPath(all[i].path), ignored);
+        fs::remove(os_file::fsPath(own[i].path), ignored);
     }
 }
 

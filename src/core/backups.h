@@ -1,13 +1,18 @@
 // Copies of a pilot file made before every write into it, in a folder of the program's own:
 //   Linux:   ${XDG_DATA_HOME:-$HOME/.local/share}/vandrel/backups/
 //   Windows: %APPDATA%\vandrel\backups
-// Each is named <pilot's base name>-<yyyyMMdd-HHmmss>.plt, with -2, -3, ... added rather than ever
-// overwrite one; the 20 newest of each base name are kept.
+// Each pilot has a folder of its own there, named after its file and a digest of its full path
+// (KEYAN-3f9c1a2b), holding pilot-path.txt with that path and the copies, each named
+// <base name>-<sequence>-<UTC time>.plt (KEYAN-0007-20261216T141800Z.plt). The sequence orders
+// them, whatever the clock or the time zone did; the 20 newest are kept. Version 1.0 kept every
+// copy in the backups folder itself (KEYAN-20261216-141800.plt, local time), whatever folder the
+// pilot was in: those are listed, never pruned.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +21,35 @@
 namespace backups {
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
+using TimePoint = std::chrono::system_clock::time_point;
 
 // The folder for this user, from the environment; throws std::runtime_error when the environment
 // names none.
 std::string defaultFolder();
 
+enum class Origin {
+    Own,             // this pilot's own copies
+    EarlierVersion,  // left by version 1.0, which did not record the pilot's folder
+    Elsewhere,       // of a pilot with the same file name in another folder
+};
+
 struct Backup {
     std::string path;
-    std::string stamp;  // yyyyMMdd-HHmmss, local time
-    int sequence = 1;   // 1 for the first of its second, 2 for the one with -2, ...
+    Origin origin = Origin::Own;
+    TimePoint made;
+    // The order within its folder: higher is newer. For an earlier version's copy, 1 for the
+    // first of its second, 2 for the one with -2, ...
+    std::uint64_t sequence = 0;
+    // The pilot it is a copy of; empty for an earlier version's copy.
+    std::string pilotPath;
+    // It has a pilot file's size: a copy of a damaged file has not.
+    bool isPilotFile = true;
+};
+
+// A pilot that has copies of its own.
+struct Pilot {
+    std::string path;
+    TimePoint newest;
 };
 
 inline constexpr std::size_t Kept = 20;
@@ -36,26 +61,47 @@ class Store {
                    os_file::Opener create = os_file::createNew);
 
     std::string folder() const;
+    // The folder that holds the pilot's own copies, whether or not it exists yet.
+    std::string pilotFolder(const std::string& pilotPath) const;
 
     // Writes `content` as a new backup of the pilot at `pilotPath` and flushes it, and its entry in
-    // the folder, to the device; creates the folder when missing. Returns the backup's path. On a
+    // the folder, to the device; creates the folders when missing. Returns the backup's path. On a
     // failure nothing of the new backup is left behind, and the FileError carries the reason.
     std::string make(const std::string& pilotPath, const std::vector<std::uint8_t>& content);
 
-    // The pilot's backups, newest first.
+    // The pilot's own copies, newest first; then an earlier version's copies of a pilot with its
+    // file name, newest first; then those of pilots with its file name in other folders.
     std::vector<Backup> list(const std::string& pilotPath) const;
 
-    // Deletes all but the `keep` newest backups of the pilot, as far as it can; never throws a
-    // FileError, since it runs after a save that has succeeded.
-    void prune(const std::string& pilotPath, std::size_t keep = Kept);
+    // The pilots with copies of their own, the one with the newest copy first.
+    std::vector<Pilot> pilots() const;
+
+    // A copy of the pilot by its file name alone: in the pilot's folder, else one left by an
+    // earlier version.
+    std::optional<std::string> find(const std::string& pilotPath, const std::string& name) const;
+
+    // Deletes the pilot's own copies but the `keep` newest, `justMade` and the newest that is a
+    // pilot file, as far as it can; never throws a FileError, since it runs after a save that has
+    // succeeded. Copies of other pilots and of an earlier version are never touched.
+    void prune(const std::string& pilotPath, const std::string& justMade = {},
+               std::size_t keep = Kept);
 
   private:
+    std::optional<std::string> findPilotFolder(const std::string& pilotPath) const;
+    std::string makePilotFolder(const std::string& pilotPath);
+
     std::string folder_;
     Clock clock_;
     os_file::Opener create_;
 };
 
+// The newest own copy that is a pilot file: what a restore takes unless told otherwise.
+const Backup* newestRestorable(const std::vector<Backup>& list);
+
 // The base name that a pilot's backups carry: its file name without the extension.
 std::string baseName(const std::string& pilotPath);
+
+// The pilot's path made absolute and normal, as its folder's digest is taken from it.
+std::string normalPath(const std::string& pilotPath);
 
 }  // namespace backups

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-FileBinding::FileBinding(os_file::Opener opener) : opener_(std::move(opener)) {}
+FileBinding::FileBinding(os_file::Opener opener, os_file::Opener creator)
+    : opener_(std::move(opener)), creator_(std::move(creator)) {}
 
 void FileBinding::assign(std::string path) {
     file_.reset();
@@ -12,6 +13,11 @@ void FileBinding::assign(std::string path) {
 void FileBinding::reopen() {
     close();
     file_ = opener_(path_);
+}
+
+void FileBinding::create() {
+    close();
+    file_ = creator_(path_);
 }
 
 os_file::File& FileBinding::file() {

@@ -9,7 +9,8 @@
 
 class FileBinding {
   public:
-    explicit FileBinding(os_file::Opener opener = os_file::openExisting);
+    explicit FileBinding(os_file::Opener opener = os_file::openExisting,
+                         os_file::Opener creator = os_file::createNew);
 
     // Binds to another path; an open file is dropped without a close report.
     void assign(std::string path);
@@ -17,6 +18,8 @@ class FileBinding {
 
     // Opens the bound path, closing the file first if it is still open.
     void reopen();
+    // Creates the bound path, which must not exist yet, and keeps it open.
+    void create();
     bool isOpen() const { return file_ != nullptr; }
     // The open file; throws when it is not open.
     os_file::File& file();
@@ -28,6 +31,7 @@ class FileBinding {
 
   private:
     os_file::Opener opener_;
+    os_file::Opener creator_;
     std::string path_;
     std::unique_ptr<os_file::File> file_;
 };

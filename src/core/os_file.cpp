@@ -8,6 +8,9 @@ FileError::FileError(std::string path, const std::string& reason)
 NotRegularFile::NotRegularFile(std::string path)
     : FileError(std::move(path), "Not a regular file") {}
 
+Locked::Locked(std::string path)
+    : FileError(std::move(path), "Another Vandrel process is writing this file; try again") {}
+
 std::filesystem::path fsPath(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }

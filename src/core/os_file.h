@@ -1,10 +1,12 @@
 // The operating system's file services, as the editor uses them: open an existing regular file for
 // reading and writing while other programs may still read, write, rename or delete it; create a
-// new file; query the size; move to an offset; read or write bytes; flush to the storage device;
-// close. Every failure throws a FileError that carries the system's own reason. The platform code
-// lives in one source file per system (os_file_posix.cpp, os_file_windows.cpp).
+// new file; query the size; move to an offset; read or write bytes; cut to a size; flush to the
+// storage device; take the writers' lock; tell which file a handle or a path names; close. Every
+// failure throws a FileError that carries the system's own reason. The platform code lives in one
+// source file per system (os_file_posix.cpp, os_file_windows.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +40,20 @@ class AlreadyExists : public FileError {
     using FileError::FileError;
 };
 
+// Another writer held the file's lock for longer than the wait.
+class Locked : public FileError {
+  public:
+    explicit Locked(std::string path);
+};
+
+// Which file a handle or a path names, whatever it is called: the device and inode on Linux, the
+// volume serial number and file index on Windows.
+struct Identity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const Identity&) const = default;
+};
+
 class File {
   public:
     virtual ~File() = default;
@@ -49,8 +65,16 @@ class File {
     virtual std::size_t read(std::uint8_t* into, std::size_t count) = 0;
     // Writes all `count` bytes at the position, or throws.
     virtual void write(const std::uint8_t* from, std::size_t count) = 0;
+    // Cuts or extends the file to `size` bytes.
+    virtual void truncate(std::uint64_t size) = 0;
     // Returns only once what was written has reached the storage device.
     virtual void flush() = 0;
+    // Takes the lock that every writer of pilot files in this program takes for the whole of its
+    // write, waiting up to `wait` for another writer to finish; throws Locked after that. The
+    // lock is advisory: it lies beyond any file's data, so readers and the game are not held up.
+    // It goes with the handle.
+    virtual void lock(std::chrono::milliseconds wait) = 0;
+    virtual Identity identity() = 0;
     // Releases the handle even when it throws.
     virtual void close() = 0;
 };
@@ -67,6 +91,16 @@ std::unique_ptr<File> openForReading(const std::string& path);
 
 // Creates a file that does not exist yet, for reading and writing; throws AlreadyExists if it does.
 std::unique_ptr<File> createNew(const std::string& path);
+
+// The file that `path` names now; throws FileError when it names none.
+Identity identityOf(const std::string& path);
+
+// The time a second writer waits for the lock before giving up.
+inline constexpr std::chrono::milliseconds LockWait{2000};
+// Where the lock lies: far beyond any pilot file's data, so that on Windows, where a locked range
+// cannot be read through other handles, the game can still read the file meanwhile. The Linux
+// and Windows programs lock the same byte, and Wine passes a Windows lock on as a Linux one.
+inline constexpr std::uint64_t LockOffset = std::uint64_t{1} << 40;
 
 // Makes a file's entry in its folder durable, where the system needs that (a no-op on Windows).
 void syncFolder(const std::string& folder);

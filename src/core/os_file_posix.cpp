@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 #include "os_file.h"
 
@@ -67,8 +68,40 @@ class PosixFile final : public File {
         }
     }
 
+    void truncate(std::uint64_t size) override {
+        if (::ftruncate(handle(), static_cast<off_t>(size)) != 0) fail(path_);
+    }
+
     void flush() override {
         if (::fsync(handle()) != 0) fail(path_);
+    }
+
+    void lock(std::chrono::milliseconds wait) override {
+        // An open file description lock: it belongs to this handle alone, so closing another
+        // descriptor of the same file cannot drop it, and it conflicts with the record locks
+        // that Wine takes for a Windows program's lock.
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(LockOffset);
+        range.l_len = 1;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (::fcntl(handle(), F_OFD_SETLK, &range) == 0) return;
+            if (errno == EINTR) continue;
+            // A file system that keeps no locks (some network and FUSE file systems) still lets
+            // the pilot be written, as the game writes it.
+            if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return;
+            if (errno != EAGAIN && errno != EACCES) fail(path_);
+            if (std::chrono::steady_clock::now() >= deadline) throw Locked(path_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    Identity identity() override {
+        struct stat st {};
+        if (::fstat(handle(), &st) != 0) fail(path_);
+        return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     }
 
     void close() override {
@@ -134,6 +167,12 @@ std::unique_ptr<File> createNew(const std::string& path) {
         fail(path);
     }
     return std::make_unique<PosixFile>(fd, path);
+}
+
+Identity identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) fail(path);
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void syncFolder(const std::string& folder) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "os_file.h"
 
@@ -40,6 +41,13 @@ std::string reason(DWORD code) {
         text.pop_back();
     }
     return text;
+}
+
+Identity identityOfHandle(HANDLE handle, const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) throw FileError(path, reason(GetLastError()));
+    return {info.dwVolumeSerialNumber,
+            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 class WindowsFile final : public File {
@@ -94,9 +102,33 @@ class WindowsFile final : public File {
         }
     }
 
+    void truncate(std::uint64_t size) override {
+        seek(size);
+        if (!SetEndOfFile(handle())) fail();
+    }
+
     void flush() override {
         if (!FlushFileBuffers(handle())) fail();
     }
+
+    void lock(std::chrono::milliseconds wait) override {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(LockOffset & 0xFFFFFFFFu);
+            at.OffsetHigh = static_cast<DWORD>(LockOffset >> 32);
+            if (LockFileEx(handle(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                           &at)) {
+                return;
+            }
+            DWORD code = GetLastError();
+            if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) fail();
+            if (std::chrono::steady_clock::now() >= deadline) throw Locked(path_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    Identity identity() override { return identityOfHandle(handle(), path_); }
 
     void close() override {
         HANDLE h = handle();
@@ -152,6 +184,20 @@ std::unique_ptr<File> createNew(const std::string& path) {
         throw FileError(path, reason(code));
     }
     return std::make_unique<WindowsFile>(handle, path);
+}
+
+Identity identityOf(const std::string& path) {
+    // No access asked: only the file's attributes are read.
+    HANDLE handle = openHandle(path, OPEN_EXISTING, 0);
+    if (handle == INVALID_HANDLE_VALUE) throw FileError(path, reason(GetLastError()));
+    try {
+        Identity identity = identityOfHandle(handle, path);
+        CloseHandle(handle);
+        return identity;
+    } catch (...) {
+        CloseHandle(handle);
+        throw;
+    }
 }
 
 // Windows makes a new file's folder entry durable with the file's own flush.

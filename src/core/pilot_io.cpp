@@ -51,6 +51,20 @@ Bytes readPilotFile(const std::string& path) {
     return content;
 }
 
+Bytes readAll(os_file::File& file) {
+    Bytes content(static_cast<std::size_t>(file.size()));
+    file.seek(0);
+    content.resize(file.read(content.data(), content.size()));
+    return content;
+}
+
+Bytes readAll(const std::string& path) {
+    auto file = os_file::openForReading(path);
+    Bytes content = readAll(*file);
+    file->close();
+    return content;
+}
+
 void write(os_file::File& file, const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) {
         file.seek(w.offset);

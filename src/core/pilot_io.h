@@ -46,6 +46,10 @@ Bytes readPilotFile(os_file::File& file);
 // The content of the pilot file at `path`, opened for reading only; NotAPilotFile for other sizes.
 Bytes readPilotFile(const std::string& path);
 
+// The whole file, whatever its size: a damaged pilot is backed up as it is.
+Bytes readAll(os_file::File& file);
+Bytes readAll(const std::string& path);
+
 struct ByteWrite {
     std::uint64_t offset;
     std::uint8_t value;

@@ -1,19 +1,38 @@
 #include "pilot_session.h"
 
-#include <optional>
+#include <algorithm>
+#include <system_error>
 
 namespace pilot_session {
 
+namespace fs = std::filesystem;
 using Stage = SaveError::Stage;
 
-SaveError::SaveError(Stage stage, std::string path, const std::string& reason)
-    : os_file::FileError(std::move(path), reason), stage_(stage) {}
+bool Expected::matches(const Bytes& file) const {
+    if (file.size() != content.size()) return false;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (file[i] == content[i]) continue;
+        const bool ours = std::any_of(mayHave.begin(), mayHave.end(), [&](const auto& w) {
+            return w.offset == i && w.value == file[i];
+        });
+        if (!ours) return false;
+    }
+    return true;
+}
+
+SaveError::SaveError(Stage stage, std::string path, const std::string& reason, std::string backup,
+                     Expected onDisk)
+    : os_file::FileError(std::move(path), reason),
+      stage_(stage),
+      backup_(std::move(backup)),
+      onDisk_(std::move(onDisk)) {}
 
 namespace {
 
-// Runs one stage; its failures become SaveErrors of that stage.
+// Runs one step; its failures become SaveErrors of that stage.
 template <typename Step>
-auto atStage(Stage stage, const std::string& path, Step step) {
+auto atStage(Stage stage, const std::string& path, Step step, const std::string& backup = {},
+             const Expected& onDisk = {}) {
     try {
         return step();
     } catch (const SaveError&) {
@@ -21,56 +40,93 @@ auto atStage(Stage stage, const std::string& path, Step step) {
     } catch (const pilot_io::NotAPilotFile&) {
         throw;
     } catch (const os_file::FileError& e) {
-        throw SaveError(stage, e.path(), e.what());
+        throw SaveError(stage, e.path(), e.what(), backup, onDisk);
     } catch (const std::exception& e) {
-        throw SaveError(stage, path, e.what());
+        throw SaveError(stage, path, e.what(), backup, onDisk);
     }
 }
 
-// Reads the bound file whole; nullopt when it is no longer a pilot file. The file stays open.
-std::optional<Bytes> reopenAndRead(FileBinding& file) {
+// Closes the file after a failure, which is the one to report.
+void closeQuietly(FileBinding& file) {
     try {
-        file.reopen();
-    } catch (const os_file::NotRegularFile&) {
-        return std::nullopt;
-    }
-    try {
-        return atStage(Stage::Write, file.path(),
-                       [&] { return pilot_io::readPilotFile(file.file()); });
-    } catch (const SaveError&) {
         file.close();
-        throw;
-    } catch (const pilot_io::NotAPilotFile&) {
-        file.close();
-        return std::nullopt;
+    } catch (const std::exception&) {
     }
 }
 
-// Backs up `current`, the file as it is on disk, then runs `write` on the open file and flushes;
-// the file is closed in every case. No byte is written when the backup fails. Returns the backup.
-template <typename Write>
-std::string backUpThenWrite(FileBinding& file, backups::Store& store, const Bytes& current,
-                            Write write) {
-    std::string backup;
+// Takes the writers' lock on the open file; the file is closed when it cannot be had.
+void lock(FileBinding& file) {
     try {
-        backup =
-            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), current); });
-        atStage(Stage::Write, file.path(), [&] {
-            write(file.file());
-            // Reported as written only once the bytes are on the device.
-            file.file().flush();
-        });
+        file.file().lock(os_file::LockWait);
     } catch (...) {
-        try {
-            file.close();
-        } catch (const std::exception&) {
-            // The failure that stopped the write is the one to report.
-        }
+        closeQuietly(file);
         throw;
     }
-    atStage(Stage::Close, file.path(), [&] { file.close(); });
-    store.prune(file.path());
-    return backup;
+}
+
+std::string fileName(const std::string& path) {
+    return os_file::utf8Path(os_file::fsPath(path).filename());
+}
+
+// After the last flush: the bytes went into the file that the path still names, or the save
+// failed, however well the writes went.
+void checkStillThere(FileBinding& file, const std::string& backup, const Expected& onDisk) {
+    const std::string& path = file.path();
+    const os_file::Identity written = atStage(
+        Stage::Write, path, [&] { return file.file().identity(); }, backup, onDisk);
+    std::string failure;
+    try {
+        if (os_file::identityOf(path) != written) {
+            failure = fileName(path) + " was replaced while saving; your changes are not in it";
+        }
+    } catch (const os_file::FileError&) {
+        failure = fileName(path) + " was moved or deleted while saving; your changes are not in it";
+    }
+    if (failure.empty()) return;
+    closeQuietly(file);
+    throw SaveError(Stage::Replaced, path, failure, backup);
+}
+
+// The open file's content; nullopt when it is no longer a pilot file.
+std::optional<Bytes> readPilot(FileBinding& file, const std::string& backup = {}) {
+    try {
+        return atStage(
+            Stage::Write, file.path(), [&] { return pilot_io::readPilotFile(file.file()); },
+            backup);
+    } catch (const pilot_io::NotAPilotFile&) {
+        return std::nullopt;
+    }
+}
+
+// The last steps of every write: the flush, the check that the path still names the file, the
+// close, and the pruning of old copies.
+void finish(FileBinding& file, backups::Store& store, const std::string& backup,
+            const Expected& onDisk) {
+    try {
+        atStage(
+            Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
+        checkStillThere(file, backup, onDisk);
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+    atStage(
+        Stage::Close, file.path(), [&] { file.close(); }, backup, onDisk);
+    store.prune(file.path(), backup);
+}
+
+// Runs `write` on the open file; on a failure the file is closed and the SaveError says what the
+// file may hold.
+template <typename Write>
+void writeOrClose(FileBinding& file, const std::string& backup, const Expected& onDisk,
+                  Write write) {
+    try {
+        atStage(
+            Stage::Write, file.path(), [&] { write(file.file()); }, backup, onDisk);
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
 }
 
 }  // namespace
@@ -82,51 +138,133 @@ Bytes load(FileBinding& file) {
         file.close();
         return content;
     } catch (...) {
-        try {
-            file.close();
-        } catch (const std::exception&) {
-            // Only read from; the handle is released all the same.
-        }
+        closeQuietly(file);
         throw;
     }
 }
 
 SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
                 backups::Store& store, Guard guard) {
+    return save(file, snapshot, edit, store, guard, Expected{snapshot, {}});
+}
+
+SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                backups::Store& store, Guard guard, const Expected& onDisk) {
     const pilot_io::Pilot loaded = pilot_io::parse(snapshot);
-    const auto writes =
+    std::vector<pilot_io::ByteWrite> writes =
         atStage(Stage::Write, file.path(), [&] { return pilot_edit::plan(loaded, edit); });
 
-    std::optional<Bytes> current = reopenAndRead(file);
-    if (!current) return {Outcome::NotAPilotFile, {}, {}};
-    if (guard == Guard::Check && *current != snapshot) {
-        file.close();
+    try {
+        file.reopen();
+    } catch (const os_file::NotRegularFile&) {
+        return {Outcome::NotAPilotFile, {}, {}};
+    }
+    lock(file);
+    std::optional<Bytes> current;
+    try {
+        current = readPilot(file);
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+    if (!current) {
+        closeQuietly(file);
+        return {Outcome::NotAPilotFile, {}, {}};
+    }
+    const bool asExpected = onDisk.matches(*current);
+    if (guard == Guard::Check && !asExpected) {
+        closeQuietly(file);
         return {Outcome::ChangedOnDisk, {}, {}};
     }
+    if (asExpected) {
+        // Bytes that an earlier save left behind when it stopped part-way, and that this save
+        // does not write, go back to what they were.
+        for (const pilot_io::ByteWrite& w : onDisk.mayHave) {
+            const bool planned = std::any_of(writes.begin(), writes.end(),
+                                             [&](const auto& p) { return p.offset == w.offset; });
+            if (!planned && (*current)[w.offset] != onDisk.content[w.offset]) {
+                writes.push_back({w.offset, onDisk.content[w.offset]});
+            }
+        }
+    }
     if (writes.empty()) {
-        file.close();
+        closeQuietly(file);
         return {Outcome::NothingToSave, std::move(*current), {}};
     }
 
-    const std::string backup = backUpThenWrite(
-        file, store, *current, [&](os_file::File& open) { pilot_io::write(open, writes); });
+    std::string backup;
+    try {
+        backup =
+            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
+        // The backup must hold what the write goes into: another program may have written the
+        // file while it was being made.
+        if (readPilot(file, backup) != current) {
+            closeQuietly(file);
+            return {Outcome::ChangedOnDisk, {}, {}};
+        }
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+    const Expected partial{*current, writes};
+    writeOrClose(file, backup, partial,
+                 [&](os_file::File& open) { pilot_io::write(open, writes); });
+    finish(file, store, backup, partial);
     pilot_io::apply(*current, writes);
     return {Outcome::Saved, std::move(*current), backup};
 }
 
-Bytes restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
-    const Bytes content = pilot_io::readPilotFile(backupPath);
-    std::optional<Bytes> current = reopenAndRead(file);
-    if (!current) throw pilot_io::NotAPilotFile(0);
-    if (*current == content) {
-        file.close();
-        return content;
-    }
-    backUpThenWrite(file, store, *current, [&](os_file::File& open) {
+RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
+    const Bytes content = pilot_io::readAll(backupPath);
+    auto write = [&](os_file::File& open) {
         open.seek(0);
         open.write(content.data(), content.size());
-    });
-    return content;
+        open.truncate(content.size());
+    };
+
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(os_file::fsPath(file.path()), ec))) {
+        try {
+            file.create();
+            lock(file);
+            writeOrClose(file, {}, {}, write);
+            finish(file, store, {}, {});
+            const fs::path parent = os_file::fsPath(file.path()).parent_path();
+            os_file::syncFolder(os_file::utf8Path(parent.empty() ? fs::path(".") : parent));
+            return {content, {}, true};
+        } catch (const os_file::AlreadyExists&) {
+            // Made by another program meanwhile: it is backed up like any other.
+        }
+    }
+
+    file.reopen();
+    lock(file);
+    Bytes current;
+    std::string backup;
+    try {
+        current =
+            atStage(Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); });
+        if (current == content) {
+            file.close();
+            return {content, {}, false};
+        }
+        backup =
+            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), current); });
+        const Bytes again = atStage(
+            Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); }, backup);
+        if (again != current) {
+            throw SaveError(Stage::Backup, file.path(),
+                            "The file changed while it was being backed up; nothing was restored",
+                            backup);
+        }
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+    const Expected partial{current, {}};
+    writeOrClose(file, backup, partial, write);
+    finish(file, store, backup, partial);
+    return {content, backup, false};
 }
 
 }  // namespace pilot_session

@@ -1,10 +1,13 @@
 // The steps that touch a pilot file, shared by the editor and the command-line tool: a load keeps
-// the whole file as a snapshot and releases it; a save first checks that the file is still what
-// the load found, backs it up, then writes only what the user changed; a restore copies a backup
-// over the file after backing the file up too.
+// the whole file as a snapshot and releases it; a save takes the writers' lock, checks that the
+// file is still what the load found, backs it up, checks again, writes only what the user
+// changed, and checks that the path still names the file it wrote; a restore copies a backup
+// over the file, or to where it was, in the same way.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backups.h"
 #include "file_binding.h"
@@ -15,16 +18,36 @@ namespace pilot_session {
 
 using pilot_io::Bytes;
 
-// A failure of a save or restore after the file was opened again. Only at the stage Write may
-// bytes of the pilot have changed, and only those the write planned.
+// What the file is known to hold: `content`, with any of the bytes of `mayHave` written over it
+// (the bytes of a save that stopped part-way, which are this program's own).
+struct Expected {
+    Bytes content;
+    std::vector<pilot_io::ByteWrite> mayHave;
+
+    bool matches(const Bytes& file) const;
+};
+
+// A failure of a save or restore after the file was opened again and locked. Only at the stages
+// Write and Close may bytes of the pilot have changed, and only those the write planned; then
+// backup() holds the file as it was, and onDisk() what it may hold now.
 class SaveError : public os_file::FileError {
   public:
-    enum class Stage { Backup, Write, Close };
-    SaveError(Stage stage, std::string path, const std::string& reason);
+    enum class Stage {
+        Backup,    // no copy could be made: nothing written
+        Write,     // a write or the flush failed part-way
+        Replaced,  // the path names another file than the one written, or none
+        Close,
+    };
+    SaveError(Stage stage, std::string path, const std::string& reason, std::string backup = {},
+              Expected onDisk = {});
     Stage stage() const { return stage_; }
+    const std::string& backup() const { return backup_; }
+    const Expected& onDisk() const { return onDisk_; }
 
   private:
     Stage stage_;
+    std::string backup_;
+    Expected onDisk_;
 };
 
 // Opens the bound file for reading and writing (a file that cannot be written is refused, so that
@@ -33,7 +56,7 @@ class SaveError : public os_file::FileError {
 Bytes load(FileBinding& file);
 
 enum class Guard {
-    Check,      // refuse to write when the file differs from the snapshot
+    Check,      // refuse to write when the file differs from what it is expected to hold
     Overwrite,  // write the changed attributes into the file as it is now
 };
 
@@ -41,7 +64,8 @@ enum class Outcome {
     Saved,          // backed up, written, flushed
     NothingToSave,  // no attribute changed: nothing written, no backup
     NotAPilotFile,  // the file is no longer a pilot file: nothing written
-    ChangedOnDisk,  // the file differs from the snapshot (Guard::Check): nothing written
+    ChangedOnDisk,  // the file differs from what was expected (Guard::Check), or changed while
+                    // it was being backed up: nothing written
 };
 
 struct SaveResult {
@@ -51,14 +75,25 @@ struct SaveResult {
     std::string backup;  // the backup made (Saved)
 };
 
-// Saves `edit` against the snapshot taken at load. Opening the file again may throw
-// os_file::FileError; later failures throw SaveError.
+// Saves `edit` against the snapshot taken at load, into a file expected to hold `onDisk`.
+// Opening the file again may throw os_file::FileError, os_file::Locked among them; later
+// failures throw SaveError.
+SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                backups::Store& store, Guard guard, const Expected& onDisk);
+// The same for a file expected to hold the snapshot.
 SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
                 backups::Store& store, Guard guard);
 
-// Copies the backup at `backupPath` over the bound file, after a backup of the file as it is, and
-// returns the content written. Throws pilot_io::NotAPilotFile when either file is not one (nothing
-// written), os_file::FileError when either cannot be opened, SaveError later.
-Bytes restore(FileBinding& file, const std::string& backupPath, backups::Store& store);
+struct RestoreResult {
+    Bytes content;         // what the file now holds
+    std::string backup;    // the copy of what the file held; empty when it held that already
+    bool created = false;  // there was no file: it was made
+};
+
+// Copies the backup at `backupPath`, whatever it holds, over the bound file, after a backup of
+// the file as it is, whatever it holds; makes the file when there is none. Throws
+// os_file::FileError when the backup cannot be read or the file cannot be opened or locked
+// (nothing written), SaveError later.
+RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store);
 
 }  // namespace pilot_session

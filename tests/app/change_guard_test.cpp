@@ -89,11 +89,23 @@ TEST_F(ChangeGuardTest, AChangeOnDiskShowsInTheStatusAndTheEditorsOwnSaveDoesNot
     settle();
     EXPECT_EQ(window->statusText(), "Save succesful");
 
-    // Replaced by a rename, as some programs save: still watched.
+    // Replaced by a rename, as some programs save: still watched, and with no unsaved edits
+    // the boxes show the file as it is now.
     Bytes replaced = fixture::readFile(path);
     replaced[RankOffset] = 7;
     fixture::writeFile(dir.file("new.tmp"), replaced);
     std::filesystem::rename(dir.file("new.tmp"), path);
     settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // With an edit in the boxes, the edit stays and the status says so.
+    medalList()->setCurrentIndex(1);
+    replaced[RatingOffset] = 9;
+    fixture::writeFile(path, replaced);
+    settle();
     EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
+    EXPECT_EQ(medalList()->currentIndex(), 1);
+    EXPECT_EQ(ratingList()->currentIndex(), 12);
 }

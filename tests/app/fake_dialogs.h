@@ -29,6 +29,7 @@ class FakeDialogs : public Dialogs {
     // The answers to the next questions; with none left, the question is cancelled.
     std::deque<Unsaved> nextUnsaved;
     std::deque<Changed> nextChanged;
+    std::deque<bool> nextConfirm;
     QStringList questions;
     std::vector<ShownWindow> windows;
     // Runs while a program window is "shown", to look at it before it goes.
@@ -53,6 +54,10 @@ class FakeDialogs : public Dialogs {
     Changed askChanged(QWidget*, const QString& text) override {
         questions << text;
         return next(nextChanged, Changed::Cancel);
+    }
+    bool confirm(QWidget*, const QString& text, const QString&) override {
+        questions << text;
+        return next(nextConfirm, false);
     }
     // Without a test's own look at the window, it is closed as by Escape.
     int exec(QDialog& dialog) override {

@@ -26,6 +26,8 @@ struct Fault {
     QString error;    // the reason in the error box, if any ("*" for the system's unwritable text)
     QString status;
     Bytes_ bytes;
+    // The next save, with the fault gone, finds the file as the failed save left it.
+    bool retryAsIs = false;
 };
 
 std::string text(const QString& s) { return s.isEmpty() ? "-" : s.toStdString(); }
@@ -55,12 +57,24 @@ TEST_F(MainWindowTest, FaultMatrix) {
          [&lock](const fs::path& p, auto&) { lock = std::make_unique<fixture::Unwritable>(p); }, "",
          "*", loaded, Bytes_::Untouched},
         {"disk full at the first write",
-         [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes; }, "", "", "Save failed",
-         Bytes_::Untouched},
+         [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes; }, "", "No space left on device",
+         "Save failed", Bytes_::Untouched},
         {"write fails part-way", [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 40; },
-         "", "", "Save failed", Bytes_::OnlyListed},
-        {"flush fails", [](auto&, fixture::Faults& f) { f.failFlush = true; }, "", "",
-         "Save failed", Bytes_::OnlyListed},
+         "", "No space left on device", "Save failed", Bytes_::OnlyListed},
+        {"write fails, then Save again",
+         [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 40; }, "",
+         "No space left on device", "Save failed", Bytes_::OnlyListed, true},
+        {"flush fails", [](auto&, fixture::Faults& f) { f.failFlush = true; }, "",
+         "Input/output error", "Save failed", Bytes_::OnlyListed, true},
+        {"replaced during the save",
+         [](const fs::path& p, fixture::Faults& f) {
+             f.beforeNextWrite = [p] {
+                 fs::copy_file(p, fs::path(p) += ".new");
+                 fs::rename(fs::path(p) += ".new", p);
+             };
+         },
+         "", "pilot.plt was replaced while saving; your changes are not in it", "Save failed",
+         Bytes_::Untouched},
         {"close fails", [](auto&, fixture::Faults& f) { f.failCloseAfterWriting = true; }, "",
          "Input/output error", "Save failed", Bytes_::OnlyListed},
         {"backup folder cannot be made",
@@ -108,6 +122,8 @@ TEST_F(MainWindowTest, FaultMatrix) {
         dialogs.messages.clear();
         dialogs.errors.clear();
         save();
+        // The file watcher has its turn: the outcome of the save stays what the user sees.
+        QTest::qWait(150);
 
         EXPECT_EQ(dialogs.messages, f.message.isEmpty() ? QStringList() : QStringList(f.message));
         if (f.error == "*") {
@@ -144,10 +160,15 @@ TEST_F(MainWindowTest, FaultMatrix) {
         backupFaults = fixture::Faults{};
         File_Edit::Backups =
             backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
-        fs::remove_all(path);
-        fixture::writeFile(path, pilot);
+        if (!f.retryAsIs) {
+            fs::remove_all(path);
+            fixture::writeFile(path, pilot);
+        }
+        dialogs.questions.clear();
         save();
+        EXPECT_EQ(dialogs.questions, QStringList());
         EXPECT_EQ(window->statusText(), "Save succesful");
+        EXPECT_FALSE(window->isWindowModified());
         EXPECT_EQ(fixture::readFile(path)[RankOffset], 8);
     }
     std::fflush(stdout);

@@ -66,14 +66,15 @@ class MainWindowTest : public ::testing::Test {
     }
 
     std::filesystem::path backupDir() const { return dir.path() / "backups"; }
-    // The backups made, oldest first, by name.
+    // The copies made, in every pilot's folder, oldest first by name.
     std::vector<std::filesystem::path> backupFiles() const {
         std::vector<std::filesystem::path> files;
         if (!std::filesystem::exists(backupDir())) return files;
-        for (const auto& e : std::filesystem::directory_iterator(backupDir())) {
-            files.push_back(e.path());
+        for (const auto& e : std::filesystem::recursive_directory_iterator(backupDir())) {
+            if (e.path().extension() == ".plt") files.push_back(e.path());
         }
-        std::sort(files.begin(), files.end());
+        std::sort(files.begin(), files.end(),
+                  [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
         return files;
     }
     // The title as the window manager shows it: "[*]" is an asterisk with unsaved edits.

@@ -102,16 +102,20 @@ TEST_F(MainWindowTest, Menus) {
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
 }
 
-TEST_F(MainWindowTest, CommandsOnAPilotAreGreyedOutWithoutOne) {
+TEST_F(MainWindowTest, SaveAndCloseAreGreyedOutWithoutAPilot) {
     auto enabled = [this](const char* name) {
         return window->findChild<QAction*>(name)->isEnabled();
     };
-    for (const char* name : {"Savepilot1", "Close1", "Restorebackup1"}) EXPECT_FALSE(enabled(name));
-    for (const char* name : {"Loadpilot1", "Exit1", "Help2", "About1"}) EXPECT_TRUE(enabled(name));
+    // Restore Backup is there for the pilot that cannot be loaded.
+    const std::vector<const char*> always = {"Loadpilot1", "Restorebackup1", "Exit1", "Help2",
+                                             "About1"};
+    for (const char* name : {"Savepilot1", "Close1"}) EXPECT_FALSE(enabled(name));
+    for (const char* name : always) EXPECT_TRUE(enabled(name));
     load(dir.write("p.plt", fixture::zeroPilot()));
-    for (const char* name : {"Savepilot1", "Close1", "Restorebackup1"}) EXPECT_TRUE(enabled(name));
+    for (const char* name : {"Savepilot1", "Close1"}) EXPECT_TRUE(enabled(name));
     trigger("Close1");
-    for (const char* name : {"Savepilot1", "Close1", "Restorebackup1"}) EXPECT_FALSE(enabled(name));
+    for (const char* name : {"Savepilot1", "Close1"}) EXPECT_FALSE(enabled(name));
+    for (const char* name : always) EXPECT_TRUE(enabled(name));
 }
 
 TEST_F(MainWindowTest, IsAFixedWindowWithoutMaximise) {

@@ -1,5 +1,6 @@
 #include "Restore.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -57,10 +58,10 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
 
     restoreRow(1);  // the older one: the file as loaded
     EXPECT_TRUE(firstSelected);
-    EXPECT_EQ(shownRows, QStringList({"2026-12-16 01:30:00 (2) | Keyan | Lieutenant | "
-                                      "[Prologue] Aeron's Error: Data Recovery",
+    EXPECT_EQ(shownRows, QStringList({"2026-12-16 01:30:00 | Keyan | Lieutenant | "
+                                      "[Prologue] Aeron's Error: Data Recovery | ",
                                       "2026-12-16 01:30:00 | Keyan | Flight Cadet | "
-                                      "[Prologue] Aeron's Error: Data Recovery"}));
+                                      "[Prologue] Aeron's Error: Data Recovery | "}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 1);
@@ -69,7 +70,7 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
     // The restore backed up the file first: it can itself be undone.
     auto list = File_Edit::Backups.list(fixture::utf8(path));
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list.front().sequence, 3);
+    EXPECT_EQ(list.front().sequence, 3u);
     EXPECT_EQ(fixture::readFile(os_file::fsPath(list.front().path)), atRank7);
     restoreRow(0);
     EXPECT_EQ(fixture::readFile(path), atRank7);
@@ -100,10 +101,107 @@ TEST_F(RestoreTest, WhenTheBackupOfTheFileCannotBeMadeNothingIsRestored) {
     EXPECT_EQ(backupFiles().size(), 1u);
 }
 
+TEST_F(RestoreTest, WithNoPilotLoadedThePilotIsChosenFirstAndRestoredWhereItWas) {
+    saveRank(4);
+    trigger("Close1");
+    std::filesystem::remove(path);
+
+    QStringList pilots;
+    dialogs.whileShown = [&](QDialog& d) {
+        if (auto* list = d.findChild<QTreeWidget*>("lstPilots")) {
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                pilots << list->topLevelItem(i)->text(0);
+            }
+            d.findChild<QPushButton*>("btnNext")->click();
+        } else if (d.objectName() == "frmRestore") {
+            d.findChild<QPushButton*>("btnRestore")->click();  // the newest, preselected
+        }
+    };
+    trigger("Restorebackup1");
+    dialogs.whileShown = nullptr;
+
+    EXPECT_EQ(pilots,
+              QStringList({QString::fromStdString(backups::normalPath(fixture::utf8(path)))}));
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_TRUE(File_Edit::PilotLoaded);
+    EXPECT_EQ(window->statusText(), "Backup restored");
+    EXPECT_EQ(rankList()->currentIndex(), 1);
+}
+
+TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
+    saveRank(5);
+    trigger("Close1");
+    std::filesystem::resize_file(path, 1000);  // cut short
+
+    dialogs.messages.clear();
+    dialogs.nextConfirm.push_back(true);
+    dialogs.whileShown = [](QDialog& d) { d.findChild<QPushButton*>("btnRestore")->click(); };
+    load(path);
+    dialogs.whileShown = nullptr;
+
+    EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
+    EXPECT_EQ(dialogs.questions.back(),
+              "KEYAN.plt is not a pilot file now, but there are backups of it. Restore one?");
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_EQ(window->statusText(), "Backup restored");
+    // The damaged file was kept, and is listed as what it is; it is not the one taken by default.
+    const auto list = File_Edit::Backups.list(fixture::utf8(path));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FALSE(list.front().isPilotFile);
+    EXPECT_EQ(backups::newestRestorable(list), &list[1]);
+
+    // Declined: the file stays as it is.
+    std::filesystem::resize_file(path, 10);
+    load(path);
+    EXPECT_EQ(std::filesystem::file_size(path), 10u);
+    EXPECT_FALSE(File_Edit::PilotLoaded);
+}
+
+TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
+    // A second KEYAN.plt, in another folder, saved twice; this one never was.
+    const auto otherPath = dir.path() / "steam" / "KEYAN.plt";
+    std::filesystem::create_directories(otherPath.parent_path());
+    fixture::writeFile(otherPath, fixture::noisePilot(40));
+    load(otherPath);
+    saveRank(6);
+    saveRank(7);
+    load(path);
+
+    bool anySelected = true;
+    dialogs.whileShown = [&](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>("lstBackups");
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        anySelected = list->currentItem() != nullptr;
+        EXPECT_EQ(list->topLevelItem(0)->text(4),
+                  QDir::toNativeSeparators(QString::fromStdString(
+                      backups::normalPath(fixture::utf8(otherPath.parent_path())))));
+        list->setCurrentItem(list->topLevelItem(0));
+        d.findChild<QPushButton*>("btnRestore")->click();
+    };
+    trigger("Restorebackup1");  // the question is cancelled
+    EXPECT_FALSE(anySelected);
+    ASSERT_FALSE(dialogs.questions.isEmpty());
+    EXPECT_TRUE(dialogs.questions.back().startsWith(
+        "This copy is of the pilot KEYAN.plt in another folder, "))
+        << dialogs.questions.back().toStdString();
+    EXPECT_EQ(fixture::readFile(path), original);
+
+    dialogs.nextConfirm.push_back(true);
+    trigger("Restorebackup1");
+    dialogs.whileShown = nullptr;
+    EXPECT_EQ(window->statusText(), "Backup restored");
+    EXPECT_EQ(rankList()->currentIndex(), 6);
+    // This pilot's own folder now holds the copy of it as it was; the other pilot's is untouched.
+    EXPECT_EQ(File_Edit::Backups.list(fixture::utf8(path)).front().origin, backups::Origin::Own);
+    EXPECT_EQ(File_Edit::Backups.list(fixture::utf8(otherPath)).size(), 3u);
+}
+
 TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {
     fixture::TempDir dir;
-    dir.write("KEYAN-20261216-013000.plt", Bytes(10, 0));
-    backups::Backup b{fixture::utf8(dir.file("KEYAN-20261216-013000.plt")), "20261216-013000", 1};
+    dir.write("KEYAN-0001-20261216T013000Z.plt", Bytes(10, 0));
+    backups::Backup b;
+    b.path = fixture::utf8(dir.file("KEYAN-0001-20261216T013000Z.plt"));
+    b.isPilotFile = false;
     TfrmRestore window({b});
     EXPECT_EQ(window.windowTitle(), "Restore backup");
     auto* restore = window.findChild<QPushButton*>("btnRestore");
@@ -111,5 +209,9 @@ TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {
     EXPECT_TRUE(restore->isDefault());
     auto* list = window.findChild<QTreeWidget*>("lstBackups");
     EXPECT_EQ(list->topLevelItem(0)->text(1), "(not a pilot file)");
-    EXPECT_EQ(window.chosenPath(), b.path);
+    // Not preselected: a damaged copy is restored only when chosen.
+    EXPECT_EQ(window.chosen(), nullptr);
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_NE(window.chosen(), nullptr);
+    EXPECT_EQ(window.chosen()->path, b.path);
 }

@@ -265,7 +265,7 @@ TEST_F(SaveTest, AWriteFailingPartWayIsReportedAndKeepsWhatWasWritten) {
     ratingList()->setCurrentIndex(30);
     save();
     EXPECT_EQ(window->statusText(), "Save failed");
-    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(dialogs.errors, QStringList({"No space left on device"}));
     EXPECT_FALSE(File_Edit::PilotFile.isOpen());
     Bytes after = fixture::readFile(path);
     EXPECT_EQ(nameField(after), (Bytes{'Z', 'e', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -280,7 +280,8 @@ TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
     faults.failFlush = true;
     save();
     EXPECT_EQ(window->statusText(), "Save failed");
-    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(dialogs.errors, QStringList({"Input/output error"}));
+    dialogs.errors.clear();
     EXPECT_FALSE(File_Edit::PilotFile.isOpen());
 
     faults.failFlush = false;

@@ -6,11 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "os_file.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
 
@@ -50,8 +55,10 @@ Bytes keyan() {
 
 class VandrelPilot : public ::testing::Test {
   protected:
-    // Runs the tool with its backups in this test's own folder.
-    Result run(const std::vector<std::string>& args) {
+    // Starts the tool with its backups in this test's own folder, its output into files.
+    pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& outPath,
+                std::filesystem::path errPath = {}) {
+        if (errPath.empty()) errPath = std::filesystem::path(outPath) += ".err";
         std::vector<std::string> env = {"XDG_DATA_HOME=" + data().string(),
                                         "HOME=" + dir.path().string(), "LC_ALL=C.UTF-8"};
         std::vector<char*> envp;
@@ -63,22 +70,30 @@ class VandrelPilot : public ::testing::Test {
         for (std::string& a : argStrings) argv.push_back(a.data());
         argv.push_back(nullptr);
 
-        const auto outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
-        pid_t pid = 0;
-        Result result;
-        if (posix_spawn(&pid, VANDREL_PILOT_EXE, &actions, nullptr, argv.data(), envp.data()) ==
+        pid_t pid = -1;
+        if (posix_spawn(&pid, VANDREL_PILOT_EXE, &actions, nullptr, argv.data(), envp.data()) !=
             0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    // Runs the tool to its end.
+    Result run(const std::vector<std::string>& args) {
+        const auto outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
+        Result result;
+        if (pid_t pid = spawn(args, outPath, errPath); pid > 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        posix_spawn_file_actions_destroy(&actions);
         result.out = slurp(outPath);
         result.err = slurp(errPath);
         return result;
@@ -89,8 +104,8 @@ class VandrelPilot : public ::testing::Test {
     std::vector<std::filesystem::path> backupFiles() const {
         std::vector<std::filesystem::path> files;
         if (!std::filesystem::exists(backupFolder())) return files;
-        for (const auto& entry : std::filesystem::directory_iterator(backupFolder())) {
-            files.push_back(entry.path());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(backupFolder())) {
+            if (entry.path().extension() == ".plt") files.push_back(entry.path());
         }
         return files;
     }
@@ -309,10 +324,20 @@ TEST_F(VandrelPilot, AFileThatCannotBeWrittenIsNotSetAndNotBackedUp) {
     EXPECT_TRUE(backupFiles().empty());
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 TEST_F(VandrelPilot, BackupsAreListedNewestFirstAndRestored) {
     const Bytes original = keyan();
     const std::string path = pilot("KEYAN.plt", original);
-    EXPECT_EQ(run({"restore", path}).status, 3) << "no backups yet";
+    Result none = run({"restore", path});
+    EXPECT_EQ(none.status, 3) << "no backups yet";
+    EXPECT_EQ(none.err.rfind("vandrel-pilot: " + path + ": no backup of this pilot in ", 0), 0u)
+        << none.err;
 
     ASSERT_EQ(run({"set", path, "--rank", "5"}).status, 0);
     const Bytes afterFirst = fixture::readFile(path);
@@ -321,9 +346,7 @@ TEST_F(VandrelPilot, BackupsAreListedNewestFirstAndRestored) {
 
     Result list = run({"backups", path});
     EXPECT_EQ(list.status, 0);
-    std::vector<std::string> lines;
-    std::istringstream in(list.out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = linesOf(list.out);
     ASSERT_EQ(lines.size(), 2u) << list.out;
     EXPECT_EQ(fixture::readFile(lines[0]), afterFirst) << "the newest first";
     EXPECT_EQ(fixture::readFile(lines[1]), original);
@@ -331,18 +354,131 @@ TEST_F(VandrelPilot, BackupsAreListedNewestFirstAndRestored) {
     Result newest = run({"restore", path});
     EXPECT_EQ(newest.status, 0) << newest.err;
     EXPECT_EQ(fixture::readFile(path), afterFirst);
-    EXPECT_EQ(newest.out.rfind("restored: " + path + " from " + lines[0] + "\n", 0), 0u)
-        << newest.out;
+    const std::vector<std::string> said = linesOf(newest.out);
+    ASSERT_EQ(said.size(), 2u) << newest.out;
+    EXPECT_EQ(said[0], "restored: " + path + " from " + lines[0]);
+    // The restore backed up the file as it was, and says where.
+    EXPECT_EQ(fixture::readFile(said[1].substr(std::string("backup: ").size())), afterSecond);
 
-    Result chosen = run({"restore", path, lines[1]});
+    // A bare name is looked up in the pilot's folder.
+    const std::string bare = std::filesystem::path(lines[1]).filename().string();
+    Result chosen = run({"restore", path, bare});
     EXPECT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_EQ(fixture::readFile(path), original);
-    // Each restore backed up the file as it was.
-    Result again = run({"backups", path});
-    EXPECT_NE(again.out.find('\n'), std::string::npos);
-    bool secondKept = false;
-    for (const auto& file : backupFiles()) secondKept |= fixture::readFile(file) == afterSecond;
-    EXPECT_TRUE(secondKept);
+}
+
+TEST_F(VandrelPilot, RestoreMendsADamagedOrMissingPilotAndNeverCrashes) {
+    const Bytes original = keyan();
+    const std::string copy = pilot("copy.plt", original);
+    const std::string path = pilot("KEYAN.plt", Bytes(1000, 7));
+
+    // No backups yet, a copy named: the damaged file is backed up first.
+    Result first = run({"restore", path, copy});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(fixture::readFile(path), original);
+    const std::vector<std::string> said = linesOf(first.out);
+    ASSERT_EQ(said.size(), 2u) << first.out;
+    const std::string damagedCopy = said[1].substr(std::string("backup: ").size());
+    EXPECT_EQ(fixture::readFile(damagedCopy), Bytes(1000, 7));
+    EXPECT_EQ(linesOf(run({"backups", path}).out),
+              std::vector<std::string>{damagedCopy + "  (not a pilot file)"});
+
+    // The damaged copy is not what a restore takes by default; named, it is restored.
+    std::filesystem::remove(path);
+    Result byDefault = run({"restore", path});
+    EXPECT_EQ(byDefault.status, 3);
+    EXPECT_NE(byDefault.err.find("name one of the 1 that 'vandrel-pilot backups' lists"),
+              std::string::npos)
+        << byDefault.err;
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    Result missing = run({"restore", path, copy});
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(linesOf(missing.out).back(), "backup: none, there was no file");
+    EXPECT_EQ(fixture::readFile(path), original);
+
+    Result noSuch = run({"restore", path, dir.file("nosuch.plt").string()});
+    EXPECT_EQ(noSuch.status, 3);
+    EXPECT_EQ(noSuch.err, "vandrel-pilot: " + path + ": not restored: " +
+                              dir.file("nosuch.plt").string() + ": No such file or directory\n");
+}
+
+TEST_F(VandrelPilot, PilotsWithOneFileNameInTwoFoldersNeverShareBackups) {
+    std::filesystem::create_directories(dir.file("A"));
+    std::filesystem::create_directories(dir.file("B"));
+    const Bytes a = keyan();
+    Bytes b = keyan();
+    b[RatingOffset] = 9;
+    const std::string pathA = pilot("A/KEYAN.plt", a), pathB = pilot("B/KEYAN.plt", b);
+    ASSERT_EQ(run({"set", pathB, "--rank", "1"}).status, 0);
+    ASSERT_EQ(run({"set", pathA, "--rank", "2"}).status, 0);
+    for (int rank = 3; rank < 8; ++rank) {
+        ASSERT_EQ(run({"set", pathB, "--rank", std::to_string(rank)}).status, 0);
+    }
+
+    // A's own copy comes first, then B's, each marked with its folder.
+    const std::vector<std::string> listA = linesOf(run({"backups", pathA}).out);
+    ASSERT_EQ(listA.size(), 7u);
+    EXPECT_EQ(fixture::readFile(listA[0]), a);
+    for (std::size_t i = 1; i < listA.size(); ++i) {
+        EXPECT_NE(listA[i].find("  (of the pilot in " + dir.file("B").string() + ")"),
+                  std::string::npos)
+            << listA[i];
+    }
+    // Restored from its own copy, never from B's newer ones.
+    ASSERT_EQ(run({"restore", pathA}).status, 0);
+    EXPECT_EQ(fixture::readFile(pathA), a);
+}
+
+// Another writer holds the file: the set waits for it, then either writes into the file as the
+// other left it or says that it could not; a change reported is a change on disk.
+TEST_F(VandrelPilot, TwoSetsAtOnceNeverBothReportSuccessForOneChange) {
+    const Bytes original = keyan();
+    const std::string path = pilot("KEYAN.plt", original);
+    auto holder = os_file::openExisting(path);
+    holder->lock(os_file::LockWait);
+
+    // Held for longer than a writer waits: nothing written, and the reason.
+    Result waited = run({"set", path, "--rank", "2"});
+    EXPECT_EQ(waited.status, 3);
+    EXPECT_EQ(waited.err, "vandrel-pilot: " + path +
+                              ": not saved: Another Vandrel process is writing this file; try "
+                              "again\n");
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_TRUE(backupFiles().empty());
+
+    // Two sets have loaded the file and wait; the holder lets go.
+    const pid_t rank = spawn({"set", path, "--rank", "2"}, dir.file("rank.out"));
+    const pid_t medal = spawn({"set", path, "--medal", "5"}, dir.file("medal.out"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    holder->close();
+    std::map<std::string, int> status;
+    for (auto [name, pid] : {std::pair{"rank", rank}, std::pair{"medal", medal}}) {
+        int s = 0;
+        waitpid(pid, &s, 0);
+        status[name] = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    }
+    EXPECT_EQ(status["rank"] + status["medal"], 3) << "one saved, the other refused";
+    const Bytes now = fixture::readFile(path);
+    EXPECT_EQ(now[RankOffset] == 2, status["rank"] == 0);
+    EXPECT_EQ(now[MedalOffset] == 5, status["medal"] == 0);
+    const std::string refused = slurp(dir.file(status["rank"] ? "rank.out.err" : "medal.out.err"));
+    EXPECT_EQ(refused, "vandrel-pilot: " + path +
+                           ": changed by another program while being set; nothing written\n");
+}
+
+TEST_F(VandrelPilot, ControlCharactersInPathsAndNamesCannotDriveTheTerminal) {
+    Bytes named = keyan();
+    fixture::setName(named, "K\x1b[2Jn\\x");
+    const std::string path = pilot("evil\x1b]0;x\x07.plt", named);
+    Result shown = run({"show", path});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.out.find('\x07'), std::string::npos);
+    EXPECT_NE(shown.out.find("file: " + dir.path().string() + "/evil\\x1B]0;x\\x07.plt"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("name: K\\x1B[2Jn\\\\x\n"), std::string::npos) << shown.out;
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {

@@ -12,77 +12,155 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::chrono::system_clock::time_point at(int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 16;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
-
 std::vector<std::string> names(const std::vector<backups::Backup>& list) {
     std::vector<std::string> n;
     for (const auto& b : list) n.push_back(os_file::utf8Path(os_file::fsPath(b.path).filename()));
     return n;
 }
 
+// "2026-12-16 01:30:00 UTC" as the stamp in a copy's name.
+std::chrono::system_clock::time_point utc(int hour, int minute, int second) {
+    return std::chrono::system_clock::from_time_t(1797379200 + hour * 3600 + minute * 60 + second);
+}
+
 }  // namespace
 
-TEST(Backups, NamedByBaseNameAndTimeNeverOverwritten) {
+TEST(Backups, EachPilotHasAFolderThatSaysWhoseItIs) {
     fixture::TempDir dir;
-    auto now = at(1, 30, 0);
+    auto now = utc(1, 30, 0);
     backups::Store store(fixture::utf8(dir.file("new") / "backups"), [&] { return now; });
     const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
     const fixture::Bytes first = fixture::noisePilot(1), second = fixture::noisePilot(2);
 
-    std::string a = store.make(pilot, first);
-    std::string b = store.make(pilot, second);
-    now = at(1, 31, 5);
-    store.make(pilot, first);
-    store.make(fixture::utf8(dir.file("OTHER.PLT")), first);
-
-    EXPECT_EQ(os_file::fsPath(a).filename(), "KEYAN-20261216-013000.plt");
-    EXPECT_EQ(os_file::fsPath(b).filename(), "KEYAN-20261216-013000-2.plt");
+    const std::string a = store.make(pilot, first);
+    const std::string b = store.make(pilot, second);
+    EXPECT_EQ(os_file::fsPath(a).filename(), "KEYAN-0001-20261216T013000Z.plt");
+    EXPECT_EQ(os_file::fsPath(b).filename(), "KEYAN-0002-20261216T013000Z.plt");
     EXPECT_EQ(fixture::readFile(os_file::fsPath(a)), first);
     EXPECT_EQ(fixture::readFile(os_file::fsPath(b)), second);
-    EXPECT_EQ(names(store.list(pilot)),
-              (std::vector<std::string>{"KEYAN-20261216-013105.plt", "KEYAN-20261216-013000-2.plt",
-                                        "KEYAN-20261216-013000.plt"}));
+
+    const fs::path folder = os_file::fsPath(a).parent_path();
+    EXPECT_EQ(folder.parent_path(), dir.file("new") / "backups");
+    const std::string folderName = folder.filename().string();
+    EXPECT_EQ(folderName.rfind("KEYAN-", 0), 0u);
+    EXPECT_EQ(folderName.size(), 6u + 8u);
+    EXPECT_EQ(os_file::utf8Path(folder), store.pilotFolder(pilot));
+    const fixture::Bytes pathFile = fixture::readFile(folder / "pilot-path.txt");
+    EXPECT_EQ(std::string(pathFile.begin(), pathFile.end()), backups::normalPath(pilot) + "\n");
+
+    // The same pilot named another way is the same pilot.
+    const std::string roundabout = fixture::utf8(dir.file("sub") / ".." / "KEYAN.plt");
+    EXPECT_EQ(names(store.list(roundabout)), names(store.list(pilot)));
+    EXPECT_EQ(store.list(pilot).front().made, now);
+}
+
+TEST(Backups, PilotsWithOneFileNameInTwoFoldersKeepTheirOwnCopies) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(2, 0, 0); });
+    const std::string a = fixture::utf8(dir.file("steam") / "KEYAN.plt");
+    const std::string b = fixture::utf8(dir.file("wine") / "KEYAN.plt");
+    const std::string madeA = store.make(a, fixture::noisePilot(1));
+    for (int i = 0; i < 25; ++i) store.prune(b, store.make(b, fixture::noisePilot(2)));
+
+    struct Case {
+        std::string pilot, other;
+        std::size_t own;
+    };
+    for (const Case& c : {Case{a, b, 1}, Case{b, a, 20}}) {
+        const auto list = store.list(c.pilot);
+        ASSERT_EQ(list.size(), c.own + (c.own == 1 ? 20 : 1)) << c.pilot;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const bool own = i < c.own;
+            EXPECT_EQ(list[i].origin, own ? backups::Origin::Own : backups::Origin::Elsewhere);
+            EXPECT_EQ(list[i].pilotPath, backups::normalPath(own ? c.pilot : c.other));
+        }
+        EXPECT_EQ(backups::newestRestorable(list), &list.front());
+    }
+    // Twenty-five saves of the other pilot left this one's only copy where it was.
+    EXPECT_EQ(store.list(a).front().path, madeA);
+    EXPECT_TRUE(fs::exists(os_file::fsPath(madeA)));
+
+    // The pilots that have copies, the newest first; an equal time goes by path.
+    const auto pilots = store.pilots();
+    ASSERT_EQ(pilots.size(), 2u);
+    EXPECT_EQ(pilots[0].path, backups::normalPath(a));
+    EXPECT_EQ(pilots[1].path, backups::normalPath(b));
+}
+
+TEST(Backups, TheNewestIsNeverPrunedWhateverTheClockDid) {
+    fixture::TempDir dir;
+    auto now = utc(3, 0, 0);
+    backups::Store store(fixture::utf8(dir.path()), [&] { return now; });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    // More than 20 in one second, then the clock goes back an hour.
+    for (int i = 0; i < 24; ++i) store.prune(pilot, store.make(pilot, fixture::zeroPilot()));
+    now = utc(2, 0, 0);
+    const std::string last = store.make(pilot, fixture::noisePilot(7));
+    store.prune(pilot, last);
+
+    const auto list = store.list(pilot);
+    ASSERT_EQ(list.size(), 20u);
+    EXPECT_EQ(list.front().path, last);
+    EXPECT_EQ(list.front().sequence, 25u);
+    EXPECT_EQ(list.back().sequence, 6u);
+}
+
+TEST(Backups, ACopyOfADamagedFileIsListedButNotTakenForTheNewest) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.path()), [] { return utc(4, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const std::string good = store.make(pilot, fixture::noisePilot(3));
+    for (int i = 0; i < 22; ++i) store.prune(pilot, store.make(pilot, fixture::Bytes(1000, 1)));
+
+    const auto list = store.list(pilot);
+    ASSERT_EQ(list.size(), 21u);  // 20, and the newest that is a pilot file
+    EXPECT_FALSE(list.front().isPilotFile);
+    ASSERT_NE(backups::newestRestorable(list), nullptr);
+    EXPECT_EQ(backups::newestRestorable(list)->path, good);
+}
+
+TEST(Backups, AnEarlierVersionsCopiesAreListedAfterTheOwnAndNeverPruned) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.path()), [] { return utc(5, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    for (const char* name : {"KEYAN-20261216-013000.plt", "KEYAN-20261216-013000-2.plt",
+                             "KEYAN-20261215-230000.plt", "OTHER-20261216-013000.plt"}) {
+        dir.write(name, fixture::zeroPilot());
+    }
+    EXPECT_EQ(backups::newestRestorable(store.list(pilot)), nullptr);
+    for (int i = 0; i < 21; ++i) store.prune(pilot, store.make(pilot, fixture::zeroPilot()));
+
+    const auto list = store.list(pilot);
+    ASSERT_EQ(list.size(), 23u);
+    EXPECT_EQ(list[19].origin, backups::Origin::Own);
+    std::vector<std::string> earlier;
+    for (std::size_t i = 20; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].origin, backups::Origin::EarlierVersion);
+        EXPECT_TRUE(list[i].pilotPath.empty());
+        earlier.push_back(names({list[i]}).front());
+    }
+    EXPECT_EQ(earlier,
+              (std::vector<std::string>{"KEYAN-20261216-013000-2.plt", "KEYAN-20261216-013000.plt",
+                                        "KEYAN-20261215-230000.plt"}));
+    // A bare name is found in the pilot's folder, then among the earlier version's.
+    EXPECT_EQ(store.find(pilot, "KEYAN-20261216-013000.plt"), list[21].path);
+    EXPECT_EQ(store.find(pilot, names({list[0]}).front()), list[0].path);
+    EXPECT_EQ(store.find(pilot, "nosuch.plt"), std::nullopt);
 }
 
 TEST(Backups, APilotNamedOutsideAsciiKeepsItsNameInItsBackups) {
     fixture::TempDir dir;
     // The folder too: %APPDATA% holds the user's name, which may be anything.
     backups::Store store(fixture::utf8(dir.file("R\xC3\xA9my") / "backups"),
-                         [] { return at(1, 30, 0); });
+                         [] { return utc(1, 30, 0); });
     const std::string pilot = fixture::utf8(dir.file("Pilote \xC3\xA9t\xC3\xA9.plt"));
 
     const std::string made = store.make(pilot, fixture::noisePilot(1));
     EXPECT_EQ(names(store.list(pilot)),
-              std::vector<std::string>{"Pilote \xC3\xA9t\xC3\xA9-20261216-013000.plt"});
+              std::vector<std::string>{"Pilote \xC3\xA9t\xC3\xA9-0001-20261216T013000Z.plt"});
     EXPECT_EQ(store.list(pilot).at(0).path, made);
+    EXPECT_EQ(store.pilots().at(0).path, backups::normalPath(pilot));
     EXPECT_EQ(fixture::readFile(os_file::fsPath(made)), fixture::noisePilot(1));
-}
-
-TEST(Backups, KeepsTheTwentyNewestOfEachPilot) {
-    fixture::TempDir dir;
-    backups::Store store(fixture::utf8(dir.path()), [] { return at(2, 0, 0); });
-    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
-    const std::string other = fixture::utf8(dir.file("OTHER.plt"));
-    store.make(other, fixture::zeroPilot(10));
-    for (int i = 0; i < 21; ++i) {
-        store.make(pilot, fixture::zeroPilot(10));
-        store.prune(pilot);
-    }
-    auto list = store.list(pilot);
-    ASSERT_EQ(list.size(), 20u);
-    EXPECT_EQ(list.front().sequence, 21);
-    EXPECT_EQ(list.back().sequence, 2);  // the first one, without -N, is gone
-    EXPECT_EQ(store.list(other).size(), 1u);
 }
 
 TEST(Backups, AFailedBackupLeavesNothingBehind) {
@@ -108,7 +186,9 @@ TEST(Backups, AFailedBackupLeavesNothingBehind) {
             EXPECT_STREQ(e.what(), failFlush ? "Input/output error" : "No space left on device");
         }
         EXPECT_TRUE(store.list(pilot).empty());
-        EXPECT_TRUE(fs::is_empty(dir.file("backups")));
+        for (const auto& e : fs::recursive_directory_iterator(dir.file("backups"))) {
+            EXPECT_NE(e.path().extension(), ".plt") << e.path();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -12,6 +14,7 @@
 
 using fixture::Bytes;
 using namespace pilot_layout;
+namespace fs = std::filesystem;
 using pilot_session::Guard;
 using pilot_session::Outcome;
 
@@ -117,18 +120,155 @@ TEST_F(SessionTest, RestoreBacksUpTheFileFirstSoThatItCanBeUndone) {
     snapshot = save(edit).content;
     const std::string backup = store.list(fixture::utf8(path)).front().path;
 
-    EXPECT_EQ(pilot_session::restore(file, backup, store), original);
+    const auto result = pilot_session::restore(file, backup, store);
+    EXPECT_EQ(result.content, original);
     EXPECT_EQ(fixture::readFile(path), original);
     auto list = store.list(fixture::utf8(path));
     ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(result.backup, list.front().path);
     EXPECT_EQ(pilot_io::parse(fixture::readFile(os_file::fsPath(list.front().path))).name,
               "Changed");
 
-    // A backup that is not a pilot file is never copied.
-    dir.write("short.plt", Bytes(100, 1));
-    EXPECT_THROW(pilot_session::restore(file, fixture::utf8(dir.file("short.plt")), store),
-                 pilot_io::NotAPilotFile);
+    // Restoring what the file holds already writes nothing and makes no copy.
+    const auto again = pilot_session::restore(file, backup, store);
+    EXPECT_TRUE(again.backup.empty());
+    EXPECT_EQ(store.list(fixture::utf8(path)).size(), 2u);
+}
+
+TEST_F(SessionTest, RestoreMendsADamagedOrMissingPilot) {
+    const std::string good = fixture::utf8(dir.write("good.plt", original));
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::size_t copiesMade;
+        Bytes copied;
+    };
+    const Case cases[] = {
+        {"truncated", [&] { fs::resize_file(path, 1000); }, 1,
+         Bytes(original.begin(), original.begin() + 1000)},
+        {"grown", [&] { fixture::writeFile(path, fixture::noisePilot(5, PilotFileSize + 10)); }, 1,
+         fixture::noisePilot(5, PilotFileSize + 10)},
+        {"empty", [&] { fixture::writeFile(path, {}); }, 1, {}},
+        {"missing", [&] { fs::remove(path); }, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = store.list(fixture::utf8(path)).size();
+        c.damage();
+        const auto result = pilot_session::restore(file, good, store);
+        EXPECT_EQ(fixture::readFile(path), original);
+        EXPECT_EQ(result.created, c.copiesMade == 0);
+        const auto list = store.list(fixture::utf8(path));
+        ASSERT_EQ(list.size(), before + c.copiesMade);
+        if (c.copiesMade) {
+            EXPECT_EQ(result.backup, list.front().path);
+            EXPECT_EQ(fixture::readFile(os_file::fsPath(result.backup)), c.copied);
+            EXPECT_EQ(list.front().isPilotFile, c.copied.size() == PilotFileSize);
+        }
+        EXPECT_FALSE(file.isOpen());
+    }
+
+    // A named copy is restored whatever it holds; one that cannot be read is blamed by its path.
+    const std::string shortCopy = fixture::utf8(dir.write("short.plt", Bytes(100, 1)));
+    pilot_session::restore(file, shortCopy, store);
+    EXPECT_EQ(fixture::readFile(path), Bytes(100, 1));
+    try {
+        pilot_session::restore(file, fixture::utf8(dir.file("nosuch.plt")), store);
+        ADD_FAILURE() << "restored";
+    } catch (const os_file::FileError& e) {
+        EXPECT_EQ(e.path(), fixture::utf8(dir.file("nosuch.plt")));
+    }
+    EXPECT_EQ(fixture::readFile(path), Bytes(100, 1));
+}
+
+// Another program acts between the check and the first write: the bytes never land unseen.
+TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
+    pilot_edit::Edit edit = loadedEdit();
+    edit.rank = 7;
+    Bytes game = original;
+    game[RatingOffset] = 20;
+
+    // Rewritten in place while the backup is made.
+    backupFaults.beforeNextWrite = [&] { fixture::writeFile(path, game); };
+    EXPECT_EQ(save(edit).outcome, Outcome::ChangedOnDisk);
+    EXPECT_EQ(fixture::readFile(path), game);
+    EXPECT_FALSE(file.isOpen());
+
+    // Replaced by a rename just before the write: the bytes go into the old file, which is gone.
+    fixture::writeFile(path, original);
+    faults.beforeNextWrite = [&] {
+        const auto other = dir.write("incoming.plt", game);
+        fs::rename(other, path);
+    };
+    try {
+        save(edit);
+        ADD_FAILURE() << "saved";
+    } catch (const pilot_session::SaveError& e) {
+        EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Replaced);
+        EXPECT_STREQ(e.what(), "KEYAN.plt was replaced while saving; your changes are not in it");
+        EXPECT_FALSE(e.backup().empty());
+    }
+    EXPECT_EQ(fixture::readFile(path), game);
+    EXPECT_FALSE(file.isOpen());
+
+    // Deleted just before the write.
+    fixture::writeFile(path, original);
+    faults.beforeNextWrite = [&] { fs::remove(path); };
+    EXPECT_THROW(save(edit), pilot_session::SaveError);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SessionTest, AfterAWriteThatStoppedPartWayTheNextSaveTakesItsOwnBytesForItsOwn) {
+    pilot_edit::Edit edit = loadedEdit();
+    edit.name = "Wedge";
+    edit.currentMission = 9;
+    faults.failAtWrite = faults.writes + 5;
+    pilot_session::Expected onDisk{snapshot, {}};
+    try {
+        save(edit);
+        ADD_FAILURE() << "saved";
+    } catch (const pilot_session::SaveError& e) {
+        EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Write);
+        EXPECT_EQ(fixture::readFile(os_file::fsPath(e.backup())), original);
+        onDisk = e.onDisk();
+    }
+    const Bytes partial = fixture::readFile(path);
+    ASSERT_NE(partial, original);
+    EXPECT_FALSE(pilot_session::Expected({snapshot, {}}).matches(partial));
+    EXPECT_TRUE(onDisk.matches(partial));
+
+    // Saved again without a question; a change back to the loaded name leaves no stray byte.
+    faults.failAtWrite = -1;
+    edit.name = "Keyan";
+    auto result = pilot_session::save(file, snapshot, edit, store, Guard::Check, onDisk);
+    ASSERT_EQ(result.outcome, Outcome::Saved);
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(result.backup)), partial);
+    Bytes expected = original;
+    pilot_io::apply(expected, pilot_edit::plan(pilot_io::parse(original), edit));
+    EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_EQ(result.content, expected);
+
+    // Anyone else's byte is still news.
+    Bytes game = partial;
+    game[MedalOffset] ^= 1;
+    EXPECT_FALSE(onDisk.matches(game));
+}
+
+TEST_F(SessionTest, AWriterThatFindsTheFileLockedWritesNothing) {
+    auto holder = os_file::openExisting(fixture::utf8(path));
+    holder->lock(os_file::LockWait);
+    pilot_edit::Edit edit = loadedEdit();
+    edit.rank = 6;
+    EXPECT_THROW(save(edit), os_file::Locked);
+    EXPECT_THROW(
+        pilot_session::restore(file, fixture::utf8(dir.write("copy.plt", original)), store),
+        os_file::Locked);
     EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_TRUE(store.list(fixture::utf8(path)).empty());
+    EXPECT_FALSE(file.isOpen());
+
+    holder->close();
+    EXPECT_EQ(save(edit).outcome, Outcome::Saved);
 }
 
 #ifndef _WIN32

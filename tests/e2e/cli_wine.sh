@@ -38,7 +38,7 @@ grep -qx 'rank: 4 Lieutenant -> 5 Captain' <<<"$set_out" || fail "set: $set_out"
 [[ $(head -c 4 "$pilot" | od -An -tx1 | tr -d ' ') == 52656ee9 ]] || fail "name not Windows-1252"
 differing=$( (cmp -l original.plt "$pilot" || true) | wc -l)
 [[ $differing == 5 ]] || fail "set changed $differing bytes, not 5 (K, y, a, n of the name, the rank)"
-backups=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/vandrel/backups/"Pilote été-"*.plt)
+backups=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/vandrel/backups/"Pilote été-"*/"Pilote été-"*.plt)
 [[ -f ${backups[0]} ]] || fail "no backup in %APPDATA%\\vandrel\\backups"
 cmp -s "${backups[0]}" original.plt || fail "the backup is not the file as it was"
 echo "e2e: set ok (5 bytes changed, backup in %APPDATA%)"

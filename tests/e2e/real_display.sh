@@ -35,7 +35,8 @@ backup_folder() {
 # newest_backup_is NAME FILE: the newest backup of the pilot NAME.plt holds FILE's bytes.
 newest_backup_is() {
     local newest
-    newest=$(ls -t "$(backup_folder)/$1"-*.plt 2>/dev/null | head -n 1)
+    # Each pilot's copies are in a folder of its own, and their names sort oldest first.
+    newest=$(ls "$(backup_folder)/$1"-*/"$1"-*.plt 2>/dev/null | sort | tail -n 1)
     [[ -n $newest ]] || fail "no backup of $1 in $(backup_folder)"
     cmp -s "$newest" "$2" || fail "the newest backup is not the file as it was"
 }

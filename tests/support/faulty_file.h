@@ -2,8 +2,10 @@
 // or at the close, the way a full disk or a failing device would.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "os_file.h"
 
@@ -16,6 +18,9 @@ struct Faults {
     bool failClose = false;
     bool failCloseAfterWriting = false;  // only the close of a file that was written to
     bool failOpen = false;
+    bool failLock = false;  // another writer holds the lock
+    // Runs once, just before the next write, as another program would act at that moment.
+    std::function<void()> beforeNextWrite;
     int writes = 0;  // writes that went through, across every file this layer opened
     int reads = 0;
     int opens = 0;
@@ -43,12 +48,19 @@ class FaultyFile final : public os_file::File {
     }
     // Each call is one write, whatever its length.
     void write(const std::uint8_t* from, std::size_t count) override {
+        if (auto act = std::exchange(faults_.beforeNextWrite, nullptr)) act();
         if (faults_.writes == faults_.failAtWrite)
             throw os_file::FileError(path_, "No space left on device");
         real_->write(from, count);
         ++faults_.writes;
         wrote_ = true;
     }
+    void truncate(std::uint64_t size) override { real_->truncate(size); }
+    void lock(std::chrono::milliseconds wait) override {
+        if (faults_.failLock) throw os_file::Locked(path_);
+        real_->lock(wait);
+    }
+    os_file::Identity identity() override { return real_->identity(); }
     void flush() override {
         if (faults_.failFlush) throw os_file::FileError(path_, "Input/output error");
         real_->flush();

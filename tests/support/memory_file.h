@@ -32,7 +32,10 @@ class MemoryFile final : public os_file::File {
     void write(const std::uint8_t* from, std::size_t count) override {
         for (std::size_t i = 0; i < count; ++i) writeByte(from[i]);
     }
+    void truncate(std::uint64_t size) override { bytes.resize(size); }
     void flush() override {}
+    void lock(std::chrono::milliseconds) override {}
+    os_file::Identity identity() override { return {}; }
     void close() override {}
 
     std::vector<std::uint8_t> bytes;
