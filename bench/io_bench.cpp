@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backups.h"
 #include "file_binding.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
@@ -115,12 +116,65 @@ void Save_Bare(benchmark::State& state) {
     }
 }
 
+// A whole save as the editor makes it: the writers' lock, the file read and compared, a backup
+// written and flushed (its folder too), the file read again, the changed bytes written and
+// flushed, the path checked to name the file still, and old backups pruned. Each round changes
+// the rank, so that every round writes.
+void SafeSave_Editor(benchmark::State& state) {
+    const auto folder = std::filesystem::path(pilotPath).parent_path() / "safe-editor";
+    std::filesystem::remove_all(folder);
+    backups::Store store(folder.string());
+    FileBinding file;
+    file.assign(pilotPath);
+    pilot_io::Bytes snapshot = pilot_session::load(file);
+    for (auto _ : state) {
+        pilot_edit::Edit edit = pilot_edit::asLoaded(pilot_io::parse(snapshot));
+        edit.rank = edit.rank == 1 ? 2 : 1;
+        auto result = pilot_session::save(file, snapshot, edit, store, pilot_session::Guard::Check);
+        check(result.outcome == pilot_session::Outcome::Saved);
+        snapshot = std::move(result.content);
+    }
+}
+
+// The same backup write and flush, byte writes and flush, with bare system calls, keeping as
+// many backups.
+void SafeSave_Bare(benchmark::State& state) {
+    const auto folder = std::filesystem::path(pilotPath).parent_path() / "safe-bare";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<std::uint8_t> content(PilotFileSize);
+    long round = 0;
+    for (auto _ : state) {
+        int fd = open(pilotPath.c_str(), O_RDWR | O_CLOEXEC);
+        check(fd >= 0);
+        check(pread(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(PilotFileSize));
+        const std::string backup = (folder / ("b-" + std::to_string(round) + ".plt")).string();
+        int out = open(backup.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        check(out >= 0);
+        check(write(out, content.data(), content.size()) == static_cast<ssize_t>(content.size()));
+        check(fsync(out) == 0);
+        close(out);
+        int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        check(dir >= 0 && fsync(dir) == 0);
+        close(dir);
+        bareWrite(fd, RankOffset, static_cast<std::uint8_t>(1 + round % 2));
+        check(fsync(fd) == 0);
+        close(fd);
+        if (round >= 20) {
+            std::filesystem::remove(folder / ("b-" + std::to_string(round - 20) + ".plt"));
+        }
+        ++round;
+    }
+}
+
 BENCHMARK(Load_Editor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Editor)->Arg(0)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Bare)->Arg(0)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Editor)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Bare)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SafeSave_Editor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SafeSave_Bare)->Unit(benchmark::kMicrosecond);
 
 // Remembers each run's time, for the table of ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -156,6 +210,7 @@ int main(int argc, char** argv) {
         {"load", "Load_Editor", "Load_Bare", 1.5},
         {"save, no flush", "Save_Editor/flush:0", "Save_Bare/flush:0", 1.5},
         {"save with flush", "Save_Editor/flush:1", "Save_Bare/flush:1", 0},
+        {"whole safe save", "SafeSave_Editor", "SafeSave_Bare", 1.2},
     };
     for (const auto& row : rows) {
         auto e = reporter.times.find(row.editor);

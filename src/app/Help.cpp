@@ -117,10 +117,14 @@ const QStringList& TfrmHelp::backupLines() {
         QStringLiteral(
             "folder: ~/.local/share/vandrel/backups on Linux, %APPDATA%\\vandrel\\backups on"),
         QStringLiteral(
-            "Windows. It keeps the 20 newest copies of each pilot. To go back to one, load the"),
+            "Windows, in a folder of that pilot's own. It keeps the 20 newest copies of each"),
         QStringLiteral(
-            "pilot and select RESTORE BACKUP from the FILE menu; the pilot as it is then is"),
-        QStringLiteral("backed up too, so a restore can be undone the same way."),
+            "pilot. To go back to one, select RESTORE BACKUP from the FILE menu: with a pilot"),
+        QStringLiteral(
+            "loaded it lists that pilot's copies; with none, first the pilots that have copies,"),
+        QStringLiteral(
+            "so that a pilot-file that no longer loads, or is gone, can be put back. The pilot"),
+        QStringLiteral("as it is then is backed up too, so a restore can be undone the same way."),
     };
     return lines;
 }

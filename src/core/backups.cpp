@@ -168,8 +168,9 @@ std::optional<std::string> folderPilot(const fs::path& folder) {
     return line;
 }
 
-// The own copies in a pilot's folder, newest first.
-std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::string& pilot) {
+// The copies in a pilot's folder, newest first; each one's size is looked at only when `sizes`.
+std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::string& pilot,
+                             bool sizes = true) {
     std::vector<Backup> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -180,7 +181,7 @@ std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::s
         backup->path = os_file::utf8Path(it->path());
         backup->origin = origin;
         backup->pilotPath = pilot;
-        backup->isPilotFile = hasPilotSize(it->path());
+        backup->isPilotFile = !sizes || hasPilotSize(it->path());
         found.push_back(*backup);
     }
     std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
@@ -317,7 +318,8 @@ std::string Store::makePilotFolder(const std::string& pilotPath) {
 
 std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
     const std::string dir = makePilotFolder(pilotPath);
-    const std::vector<Backup> existing = copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath);
+    const std::vector<Backup> existing =
+        copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath, false);
     std::uint64_t sequence = existing.empty() ? 1 : existing.front().sequence + 1;
     const std::string base = baseName(pilotPath);
     const std::string stamp = utcStamp(clock_());
@@ -426,15 +428,21 @@ std::optional<std::string> Store::find(const std::string& pilotPath,
 void Store::prune(const std::string& pilotPath, const std::string& justMade, std::size_t keep) {
     std::optional<std::string> dir;
     try {
-        dir = findPilotFolder(pilotPath);
+        dir = justMade.empty() ? findPilotFolder(pilotPath)
+                               : os_file::utf8Path(os_file::fsPath(justMade).parent_path());
     } catch (const std::exception&) {
         return;
     }
     if (!dir) return;
-    const std::vector<Backup> own = copiesIn(os_file::fsPath(*dir), Origin::Own, pilotPath);
-    const Backup* restorable = newestRestorable(own);
+    std::vector<Backup> own = copiesIn(os_file::fsPath(*dir), Origin::Own, pilotPath, false);
+    if (own.size() <= keep) return;
+    // The newest copy that is a pilot file stays, however many damaged ones came after it.
+    std::size_t restorable = own.size();
+    for (std::size_t i = 0; i < own.size() && restorable == own.size(); ++i) {
+        if (hasPilotSize(os_file::fsPath(own[i].path))) restorable = i;
+    }
     for (std::size_t i = keep; i < own.size(); ++i) {
-        if (own[i].path == justMade || &own[i] == restorable) continue;
+        if (own[i].path == justMade || i == restorable) continue;
         // An old backup that cannot go now goes at a later save; the new one is safe either way.
         std::error_code ignored;
         fs::remove(os_file::fsPath(own[i].path), ignored);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
 
 namespace pilot_session {
 
@@ -9,11 +10,14 @@ namespace fs = std::filesystem;
 using Stage = SaveError::Stage;
 
 bool Expected::matches(const Bytes& file) const {
+    if (file == content) return true;
     if (file.size() != content.size()) return false;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        if (file[i] == content[i]) continue;
+    // Only the few bytes that differ are looked up among this program's own.
+    for (auto [at, was] = std::mismatch(file.begin(), file.end(), content.begin());
+         at != file.end(); std::tie(at, was) = std::mismatch(at + 1, file.end(), was + 1)) {
+        const auto offset = static_cast<std::uint64_t>(at - file.begin());
         const bool ours = std::any_of(mayHave.begin(), mayHave.end(), [&](const auto& w) {
-            return w.offset == i && w.value == file[i];
+            return w.offset == offset && w.value == *at;
         });
         if (!ours) return false;
     }

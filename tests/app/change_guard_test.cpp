@@ -2,6 +2,8 @@
 // what it says to every byte of the pilot and of the backup.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <memory>
 
 #include "main_window_fixture.h"
 #include "pilot_layout.h"
@@ -108,4 +110,32 @@ TEST_F(ChangeGuardTest, AChangeOnDiskShowsInTheStatusAndTheEditorsOwnSaveDoesNot
     EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
     EXPECT_EQ(medalList()->currentIndex(), 1);
     EXPECT_EQ(ratingList()->currentIndex(), 12);
+}
+
+// The questions that may drop work, as the player meets them: Return takes the safe answer.
+TEST(SafeQuestions, ReturnCancelsAndTheTextSaysWhatEachAnswerDoes) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<QMessageBox> box;
+        QString says;
+    };
+    Case cases[] = {
+        {"changed on disk", Dialogs::changedBox(nullptr, "KEYAN.plt has changed on disk."),
+         "Reload drops your unsaved changes"},
+        {"restore another pilot's copy",
+         Dialogs::confirmBox(nullptr, "This copy is of the pilot in another folder.", "&Restore"),
+         ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.box->informativeText().contains(c.says));
+        c.box->show();
+        QTest::keyClick(c.box.get(), Qt::Key_Return);
+        QTest::qWait(10);
+        ASSERT_NE(c.box->clickedButton(), nullptr);
+        EXPECT_EQ(c.box->buttonRole(c.box->clickedButton()), QMessageBox::RejectRole);
+        EXPECT_FALSE(c.box->isVisible());
+    }
+    EXPECT_TRUE(cases[0].box->informativeText().contains(
+        "Save Anyway writes only your changes into the file as it is now"));
 }
