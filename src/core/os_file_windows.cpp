@@ -191,6 +191,13 @@ Identity identityOf(const std::string& path) {
     HANDLE handle = openHandle(path, OPEN_EXISTING, 0);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(path, reason(GetLastError()));
     try {
+        // A file deleted while open keeps its name until the last handle goes: it is gone all
+        // the same.
+        FILE_STANDARD_INFO standard{};
+        if (GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
+            standard.DeletePending) {
+            throw FileError(path, reason(ERROR_FILE_NOT_FOUND));
+        }
         Identity identity = identityOfHandle(handle, path);
         CloseHandle(handle);
         return identity;
