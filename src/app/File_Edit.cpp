@@ -610,17 +610,15 @@ void TMainForm::checkDisk() {
 }
 
 void TMainForm::Savepilot1Click() {
-    if (!PilotLoaded) return;
-    try {
-        WritePilot();
-    } catch (...) {
-        seenOnDisk_ = readDisk();
-        throw;
-    }
-    seenOnDisk_ = readDisk();
+    if (PilotLoaded) WritePilot();
 }
 
 bool TMainForm::WritePilot() {
+    // However the save ends, what it found on disk is not news for the file watcher.
+    struct NoteDisk {
+        TMainForm* window;
+        ~NoteDisk() { window->seenOnDisk_ = window->readDisk(); }
+    } noteDisk{this};
     if (edtPilotName->text().isEmpty()) {
         Dialogs::current().message(this, QStringLiteral("Pilotname is empty!"));
         return false;

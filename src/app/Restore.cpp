@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -132,7 +133,14 @@ TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QW
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    auto* intro = new QLabel(
+        QStringLiteral("The pilots that have backups, the newest first. Choose one to see its "
+                       "backups; a restore puts the file back where it was."),
+        this);
+    intro->setWordWrap(true);
+    intro->setBuddy(lstPilots);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
     layout->addWidget(lstPilots);
     layout->addLayout(buttonRow(btnNext, btnCancel));
     resize(window_metrics::scaled(QSize(560, 260)));
