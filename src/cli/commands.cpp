@@ -1,12 +1,18 @@
 #include "commands.h"
 
 #include <array>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backups.h"
 #include "file_binding.h"
+#include "pilot_diff.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
@@ -171,33 +177,6 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-// One line for each attribute that differs, in the window's order.
-std::vector<std::string> changes(const Pilot& before, const Pilot& after) {
-    std::vector<std::string> lines;
-    if (before.name != after.name) {
-        lines.push_back("name: " + cli_text::printable(before.name) + " -> " +
-                        cli_text::printable(after.name));
-    }
-    auto value = [&](const char* what, auto& table, int a, int b) {
-        if (a != b) {
-            lines.push_back(std::string(what) + ": " + valueText(table, a) + " -> " +
-                            valueText(table, b));
-        }
-    };
-    value("rank", RankTitles, before.rank, after.rank);
-    value("rating", RatingTitles, before.rating, after.rating);
-    value("medal", MedalTitles, before.medal, after.medal);
-    if (before.currentMission != after.currentMission) {
-        lines.push_back("current mission: " + missionText(before.currentMission) + " -> " +
-                        missionText(after.currentMission));
-    }
-    if (before.skippedMissions != after.skippedMissions) {
-        lines.push_back("skipped missions: " + missionsText(before.skippedMissions) + " -> " +
-                        missionsText(after.skippedMissions));
-    }
-    return lines;
-}
-
 int set(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     const SetRequest& request = command.set;
@@ -221,7 +200,8 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
 
     Bytes planned = snapshot;
     pilot_io::apply(planned, pilot_edit::plan(loaded, edit));
-    const std::vector<std::string> lines = changes(loaded, pilot_io::parse(planned));
+    std::vector<std::string> lines = pilot_diff::lines(pilot_diff::compare(snapshot, planned));
+    if (auto lost = pilot_diff::lostProgress(snapshot, planned)) lines.push_back(*lost);
     if (lines.empty()) {
         out << "nothing to change\n";
         return 0;
@@ -270,10 +250,96 @@ std::string remark(const backups::Backup& b) {
     return text.empty() ? "" : "  (" + text + ")";
 }
 
+bool hasSeparator(const std::string& name) {
+#ifdef _WIN32
+    return name.find_first_of("/\\:") != std::string::npos;
+#else
+    return name.find('/') != std::string::npos;
+#endif
+}
+
+// "2026-12-16 14:18:00", local time.
+std::string madeText(backups::TimePoint made) {
+    std::time_t t = std::chrono::system_clock::to_time_t(made);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char text[24];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// The six attributes in short: "Keyan, Captain, Ace 3rd, None, mission 12, 2 skips".
+std::string inShort(const Pilot& p) {
+    const std::size_t skips = p.skippedMissions.size();
+    return pilot_diff::nameText(p.name) + ", " + pilot_diff::rankText(p.rank) + ", " +
+           pilot_diff::ratingText(p.rating) + ", " + pilot_diff::medalText(p.medal) + ", mission " +
+           std::to_string(p.currentMission) + ", " + std::to_string(skips) +
+           (skips == 1 ? " skip" : " skips");
+}
+
+std::string originName(backups::Origin origin) {
+    switch (origin) {
+        case backups::Origin::Own:
+            return "own";
+        case backups::Origin::EarlierVersion:
+            return "earlier version";
+        case backups::Origin::Elsewhere:
+            return "other folder";
+    }
+    return "own";
+}
+
+std::string backupJson(const backups::Backup& b, const std::optional<Pilot>& p) {
+    std::string json =
+        "{\"path\": " + cli_text::jsonUtf8(b.path) +
+        ", \"made\": " + cli_text::jsonUtf8(madeText(b.made)) +
+        ", \"origin\": " + cli_text::jsonUtf8(originName(b.origin)) + ", \"pilotPath\": " +
+        (b.pilotPath.empty() ? std::string("null") : cli_text::jsonUtf8(b.pilotPath)) +
+        ", \"pilot\": ";
+    if (!p) return json + "null}";
+    return json + "{\"name\": " + cli_text::jsonString(p->name) +
+           ", \"rank\": " + valueJson(RankTitles, p->rank) +
+           ", \"rating\": " + valueJson(RatingTitles, p->rating) +
+           ", \"medal\": " + valueJson(MedalTitles, p->medal) +
+           ", \"currentMission\": " + std::to_string(p->currentMission) +
+           ", \"skipsUsed\": " + std::to_string(p->skippedMissions.size()) + "}}";
+}
+
 int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string& path = command.files.front();
     try {
-        for (const backups::Backup& b : backups::Store().list(command.files.front())) {
-            out << shown(b.path) << remark(b) << "\n";
+        const std::vector<backups::Backup> list = backups::Store().list(path);
+        std::error_code ec;
+        if (list.empty() && !std::filesystem::exists(os_file::fsPath(path), ec)) {
+            err << "vandrel-pilot: " << shown(path)
+                << ": No such file or directory, and no backups of it\n";
+            return ExitFile;
+        }
+        std::vector<std::string> objects;
+        for (const backups::Backup& b : list) {
+            std::optional<Pilot> held;
+            try {
+                held = pilot_io::parse(pilot_io::readPilotFile(b.path));
+            } catch (const std::exception&) {
+                // Listed all the same, as what it is.
+            }
+            if (command.json) {
+                objects.push_back(backupJson(b, held));
+            } else {
+                out << madeText(b.made) << "  " << (held ? inShort(*held) : "not a pilot file")
+                    << "  " << shown(b.path) << remark(b) << "\n";
+            }
+        }
+        if (command.json) {
+            out << "[";
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                out << (i ? ",\n " : "\n ") << objects[i];
+            }
+            out << (objects.empty() ? "]\n" : "\n]\n");
         }
         return 0;
     } catch (const std::exception& e) {
@@ -282,12 +348,53 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     }
 }
 
-bool hasSeparator(const std::string& name) {
-#ifdef _WIN32
-    return name.find_first_of("/\\:") != std::string::npos;
-#else
-    return name.find('/') != std::string::npos;
-#endif
+std::string differenceJson(const pilot_diff::Difference& d) {
+    std::string json = "{\"attributes\": [";
+    for (std::size_t i = 0; i < d.attributes.size(); ++i) {
+        const pilot_diff::Change& c = d.attributes[i];
+        json += (i ? ", " : "") + std::string("{\"attribute\": ") +
+                cli_text::jsonUtf8(c.attribute) + ", \"before\": " + cli_text::jsonUtf8(c.before) +
+                ", \"after\": " + cli_text::jsonUtf8(c.after) + "}";
+    }
+    json += "], \"missions\": [";
+    for (std::size_t i = 0; i < d.missions.size(); ++i) {
+        const pilot_diff::MissionRange& m = d.missions[i];
+        json += (i ? ", " : "") + std::string("{\"first\": ") + std::to_string(m.first) +
+                ", \"last\": " + std::to_string(m.last) +
+                ", \"before\": " + cli_text::jsonUtf8(m.before) +
+                ", \"after\": " + cli_text::jsonUtf8(m.after) + "}";
+    }
+    return json + "], \"otherBytes\": " + std::to_string(d.otherBytes) + "}";
+}
+
+int diff(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string a = command.files[0];
+    std::string b = command.files[1];
+    // A bare name that is no file here is a backup of A.
+    std::error_code ec;
+    if (!hasSeparator(b) && !std::filesystem::exists(os_file::fsPath(b), ec)) {
+        try {
+            b = backups::Store().find(a, b).value_or(b);
+        } catch (const std::exception&) {
+            // No backups folder: B stays as given, and its reading says why.
+        }
+    }
+    Bytes before, after;
+    for (const std::string* path : {&a, static_cast<const std::string*>(&b)}) {
+        try {
+            (path == &a ? before : after) = pilot_io::readPilotFile(*path);
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(*path, e) << "\n";
+            return ExitFile;
+        }
+    }
+    const pilot_diff::Difference d = pilot_diff::compare(before, after);
+    if (command.json) {
+        out << differenceJson(d) << "\n";
+    } else {
+        for (const std::string& line : pilot_diff::lines(d)) out << line << "\n";
+    }
+    return d.empty() ? 0 : ExitProblems;
 }
 
 int restore(const Command& command, std::ostream& out, std::ostream& err) {
@@ -356,6 +463,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err) {
             return listBackups(command, out, err);
         case Kind::Restore:
             return restore(command, out, err);
+        case Kind::Diff:
+            return diff(command, out, err);
     }
     return ExitUsage;
 }

@@ -24,13 +24,15 @@ const char* const helpText =
     "           [--reset-skips] [--dry-run]\n"
     "                          changes only what is given, after a backup; R and M are a\n"
     "                          title or its number, N is 1 to 73\n"
-    "  backups FILE            the pilot's backups, newest first\n"
+    "  diff [--json] A B       what differs between two pilot files (B may be the bare name\n"
+    "                          of a backup of A); exit 0 the same, 1 different\n"
+    "  backups [--json] FILE   the pilot's backups, newest first, each with what it holds\n"
     "  restore FILE [BACKUP]   copies the newest (or the given) backup over FILE, after a\n"
     "                          backup of FILE as it is\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 done, 1 check found problems, 2 usage error, 3 a file could not be read\n"
-    "or written.\n";
+    "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
+    "3 a file could not be read or written.\n";
 
 namespace {
 
@@ -149,9 +151,11 @@ Command parse(const std::vector<std::string>& args) {
         command.kind = Kind::Backups;
     } else if (verb == "restore") {
         command.kind = Kind::Restore;
+    } else if (verb == "diff") {
+        command.kind = Kind::Diff;
     } else {
         throw UsageError("unknown command \"" + verb +
-                         "\"; the commands are show, check, set, backups and restore");
+                         "\"; the commands are show, check, set, diff, backups and restore");
     }
 
     std::vector<std::string> operands;
@@ -178,7 +182,9 @@ Command parse(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (option.name == "help") return only(Kind::Help);
-        if (command.kind == Kind::Show && option.name == "json") {
+        const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Backups ||
+                               command.kind == Kind::Diff;
+        if (takesJson && option.name == "json") {
             flag(command.json);
         } else if (command.kind == Kind::Set && option.name == "name") {
             command.set.name = pilotName(value());
@@ -221,6 +227,9 @@ Command parse(const std::vector<std::string>& args) {
             break;
         case Kind::Backups:
             if (operands.size() != 1) throw UsageError("backups takes one FILE");
+            break;
+        case Kind::Diff:
+            if (operands.size() != 2) throw UsageError("diff takes two FILEs");
             break;
         case Kind::Restore:
             if (operands.empty() || operands.size() > 2) {

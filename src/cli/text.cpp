@@ -3,30 +3,11 @@
 #include <cstdio>
 
 #include "cp1252.h"
+#include "pilot_diff.h"
 
 namespace cli_text {
 
-std::string utf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string utf8(std::u32string_view text) { return cp1252::toUtf8(text); }
 
 std::optional<std::u32string> fromUtf8(std::string_view bytes) {
     std::u32string out;
@@ -77,18 +58,7 @@ std::string escaped(unsigned value) {
 }  // namespace
 
 std::string printable(std::string_view cp1252Bytes) {
-    std::string out;
-    for (char byte : cp1252Bytes) {
-        const char32_t c = cp1252::toUnicode(static_cast<std::uint8_t>(byte));
-        if (cp1252::isControl(c)) {
-            out += escaped(static_cast<unsigned>(c));
-        } else if (c == U'\\') {
-            out += "\\\\";
-        } else {
-            out += utf8(std::u32string(1, c));
-        }
-    }
-    return out;
+    return pilot_diff::nameText(std::string(cp1252Bytes));
 }
 
 std::string printablePath(std::string_view utf8Path) {

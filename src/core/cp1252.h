@@ -21,6 +21,9 @@ std::u32string decode(std::string_view bytes);
 // The bytes of `text`, or nothing when any of its characters cannot be stored.
 std::optional<std::string> encode(std::u32string_view text);
 
+// Text as UTF-8.
+std::string toUtf8(std::u32string_view text);
+
 // A control character (C0, DEL or C1): stored losslessly, but never typed into a name.
 constexpr bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 

@@ -204,21 +204,26 @@ TEST_F(VandrelPilot, SetWritesOnlyTheGivenAttributesAfterABackup) {
     for (int i = 0; i < NameLength; ++i) nameBytes.insert(NameOffset + std::size_t(i));
     for (int n = 1; n <= MissionSlots; ++n) statusBytes.insert(missionStatusOffset(n));
     const Case cases[] = {
-        {{"--name", "Ren\xC3\xA9"}, "name: Keyan -> Ren\xC3\xA9\n", nameBytes},
-        {{"--rank", "CAPTAIN"}, "rank: 4 Lieutenant -> 5 Captain\n", {RankOffset}},
-        {{"--rating=26"}, "rating: 3 Certified -> 26 Reserved Rating\n", {RatingOffset}},
+        {{"--name", "Ren\xC3\xA9"}, "name: Keyan → Ren\xC3\xA9\n", nameBytes},
+        {{"--rank", "CAPTAIN"}, "rank: Lieutenant → Captain\n", {RankOffset}},
+        {{"--rating=26"}, "rating: Certified → Reserved Rating (26)\n", {RatingOffset}},
         {{"--medal", "kalidor crescent: golden wings"},
-         "medal: 1 Kalidor Crescent -> 5 Kalidor Crescent: Golden Wings\n",
+         "medal: Kalidor Crescent → Kalidor Crescent: Golden Wings\n",
          {MedalOffset}},
+        // What the player loses is said among the changes.
         {{"--mission", "3"},
-         "current mission: 8 [Joining] Deep Space Strike Evaluation -> 3 [Prologue] "
-         "Aeron's Error: Data Recovery\nskipped missions: 3, 5 -> none\n",
+         "current mission: 8 → 3\nskips used: 2 → 0\nmission 3: skipped → not flown\n"
+         "mission 4: completed → not flown\nmission 5: skipped → not flown\n"
+         "missions 6–7: completed → not flown\n"
+         "Saving marks missions 3 to 7 as not flown and forgets 2 mission skips.\n",
          statusBytes},
         {{"--mission", "10"},
-         "current mission: 8 [Joining] Deep Space Strike Evaluation -> 10 [Battle 1] Convoy "
-         "Attack\n",
+         "current mission: 8 → 10\nmissions 8–9: not flown → completed\n",
          statusBytes},
-        {{"--reset-skips"}, "skipped missions: 3, 5 -> none\n", statusBytes},
+        {{"--reset-skips"},
+         "skips used: 2 → 0\nmission 3: skipped → completed\nmission 5: skipped → completed\n"
+         "Saving forgets 2 mission skips.\n",
+         statusBytes},
     };
     for (const Case& c : cases) {
         const Bytes before = keyan();
@@ -260,7 +265,7 @@ TEST_F(VandrelPilot, DryRunAndNothingToChangeWriteNothing) {
 
     Result dry = run({"set", path, "--rank", "5", "--dry-run"});
     EXPECT_EQ(dry.status, 0);
-    EXPECT_EQ(dry.out, "rank: 4 Lieutenant -> 5 Captain\ndry run: nothing written\n");
+    EXPECT_EQ(dry.out, "rank: Lieutenant → Captain\ndry run: nothing written\n");
     Result same = run({"set", path, "--rank", "Lieutenant", "--name", "Keyan"});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.out, "nothing to change\n");
@@ -278,7 +283,8 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
     };
     const Case cases[] = {
         {{}, "no command given"},
-        {{"frob", path}, "the commands are show, check, set, backups and restore"},
+        {{"frob", path}, "the commands are show, check, set, diff, backups and restore"},
+        {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
         {{"set", path}, "give one or more of --name, --rank"},
@@ -331,6 +337,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The copies' paths in what `backups` printed, a line each.
+std::vector<std::string> pathsIn(const std::string& listing, const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& line : linesOf(listing)) {
+        const std::size_t from = line.find(folder);
+        if (from == std::string::npos) continue;
+        paths.push_back(line.substr(from, line.find("  (", from) - from));
+    }
+    return paths;
+}
+
 TEST_F(VandrelPilot, BackupsAreListedNewestFirstAndRestored) {
     const Bytes original = keyan();
     const std::string path = pilot("KEYAN.plt", original);
@@ -346,8 +363,14 @@ TEST_F(VandrelPilot, BackupsAreListedNewestFirstAndRestored) {
 
     Result list = run({"backups", path});
     EXPECT_EQ(list.status, 0);
-    const std::vector<std::string> lines = linesOf(list.out);
+    const std::vector<std::string> lines = pathsIn(list.out, backupFolder().string());
     ASSERT_EQ(lines.size(), 2u) << list.out;
+    // When, the six attributes in short, the path.
+    EXPECT_EQ(linesOf(list.out)[0].find("  Keyan, Captain, Certified, Kalidor Crescent, "
+                                        "mission 8, 2 skips  " +
+                                        lines[0]),
+              19u)
+        << list.out;
     EXPECT_EQ(fixture::readFile(lines[0]), afterFirst) << "the newest first";
     EXPECT_EQ(fixture::readFile(lines[1]), original);
 
@@ -380,8 +403,11 @@ TEST_F(VandrelPilot, RestoreMendsADamagedOrMissingPilotAndNeverCrashes) {
     ASSERT_EQ(said.size(), 2u) << first.out;
     const std::string damagedCopy = said[1].substr(std::string("backup: ").size());
     EXPECT_EQ(fixture::readFile(damagedCopy), Bytes(1000, 7));
-    EXPECT_EQ(linesOf(run({"backups", path}).out),
-              std::vector<std::string>{damagedCopy + "  (not a pilot file)"});
+    const std::vector<std::string> listed = linesOf(run({"backups", path}).out);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find("  not a pilot file  " + damagedCopy + "  (not a pilot file)"),
+              std::string::npos)
+        << listed[0];
 
     // The damaged copy is not what a restore takes by default; named, it is restored.
     std::filesystem::remove(path);
@@ -418,8 +444,10 @@ TEST_F(VandrelPilot, PilotsWithOneFileNameInTwoFoldersNeverShareBackups) {
 
     // A's own copy comes first, then B's, each marked with its folder.
     const std::vector<std::string> listA = linesOf(run({"backups", pathA}).out);
+    const std::vector<std::string> pathsA =
+        pathsIn(run({"backups", pathA}).out, backupFolder().string());
     ASSERT_EQ(listA.size(), 7u);
-    EXPECT_EQ(fixture::readFile(listA[0]), a);
+    EXPECT_EQ(fixture::readFile(pathsA[0]), a);
     for (std::size_t i = 1; i < listA.size(); ++i) {
         EXPECT_NE(listA[i].find("  (of the pilot in " + dir.file("B").string() + ")"),
                   std::string::npos)
@@ -479,6 +507,62 @@ TEST_F(VandrelPilot, ControlCharactersInPathsAndNamesCannotDriveTheTerminal) {
               std::string::npos)
         << shown.out;
     EXPECT_NE(shown.out.find("name: K\\x1B[2Jn\\\\x\n"), std::string::npos) << shown.out;
+}
+
+TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
+    const Bytes original = keyan();
+    Bytes game = original;
+    game[RatingOffset] = 13;
+    for (int n = 8; n <= 9; ++n) game[missionStatusOffset(n)] = msCompleted;
+    game[2000] ^= 1;
+    const std::string a = pilot("KEYAN.plt", original), b = pilot("game.plt", game);
+
+    Result same = run({"diff", a, a});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "");
+    Result text = run({"diff", a, b});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out,
+              "rating: Certified → Ace 3rd\ncurrent mission: 8 → 10\n"
+              "missions 8–9: not flown → completed\n1 other byte\n");
+    Result json = run({"diff", "--json", a, b});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out,
+              "{\"attributes\": [{\"attribute\": \"rating\", \"before\": \"Certified\", "
+              "\"after\": \"Ace 3rd\"}, {\"attribute\": \"current mission\", \"before\": "
+              "\"8\", \"after\": \"10\"}], \"missions\": [{\"first\": 8, \"last\": 9, "
+              "\"before\": \"not flown\", \"after\": \"completed\"}], \"otherBytes\": 1}\n");
+
+    // A bare name is a backup of the first file.
+    ASSERT_EQ(run({"set", a, "--rank", "6"}).status, 0);
+    const std::string copy = pathsIn(run({"backups", a}).out, backupFolder().string()).at(0);
+    Result fromBackup = run({"diff", a, std::filesystem::path(copy).filename().string()});
+    EXPECT_EQ(fromBackup.status, 1);
+    EXPECT_EQ(fromBackup.out, "rank: Lt. Commander → Lieutenant\n");
+
+    EXPECT_EQ(run({"diff", a}).status, 2);
+    Result missing = run({"diff", a, dir.file("nosuch.plt").string()});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.err, "vandrel-pilot: " + dir.file("nosuch.plt").string() +
+                               ": No such file or directory\n");
+}
+
+TEST_F(VandrelPilot, BackupsOfAFileThatIsNotThereNorEverWasIsAnError) {
+    Result none = run({"backups", dir.file("nosuch.plt").string()});
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.err, "vandrel-pilot: " + dir.file("nosuch.plt").string() +
+                            ": No such file or directory, and no backups of it\n");
+    const std::string path = pilot("KEYAN.plt", keyan());
+    Result empty = run({"backups", "--json", path});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "[]\n");
+    ASSERT_EQ(run({"set", path, "--medal", "0"}).status, 0);
+    Result one = run({"backups", "--json", path});
+    EXPECT_NE(one.out.find("\"origin\": \"own\", \"pilotPath\": \""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"pilot\": {\"name\": \"Keyan\", \"rank\": {\"value\": 4, "
+                           "\"title\": \"Lieutenant\"}"),
+              std::string::npos)
+        << one.out;
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {

@@ -33,7 +33,7 @@ grep -qx 'current mission: 4 .*' <<<"$shown" || fail "show: $shown"
 echo "e2e: show ok"
 
 set_out=$("$wine" "$exe" set "$pilot" --rank Captain --name "René" | tr -d '\r')
-grep -qx 'rank: 4 Lieutenant -> 5 Captain' <<<"$set_out" || fail "set: $set_out"
+grep -qx 'rank: Lieutenant → Captain' <<<"$set_out" || fail "set: $set_out"
 [[ $(byte "$pilot" 69282) == 5 ]] || fail "rank byte not written"
 [[ $(head -c 4 "$pilot" | od -An -tx1 | tr -d ' ') == 52656ee9 ]] || fail "name not Windows-1252"
 differing=$( (cmp -l original.plt "$pilot" || true) | wc -l)

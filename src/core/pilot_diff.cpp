@@ -1,0 +1,187 @@
+#include "pilot_diff.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include "cp1252.h"
+#include "pilot_layout.h"
+
+namespace pilot_diff {
+
+using namespace pilot_layout;
+
+namespace {
+
+const char* const Arrow = "\xE2\x86\x92";   // →
+const char* const EnDash = "\xE2\x80\x93";  // –
+const char* const Space = " ";              // between thousands
+
+template <std::size_t N>
+std::string titleText(const std::array<std::string_view, N>& table, int value) {
+    if (value >= 0 && static_cast<std::size_t>(value) < N) {
+        const std::string_view title = table[static_cast<std::size_t>(value)];
+        std::string text = cp1252::toUtf8(cp1252::decode(title));
+        // A title that several values share ("Reserved Rating") is told apart by its value.
+        if (std::count(table.begin(), table.end(), title) > 1) {
+            text += " (" + std::to_string(value) + ")";
+        }
+        return text;
+    }
+    return "Unknown (" + std::to_string(value) + ")";
+}
+
+std::string statusText(std::uint8_t status) {
+    switch (status) {
+        case msNotCompleted:
+            return "not flown";
+        case msCompleted:
+            return "completed";
+        case msSkipped:
+            return "skipped";
+        default:
+            return "status " + std::to_string(status);
+    }
+}
+
+// 1204 as "1 204".
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += Space;
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string missionsLabel(int first, int last, const char* between) {
+    return first == last ? "mission " + std::to_string(first)
+                         : "missions " + std::to_string(first) + between + std::to_string(last);
+}
+
+const std::set<std::size_t>& attributeOffsets() {
+    static const std::set<std::size_t> offsets = [] {
+        std::set<std::size_t> s;
+        for (int i = 0; i < NameLength; ++i) s.insert(NameOffset + static_cast<std::size_t>(i));
+        s.insert(RankOffset);
+        s.insert(RatingOffset);
+        s.insert(MedalOffset);
+        for (int n = 1; n <= MissionSlots; ++n) s.insert(missionStatusOffset(n));
+        return s;
+    }();
+    return offsets;
+}
+
+}  // namespace
+
+std::string rankText(int value) { return titleText(RankTitles, value); }
+std::string ratingText(int value) { return titleText(RatingTitles, value); }
+std::string medalText(int value) { return titleText(MedalTitles, value); }
+
+std::string nameText(const std::string& cp1252Bytes) {
+    std::string out;
+    for (char byte : cp1252Bytes) {
+        const char32_t c = cp1252::toUnicode(static_cast<std::uint8_t>(byte));
+        if (cp1252::isControl(c)) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
+            out += escape;
+        } else if (c == U'\\') {
+            out += "\\\\";
+        } else {
+            out += cp1252::toUtf8(std::u32string(1, c));
+        }
+    }
+    return out;
+}
+
+Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) {
+    const pilot_io::Pilot a = pilot_io::parse(before), b = pilot_io::parse(after);
+    Difference d;
+    auto add = [&](const char* what, std::string x, std::string y) {
+        if (x != y) d.attributes.push_back({what, std::move(x), std::move(y)});
+    };
+    add("name", nameText(a.name), nameText(b.name));
+    add("rank", rankText(a.rank), rankText(b.rank));
+    add("rating", ratingText(a.rating), ratingText(b.rating));
+    add("medal", medalText(a.medal), medalText(b.medal));
+    add("current mission", std::to_string(a.currentMission), std::to_string(b.currentMission));
+    add("skips used", std::to_string(a.skippedMissions.size()),
+        std::to_string(b.skippedMissions.size()));
+
+    for (int n = 1; n <= MissionSlots; ++n) {
+        const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];
+        if (x == y) continue;
+        MissionRange range{n, n, statusText(x), statusText(y)};
+        if (!d.missions.empty()) {
+            MissionRange& last = d.missions.back();
+            if (last.last == n - 1 && last.before == range.before && last.after == range.after) {
+                last.last = n;
+                continue;
+            }
+        }
+        d.missions.push_back(range);
+    }
+
+    const std::set<std::size_t>& attributes = attributeOffsets();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i] && !attributes.count(i)) ++d.otherBytes;
+    }
+    return d;
+}
+
+std::vector<std::string> lines(const Difference& difference) {
+    std::vector<std::string> out;
+    for (const Change& c : difference.attributes) {
+        out.push_back(c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
+    }
+    for (const MissionRange& m : difference.missions) {
+        out.push_back(missionsLabel(m.first, m.last, EnDash) + ": " + m.before + " " + Arrow + " " +
+                      m.after);
+    }
+    if (difference.otherBytes > 0) {
+        out.push_back(grouped(difference.otherBytes) +
+                      (difference.otherBytes == 1 ? " other byte" : " other bytes"));
+    }
+    return out;
+}
+
+std::string summary(const Difference& difference) {
+    std::string text;
+    for (const std::string& line : lines(difference)) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
+                                        const pilot_io::Bytes& after) {
+    int first = 0, last = 0, skips = 0;
+    for (int n = 1; n <= MissionSlots; ++n) {
+        const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];
+        if ((x == msCompleted || x == msSkipped) && y == msNotCompleted) {
+            if (first == 0) first = n;
+            last = n;
+        }
+    }
+    const int skipsBefore = static_cast<int>(pilot_io::parse(before).skippedMissions.size());
+    const int skipsAfter = static_cast<int>(pilot_io::parse(after).skippedMissions.size());
+    if (skipsAfter < skipsBefore) skips = skipsBefore - skipsAfter;
+    if (first == 0 && skips == 0) return std::nullopt;
+
+    std::string text = "Saving";
+    if (first != 0) {
+        text +=
+            " marks " +
+            (first == last ? "mission " + std::to_string(first)
+                           : "missions " + std::to_string(first) + " to " + std::to_string(last)) +
+            " as not flown";
+    }
+    if (skips > 0) {
+        text += std::string(first != 0 ? " and" : "") + " forgets " + std::to_string(skips) +
+                (skips == 1 ? " mission skip" : " mission skips");
+    }
+    return text + ".";
+}
+
+}  // namespace pilot_diff

@@ -1,0 +1,60 @@
+// What differs between two pilot files, in the words that the editor and the command-line tool
+// both use: each of the six attributes that differs, the missions whose status changes (as
+// ranges), and how many other bytes differ (the game's own records).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pilot_io.h"
+
+namespace pilot_diff {
+
+// One attribute, with its values as text (UTF-8): "rank", "Commander", "Captain".
+struct Change {
+    std::string attribute;
+    std::string before;
+    std::string after;
+};
+
+// Missions first to last (1 to 73), whose status went from `before` to `after` ("completed",
+// "skipped", "not flown", or "status N" for a value the game does not use).
+struct MissionRange {
+    int first = 0;
+    int last = 0;
+    std::string before;
+    std::string after;
+};
+
+struct Difference {
+    std::vector<Change> attributes;
+    std::vector<MissionRange> missions;
+    std::size_t otherBytes = 0;
+
+    bool empty() const { return attributes.empty() && missions.empty() && otherBytes == 0; }
+};
+
+// Both must be a pilot file's content (pilot_io::NotAPilotFile otherwise).
+Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
+
+// "rank: Commander → Captain", "missions 5–39: completed → not flown", "1 204 other bytes".
+std::vector<std::string> lines(const Difference& difference);
+// The lines joined by "; ".
+std::string summary(const Difference& difference);
+
+// What writing `after` over `before` takes from the pilot's progress: "Saving marks missions 5
+// to 39 as not flown and forgets 2 mission skips."; nothing when no completed or skipped mission
+// becomes not flown.
+std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
+                                        const pilot_io::Bytes& after);
+
+// A stored value as its title, or "Unknown (N)" when its table has none; the name's bytes as
+// text, with control characters as \xNN and a backslash as \\.
+std::string rankText(int value);
+std::string ratingText(int value);
+std::string medalText(int value);
+std::string nameText(const std::string& cp1252Bytes);
+
+}  // namespace pilot_diff

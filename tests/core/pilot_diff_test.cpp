@@ -1,0 +1,106 @@
+#include "pilot_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "pilot_edit.h"
+#include "pilot_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+namespace {
+
+// A pilot with missions 1 to 40 done, 7 and 9 skipped.
+Bytes veteran() {
+    Bytes p = fixture::noisePilot(5);
+    fixture::setName(p, "Keyan");
+    p[RankOffset] = 7;
+    p[RatingOffset] = 13;
+    p[MedalOffset] = 2;
+    std::vector<std::uint8_t> statuses(40, msCompleted);
+    statuses[6] = statuses[8] = msSkipped;
+    statuses.resize(MissionSlots, msNotCompleted);
+    fixture::setMissions(p, statuses);
+    return p;
+}
+
+}  // namespace
+
+TEST(PilotDiff, SaysWhatDiffersInOneWording) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"nothing", [](Bytes&) {}, {}},
+        {"name", [](Bytes& p) { fixture::setName(p, "Wedge\\"); }, {"name: Keyan → Wedge\\\\"}},
+        {"rank and rating",
+         [](Bytes& p) {
+             p[RankOffset] = 5;
+             p[RatingOffset] = 16;
+         },
+         {"rank: Commander → Captain", "rating: Ace 3rd → Top Ace 4th"}},
+        {"unknown values",
+         [](Bytes& p) { p[MedalOffset] = 9; },
+         {"medal: Kalidor Crescent: Bronze Cluster → Unknown (9)"}},
+        {"missions back",
+         [](Bytes& p) {
+             for (int n = 5; n <= 40; ++n) p[missionStatusOffset(n)] = msNotCompleted;
+         },
+         {"current mission: 41 → 5", "skips used: 2 → 0", "missions 5–6: completed → not flown",
+          "mission 7: skipped → not flown", "mission 8: completed → not flown",
+          "mission 9: skipped → not flown", "missions 10–40: completed → not flown"}},
+        {"missions forward, an odd status",
+         [](Bytes& p) {
+             for (int n = 41; n <= 43; ++n) p[missionStatusOffset(n)] = msCompleted;
+             p[missionStatusOffset(60)] = 5;
+         },
+         {"current mission: 41 → 44", "missions 41–43: not flown → completed",
+          "mission 60: not flown → status 5"}},
+        {"the game's records",
+         [](Bytes& p) {
+             for (std::size_t i = 1000; i < 2204; ++i) p[i] ^= 0xFF;
+             p[NameOffset + 11] ^= 1;  // after the name's zero: part of the name field
+         },
+         {"1 204 other bytes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes after = veteran();
+        c.change(after);
+        const pilot_diff::Difference d = pilot_diff::compare(veteran(), after);
+        EXPECT_EQ(pilot_diff::lines(d), c.lines);
+        EXPECT_EQ(d.empty(), c.lines.empty());
+    }
+    EXPECT_THROW(pilot_diff::compare(veteran(), Bytes(10)), pilot_io::NotAPilotFile);
+}
+
+TEST(PilotDiff, TellsWhatASaveTakesFromTheProgress) {
+    struct Case {
+        int currentMission;
+        bool keepSkips;
+        std::optional<std::string> said;
+    };
+    const Case cases[] = {
+        {5, true, "Saving marks missions 5 to 40 as not flown and forgets 2 mission skips."},
+        {8, true, "Saving marks missions 8 to 40 as not flown and forgets 1 mission skip."},
+        {41, false, "Saving forgets 2 mission skips."},
+        {40, true, "Saving marks mission 40 as not flown."},
+        {41, true, std::nullopt},
+        {50, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentMission);
+        Bytes after = veteran();
+        const pilot_io::Pilot loaded = pilot_io::parse(after);
+        pilot_edit::Edit edit = pilot_edit::asLoaded(loaded);
+        edit.currentMission = c.currentMission;
+        edit.keepSkips = c.keepSkips;
+        pilot_io::apply(after, pilot_edit::plan(loaded, edit));
+        EXPECT_EQ(pilot_diff::lostProgress(veteran(), after), c.said);
+    }
+}
