@@ -18,12 +18,14 @@
 #include <QValidator>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "About.h"
 #include "Dialogs.h"
 #include "Help.h"
 #include "Restore.h"
 #include "cp1252.h"
+#include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_session.h"
 #include "pilot_text.h"
@@ -624,6 +626,22 @@ bool TMainForm::WritePilot() {
         return false;
     }
     const pilot_edit::Edit edit = *currentEdit();
+    // Moving the current mission back is how a campaign is flown again; the player sees first
+    // what it takes.
+    std::optional<std::string> lost;
+    try {
+        pilot_io::Bytes planned = PilotSnapshot;
+        pilot_io::apply(planned, pilot_edit::plan(pilot_io::parse(PilotSnapshot), edit));
+        lost = pilot_diff::lostProgress(PilotSnapshot, planned);
+    } catch (const std::invalid_argument&) {
+        // A value with no place in the file: the save below refuses it and says so.
+    }
+    if (lost) {
+        if (!Dialogs::current().confirm(this, QString::fromStdString(*lost),
+                                        QStringLiteral("&Save"))) {
+            return false;
+        }
+    }
     pilot_session::Guard guard = pilot_session::Guard::Check;
     for (;;) {
         pilot_session::SaveResult result;
@@ -640,7 +658,7 @@ bool TMainForm::WritePilot() {
                 setStatus(QStringLiteral("Save failed"));
                 return false;
             case pilot_session::Outcome::ChangedOnDisk:
-                switch (Dialogs::current().askChanged(this, kChanged.arg(loadedFileName()))) {
+                switch (Dialogs::current().askChanged(this, changedOnDiskText())) {
                     case Dialogs::Changed::Reload:
                         loadPath(pilot_text::displayPath(PilotFile.path()));
                         return false;
@@ -661,6 +679,15 @@ bool TMainForm::WritePilot() {
                 return true;
         }
     }
+}
+
+QString TMainForm::changedOnDiskText() const {
+    QString text = kChanged.arg(loadedFileName());
+    if (const std::optional<pilot_io::Bytes> now = readDisk()) {
+        const std::string changes = pilot_diff::summary(pilot_diff::compare(PilotSnapshot, *now));
+        if (!changes.empty()) text += QLatin1Char('\n') + QString::fromStdString(changes);
+    }
+    return text;
 }
 
 void TMainForm::reportSaveFailure(const pilot_session::SaveError& e) {

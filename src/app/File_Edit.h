@@ -99,6 +99,8 @@ class TMainForm : public QMainWindow {
     void loadPath(const QString& path, bool offerRestore = true);
     // The Restore window for the pilot at `pilotPath`, then the restore and a load of it.
     void restoreBackupOf(const std::string& pilotPath);
+    // The question when the file changed on disk since the load, with what changed.
+    QString changedOnDiskText() const;
     // Reports a save or restore that failed after the file was opened and locked.
     void reportSaveFailure(const pilot_session::SaveError& e);
 

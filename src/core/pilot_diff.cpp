@@ -42,7 +42,8 @@ std::string statusText(std::uint8_t status) {
         case msSkipped:
             return "skipped";
         default:
-            return "status " + std::to_string(status);
+            // The game treats it as not flown; one label, so that such missions make one range.
+            return "unknown status";
     }
 }
 

@@ -20,7 +20,7 @@ struct Change {
 };
 
 // Missions first to last (1 to 73), whose status went from `before` to `after` ("completed",
-// "skipped", "not flown", or "status N" for a value the game does not use).
+// "skipped", "not flown", or "unknown status" for a value the game does not use).
 struct MissionRange {
     int first = 0;
     int last = 0;

@@ -32,7 +32,9 @@ class ChangeGuardTest : public MainWindowTest {
         fixture::writeFile(path, game);
     }
     const QString question =
-        "KEYAN.plt has changed on disk since it was loaded, perhaps by the game.";
+        "KEYAN.plt has changed on disk since it was loaded, perhaps by the game.\n"
+        "rank: Flight Officer → Captain; rating: Marksman 4th → Ace 4th; current mission: 4 → 13; "
+        "missions 4–12: unknown status → completed";
     Bytes original, game;
     std::filesystem::path path;
 };

@@ -30,6 +30,8 @@ class FakeDialogs : public Dialogs {
     std::deque<Unsaved> nextUnsaved;
     std::deque<Changed> nextChanged;
     std::deque<bool> nextConfirm;
+    // The answer to a confirmation with none queued: the safe one, unless a test says otherwise.
+    bool confirmOtherwise = false;
     QStringList questions;
     std::vector<ShownWindow> windows;
     // Runs while a program window is "shown", to look at it before it goes.
@@ -57,7 +59,7 @@ class FakeDialogs : public Dialogs {
     }
     bool confirm(QWidget*, const QString& text, const QString&) override {
         questions << text;
-        return next(nextConfirm, false);
+        return next(nextConfirm, confirmOtherwise);
     }
     // Without a test's own look at the window, it is closed as by Escape.
     int exec(QDialog& dialog) override {

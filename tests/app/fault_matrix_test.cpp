@@ -35,6 +35,8 @@ std::string text(const QString& s) { return s.isEmpty() ? "-" : s.toStdString();
 }  // namespace
 
 TEST_F(MainWindowTest, FaultMatrix) {
+    // The edits move the current mission back: the player saves all the same.
+    dialogs.confirmOtherwise = true;
     const QString loaded = "Load succesful";
     const QString notFound = systemText(fixture::notFoundText());
     std::unique_ptr<fixture::Unwritable> lock;
@@ -166,7 +168,9 @@ TEST_F(MainWindowTest, FaultMatrix) {
         }
         dialogs.questions.clear();
         save();
-        EXPECT_EQ(dialogs.questions, QStringList());
+        // No question whether another program changed the file: the bytes were this program's.
+        for (const QString& q : dialogs.questions)
+            EXPECT_FALSE(q.contains("changed on disk")) << q.toStdString();
         EXPECT_EQ(window->statusText(), "Save succesful");
         EXPECT_FALSE(window->isWindowModified());
         EXPECT_EQ(fixture::readFile(path)[RankOffset], 8);

@@ -22,6 +22,11 @@ Bytes nameField(const Bytes& pilot) { return Bytes(pilot.begin(), pilot.begin() 
 class SaveTest : public MainWindowTest {
   protected:
     // A noisy pilot with missions 2 and 4 skipped and mission 5 current, loaded.
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // These tests are about the bytes: the player saves whatever progress a save takes.
+        dialogs.confirmOtherwise = true;
+    }
     std::filesystem::path loadNoisy(std::uint32_t seed) {
         original = fixture::noisePilot(seed);
         fixture::setName(original, "Keyan");
@@ -157,13 +162,34 @@ TEST_F(SaveTest, ARenameKeepsEverythingElseTheFileHolds) {
     EXPECT_EQ(fixture::readFile(backupFiles()[0]), pilot);
 }
 
-TEST_F(SaveTest, MovingTheCurrentMissionBackClearsLaterMissions) {
+TEST_F(SaveTest, MovingTheCurrentMissionBackAsksFirstThenClearsLaterMissions) {
     auto path = loadNoisy(8);
+    dialogs.confirmOtherwise = false;
     missionList()->setCurrentIndex(2);
+    save();  // Cancel
+    EXPECT_EQ(
+        dialogs.questions,
+        QStringList({"Saving marks missions 3 to 4 as not flown and forgets 1 mission skip."}));
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(backupFiles().empty());
+
+    dialogs.nextConfirm.push_back(true);
     save();
     EXPECT_EQ(fixture::statuses(fixture::readFile(path)), progress({1, 2}));
+    EXPECT_EQ(window->statusText(), "Save succesful");
+
+    // Forward takes nothing: no question.
+    dialogs.questions.clear();
+    missionList()->setCurrentIndex(6);
+    save();
+    EXPECT_EQ(dialogs.questions, QStringList());
+    dialogs.nextConfirm.push_back(true);
     missionList()->setCurrentIndex(0);
     save();
+    EXPECT_EQ(
+        dialogs.questions,
+        QStringList({"Saving marks missions 1 to 6 as not flown and forgets 1 mission skip."}));
     EXPECT_EQ(fixture::statuses(fixture::readFile(path)), progress({}));
 }
 

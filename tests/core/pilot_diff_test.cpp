@@ -60,7 +60,7 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
              p[missionStatusOffset(60)] = 5;
          },
          {"current mission: 41 → 44", "missions 41–43: not flown → completed",
-          "mission 60: not flown → status 5"}},
+          "mission 60: not flown → unknown status"}},
         {"the game's records",
          [](Bytes& p) {
              for (std::size_t i = 1000; i < 2204; ++i) p[i] ^= 0xFF;
