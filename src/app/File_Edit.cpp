@@ -15,10 +15,14 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QValidator>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "About.h"
 #include "Dialogs.h"
@@ -141,6 +145,8 @@ void TMainForm::createMenu() {
     Loadpilot1 =
         addCommand(File1, "Loadpilot1", QStringLiteral("&Load"), &TMainForm::Loadpilot1Click);
     Loadpilot1->setShortcut(keyFor(QKeySequence::Open, "Ctrl+O"));
+    Reload1 = addCommand(File1, "Reload1", QStringLiteral("Reloa&d"), &TMainForm::Reload1Click);
+    Reload1->setShortcut(keyFor(QKeySequence::Refresh, "F5"));
     Openrecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
     Openrecent1->setObjectName(QStringLiteral("Openrecent1"));
     Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
@@ -157,6 +163,21 @@ void TMainForm::createMenu() {
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
     Exit1->setShortcut(keyFor(QKeySequence::Quit, "Ctrl+Q"));
+
+    history_ = new QUndoStack(this);
+    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Undo1 = history_->createUndoAction(this, QStringLiteral("&Undo"));
+    Undo1->setObjectName(QStringLiteral("Undo1"));
+    Undo1->setShortcut(QKeySequence::Undo);
+    Redo1 = history_->createRedoAction(this, QStringLiteral("&Redo"));
+    Redo1->setObjectName(QStringLiteral("Redo1"));
+    Redo1->setShortcut(QKeySequence::Redo);
+    Edit1->addAction(Undo1);
+    Edit1->addAction(Redo1);
+    Edit1->addSeparator();
+    Revertall1 = addCommand(Edit1, "Revertall1", QStringLiteral("Re&vert All Changes"),
+                            &TMainForm::Revertall1Click);
 
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -231,9 +252,9 @@ void TMainForm::createControls() {
     cmbSkips = addList("cmbSkips", Label6, 176);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setCurrentIndex(-1);
     // Connected once every box exists: the title tells whether they differ from the file.
-    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { updateModified(); });
+    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { boxChanged(edtPilotName); });
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission, cmbSkips}) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this] { updateModified(); });
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { boxChanged(box); });
     }
 
     setTabOrder(edtPilotName, cmbRating);
@@ -407,6 +428,9 @@ void TMainForm::clearLists() {
 
 void TMainForm::resetToNoPilot() {
     unwatch();
+    history_->clear();
+    recorded_.clear();
+    loadedValues_.clear();
     clearLists();
     PilotLoaded = false;
     PilotSnapshot.clear();
@@ -420,7 +444,7 @@ void TMainForm::resetToNoPilot() {
 
 void TMainForm::setPilotCommandsEnabled(bool enabled) {
     // Restore Backup stays enabled: it is most needed when a pilot cannot be loaded.
-    for (QAction* action : {Savepilot1, Close1}) {
+    for (QAction* action : {Savepilot1, Close1, Reload1, Revertall1}) {
         if (action) action->setEnabled(enabled);
     }
 }
@@ -451,10 +475,139 @@ bool TMainForm::hasUnsavedEdits() const {
 void TMainForm::updateModified() {
     try {
         setWindowModified(hasUnsavedEdits());
+        markChanges();
     } catch (const std::exception&) {
         // A snapshot is always a pilot file's content while a pilot is loaded.
         setWindowModified(true);
     }
+}
+
+namespace {
+
+// One change of one box, as Undo and Redo replay it. Keys typed into the name box one after
+// another are one change.
+class BoxChange : public QUndoCommand {
+  public:
+    BoxChange(std::function<void(const QVariant&)> apply, QWidget* box, QVariant before,
+              QVariant after, const QString& label)
+        : QUndoCommand(label),
+          apply_(std::move(apply)),
+          box_(box),
+          before_(std::move(before)),
+          after_(std::move(after)) {}
+    void undo() override { apply_(before_); }
+    void redo() override { apply_(after_); }
+    int id() const override { return box_->inherits("QLineEdit") ? 1 : -1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const BoxChange*>(other);
+        if (next->box_ != box_) return false;
+        after_ = next->after_;
+        return true;
+    }
+
+  private:
+    std::function<void(const QVariant&)> apply_;
+    QWidget* box_;
+    QVariant before_, after_;
+};
+
+}  // namespace
+
+QVariant TMainForm::boxValue(QWidget* box) {
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
+    return static_cast<QComboBox*>(box)->currentIndex();
+}
+
+void TMainForm::setBoxValue(QWidget* box, const QVariant& value) {
+    // Replaying a step is no new step.
+    const bool wasFilling = std::exchange(filling_, true);
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        edit->setText(value.toString());
+    } else {
+        static_cast<QComboBox*>(box)->setCurrentIndex(value.toInt());
+    }
+    recorded_[box] = value;
+    filling_ = wasFilling;
+    updateModified();
+}
+
+void TMainForm::boxChanged(QWidget* box) {
+    if (!filling_ && PilotLoaded) {
+        const QVariant after = boxValue(box);
+        const QVariant before = recorded_.count(box) ? recorded_[box] : after;
+        recorded_[box] = after;
+        if (before != after) {
+            const QString label = box->accessibleName().remove(QLatin1Char(':'));
+            history_->push(new BoxChange([this, box](const QVariant& v) { setBoxValue(box, v); },
+                                         box, before, after, label));
+        }
+    }
+    updateModified();
+}
+
+void TMainForm::startHistory() {
+    history_->clear();
+    recorded_.clear();
+    for (QWidget* box : std::initializer_list<QWidget*>{edtPilotName, cmbRating, cmbRank, cmbMedals,
+                                                        cmbMission, cmbSkips}) {
+        recorded_[box] = boxValue(box);
+    }
+    loadedValues_ = recorded_;
+}
+
+void TMainForm::markChanges() {
+    const bool loaded = PilotLoaded && !PilotSnapshot.empty();
+    const pilot_io::Pilot was = loaded ? pilot_io::parse(PilotSnapshot) : pilot_io::Pilot{};
+    const pilot_edit::Edit asLoaded = pilot_edit::asLoaded(was);
+    const std::optional<pilot_edit::Edit> now = currentEdit();
+    struct Mark {
+        QLabel* label;
+        QWidget* box;
+        bool changed;
+        QString loadedText;
+    };
+    const Mark marks[] = {
+        {Label1, edtPilotName, now && now->name != asLoaded.name, pilot_text::nameToText(was.name)},
+        {Label3, cmbRating, now && now->rank != asLoaded.rank,
+         pilot_text::title(RankTitles, was.rank)},
+        {Label2, cmbRank, now && now->rating != asLoaded.rating,
+         pilot_text::title(RatingTitles, was.rating)},
+        {Label4, cmbMedals, now && now->medal != asLoaded.medal,
+         pilot_text::title(MedalTitles, was.medal)},
+        {Label5, cmbMission, now && now->currentMission != asLoaded.currentMission,
+         pilot_text::title(MissionTitles, was.currentMission - 1)},
+        {Label6, cmbSkips, now && now->keepSkips != asLoaded.keepSkips,
+         QString::number(asLoaded.keepSkips ? was.skippedMissions.size() : 0)},
+    };
+    for (const Mark& m : marks) {
+        QFont font = m.label->font();
+        font.setBold(m.changed);
+        m.label->setFont(font);
+        const QString said =
+            m.changed ? QStringLiteral("Changed; loaded: %1").arg(m.loadedText) : QString();
+        m.box->setToolTip(m.changed ? QStringLiteral("Loaded: %1").arg(m.loadedText) : QString());
+        m.box->setAccessibleDescription(said);
+    }
+}
+
+void TMainForm::Revertall1Click() {
+    if (!PilotLoaded || !hasUnsavedEdits()) return;
+    // One step, which Undo takes back whole.
+    history_->beginMacro(QStringLiteral("Revert All Changes"));
+    for (const auto& [box, value] : loadedValues_) {
+        if (boxValue(box) == value) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+            edit->setText(value.toString());
+        } else {
+            static_cast<QComboBox*>(box)->setCurrentIndex(value.toInt());
+        }
+    }
+    history_->endMacro();
+}
+
+void TMainForm::Reload1Click() {
+    if (!PilotLoaded || !maybeSave()) return;
+    loadPath(pilot_text::displayPath(PilotFile.path()));
 }
 
 bool TMainForm::maybeSave() {
@@ -543,6 +696,7 @@ void TMainForm::setSnapshot(pilot_io::Bytes content) {
 }
 
 void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
+    const bool wasFilling = std::exchange(filling_, true);
     PilotName = pilot.name;
     edtPilotName->setEnabled(true);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setEnabled(true);
@@ -567,6 +721,8 @@ void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
         cmbSkips->addItem(QString::number(SkipCount));
         cmbSkips->setCurrentIndex(1);
     }
+    filling_ = wasFilling;
+    startHistory();
     setPilotCommandsEnabled(true);
     updateModified();
 }

@@ -4,6 +4,8 @@
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
+#include <QVariant>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QUndoStack;
 class NameValidator;
 
 // State shared by the main window's commands, for the whole run.
@@ -63,6 +66,8 @@ class TMainForm : public QMainWindow {
     bool hasUnsavedEdits() const;
 
     void Loadpilot1Click();
+    void Reload1Click();
+    void Revertall1Click();
     void Savepilot1Click();
     void Close1Click();
     void Restorebackup1Click();
@@ -112,6 +117,15 @@ class TMainForm : public QMainWindow {
     // The boxes as an edit; nullopt while no pilot is loaded.
     std::optional<pilot_edit::Edit> currentEdit() const;
     void updateModified();
+    // A box changed: one step for Undo, unless the program itself is filling the boxes.
+    void boxChanged(QWidget* box);
+    // A box's value as Undo keeps it, and back.
+    static QVariant boxValue(QWidget* box);
+    void setBoxValue(QWidget* box, const QVariant& value);
+    // The boxes as the load or save filled them: a fresh history, nothing marked.
+    void startHistory();
+    // Marks each box that differs from the file as loaded, and says what it held.
+    void markChanges();
     QString loadedFileName() const;
     void loadPending();
     void openRecent();
@@ -126,6 +140,13 @@ class TMainForm : public QMainWindow {
     void setSnapshot(pilot_io::Bytes content);
 
     bool activated_ = false;
+    QUndoStack* history_ = nullptr;
+    // Each box's value as the history last recorded it.
+    std::map<QWidget*, QVariant> recorded_;
+    // Each box's value as the load or save left it.
+    std::map<QWidget*, QVariant> loadedValues_;
+    // Set while the program fills the boxes: those changes are no steps.
+    bool filling_ = false;
     // The path a guarded command loads: commands take no arguments.
     QString pendingPath_;
     QFileSystemWatcher watcher_;
@@ -152,12 +173,17 @@ class TMainForm : public QMainWindow {
 
     QMenu* File1 = nullptr;
     QAction* Loadpilot1 = nullptr;
+    QAction* Reload1 = nullptr;
     QMenu* Openrecent1 = nullptr;
     QAction* Savepilot1 = nullptr;
     QAction* Close1 = nullptr;
     QAction* Restorebackup1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* Revertall1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;

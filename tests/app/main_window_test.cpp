@@ -96,10 +96,18 @@ TEST_F(MainWindowTest, Menus) {
     for (QAction* a : file->actions())
         fileItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
     for (QAction* a : help->actions()) helpItems << a->objectName() + " " + a->text();
-    EXPECT_EQ(fileItems, QStringList({"Loadpilot1 &Load", "Openrecent1 Open &Recent",
-                                      "Savepilot1 &Save", "Close1 &Close",
-                                      "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
+    EXPECT_EQ(fileItems,
+              QStringList({"Loadpilot1 &Load", "Reload1 Reloa&d", "Openrecent1 Open &Recent",
+                           "Savepilot1 &Save", "Close1 &Close", "Restorebackup1 Restore &Backup...",
+                           "-", "Exit1 E&xit"}));
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
+    QStringList bar, editItems;
+    for (QAction* a : window->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Help"}));
+    for (QAction* a : window->findChild<QMenu*>("Edit1")->actions())
+        editItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
+    EXPECT_EQ(editItems,
+              QStringList({"Undo1 &Undo", "Redo1 &Redo", "-", "Revertall1 Re&vert All Changes"}));
 }
 
 TEST_F(MainWindowTest, SaveAndCloseAreGreyedOutWithoutAPilot) {

@@ -1,0 +1,106 @@
+// What the player changed is marked, and each change can be taken back and done again.
+#include <QLabel>
+
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+class HistoryTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        original = fixture::noisePilot(61);
+        fixture::setName(original, "Keyan");
+        original[RankOffset] = 2;
+        original[RatingOffset] = 4;
+        original[MedalOffset] = 0;
+        fixture::setMissions(original, {1, 2, 1});
+        path = dir.write("KEYAN.plt", original);
+        load(path);
+    }
+    // The boxes' values, in the window's order.
+    QStringList boxes() const {
+        return {nameBox()->text(),
+                QString::number(rankList()->currentIndex()),
+                QString::number(ratingList()->currentIndex()),
+                QString::number(medalList()->currentIndex()),
+                QString::number(missionList()->currentIndex()),
+                QString::number(skipsList()->currentIndex())};
+    }
+    bool bold(const char* label) const { return window->findChild<QLabel*>(label)->font().bold(); }
+    Bytes original;
+    std::filesystem::path path;
+};
+
+TEST_F(HistoryTest, UndoRedoAndRevertTakeEachChangeBackAndForth) {
+    const QStringList loaded = boxes();
+    nameBox()->selectAll();
+    type(nameBox(), "Wedge");  // one step, however many keys
+    rankList()->setCurrentIndex(5);
+    medalList()->setCurrentIndex(3);
+    const QStringList edited = boxes();
+    EXPECT_TRUE(window->isWindowModified());
+
+    trigger("Undo1");
+    EXPECT_EQ(medalList()->currentIndex(), 0);
+    EXPECT_EQ(rankList()->currentIndex(), 5);
+    trigger("Undo1");
+    trigger("Undo1");
+    EXPECT_EQ(boxes(), loaded);
+    EXPECT_FALSE(window->isWindowModified());
+    for (int i = 0; i < 3; ++i) trigger("Redo1");
+    EXPECT_EQ(boxes(), edited);
+
+    // Revert is a step of its own.
+    trigger("Revertall1");
+    EXPECT_EQ(boxes(), loaded);
+    EXPECT_FALSE(window->isWindowModified());
+    trigger("Undo1");
+    EXPECT_EQ(boxes(), edited);
+
+    // A save starts a fresh history.
+    save();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_FALSE(window->findChild<QAction*>("Undo1")->isEnabled());
+    trigger("Undo1");
+    EXPECT_EQ(boxes(), edited);
+}
+
+TEST_F(HistoryTest, AChangedBoxIsMarkedAndSaysWhatWasLoaded) {
+    EXPECT_FALSE(bold("Label3"));
+    rankList()->setCurrentIndex(6);
+    EXPECT_TRUE(bold("Label3"));
+    EXPECT_FALSE(bold("Label1"));
+    EXPECT_EQ(rankList()->toolTip(), "Loaded: Flight Officer");
+    EXPECT_EQ(rankList()->accessibleDescription(), "Changed; loaded: Flight Officer");
+    skipsList()->setCurrentIndex(0);
+    EXPECT_TRUE(bold("Label6"));
+    EXPECT_EQ(skipsList()->toolTip(), "Loaded: 1");
+
+    rankList()->setCurrentIndex(2);  // back to what was loaded
+    EXPECT_FALSE(bold("Label3"));
+    EXPECT_TRUE(rankList()->toolTip().isEmpty());
+    EXPECT_TRUE(rankList()->accessibleDescription().isEmpty());
+}
+
+TEST_F(HistoryTest, ReloadReadsTheFileAgainAfterAskingAboutEdits) {
+    Bytes game = original;
+    game[RatingOffset] = 12;
+    medalList()->setCurrentIndex(2);
+    fixture::writeFile(path, game);
+
+    trigger("Reload1");  // the question is cancelled
+    EXPECT_EQ(dialogs.questions, QStringList({"KEYAN.plt has unsaved changes."}));
+    EXPECT_EQ(medalList()->currentIndex(), 2);
+
+    dialogs.nextUnsaved.push_back(Dialogs::Unsaved::Discard);
+    trigger("Reload1");
+    EXPECT_EQ(ratingList()->currentIndex(), 12);
+    EXPECT_EQ(medalList()->currentIndex(), 0);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_FALSE(window->findChild<QAction*>("Undo1")->isEnabled());
+    EXPECT_EQ(fixture::readFile(path), game);
+}
