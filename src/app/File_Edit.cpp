@@ -884,30 +884,51 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
                                    QStringLiteral("There are no backups of %1 yet.").arg(name));
         return;
     }
-    TfrmRestore frmRestore(list, this);
+    std::optional<pilot_io::Bytes> now;
+    try {
+        now = pilot_io::readPilotFile(pilotPath);
+    } catch (const std::exception&) {
+        // Damaged or gone: restored all the same.
+    }
+    TfrmRestore frmRestore(list, now, this);
     if (Dialogs::current().exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
     const backups::Backup chosen = *frmRestore.chosen();
 
-    QString doubt;
+    // What the restore takes and gives, asked before anything is written.
+    QString question =
+        QStringLiteral("Restore %1 to the copy made %2?").arg(name, madeText(chosen.made).left(16));
     if (chosen.origin == backups::Origin::Elsewhere) {
-        doubt = QStringLiteral("This copy is of the pilot %1 in another folder, %2.")
-                    .arg(name, QDir::toNativeSeparators(pilot_text::displayPath(os_file::utf8Path(
-                                   os_file::fsPath(chosen.pilotPath).parent_path()))));
+        question +=
+            QStringLiteral(" This copy is of the pilot %1 in another folder, %2.")
+                .arg(name, QDir::toNativeSeparators(pilot_text::displayPath(os_file::utf8Path(
+                               os_file::fsPath(chosen.pilotPath).parent_path()))));
     } else if (chosen.origin == backups::Origin::EarlierVersion) {
-        doubt = QStringLiteral(
-                    "This copy was made by an earlier version, which did not record "
-                    "the pilot's folder: it may be of another pilot named %1.")
-                    .arg(name);
+        question += QStringLiteral(
+                        " This copy was made by an earlier version, which did not record "
+                        "the pilot's folder: it may be of another pilot named %1.")
+                        .arg(name);
     }
-    if (!chosen.isPilotFile) {
-        doubt += (doubt.isEmpty() ? QString() : QStringLiteral(" ")) +
-                 QStringLiteral("This copy is not a pilot file.");
+    const std::optional<pilot_io::Bytes> copy = [&]() -> std::optional<pilot_io::Bytes> {
+        try {
+            return pilot_io::readPilotFile(chosen.path);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }();
+    if (!copy) {
+        question += QStringLiteral(" This copy is not a pilot file.");
+    } else if (now) {
+        const pilot_diff::Difference d = pilot_diff::compare(*now, *copy);
+        std::vector<std::string> changes = pilot_diff::lines(d);
+        if (d.otherBytes > 0) changes.back() += " (the game's records since then)";
+        QStringList said;
+        for (const std::string& line : changes) said << QString::fromStdString(line);
+        if (!said.isEmpty()) question += QLatin1Char(' ') + said.join(QStringLiteral("; ")) + '.';
     }
-    if (!doubt.isEmpty() &&
-        !Dialogs::current().confirm(this, doubt + QStringLiteral(" Restore it over %1?").arg(name),
-                                    QStringLiteral("&Restore"))) {
-        return;
-    }
+    question += now || QFileInfo::exists(pilot_text::displayPath(pilotPath))
+                    ? QStringLiteral(" The file as it is now is backed up first.")
+                    : QStringLiteral(" There is no file now: it is made anew.");
+    if (!Dialogs::current().confirm(this, question, QStringLiteral("&Restore"))) return;
 
     if (!PilotLoaded) PilotFile.assign(pilotPath);
     try {

@@ -2,12 +2,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "pilot_io.h"
 #include "pilot_layout.h"
@@ -30,15 +34,25 @@ QString whose(const backups::Backup& backup) {
     return {};
 }
 
-QStringList describe(const backups::Backup& backup) {
+// The seven cells of a pilot's row after the first: name, rank, rating, medal, current mission,
+// skips used; empty when the file is no pilot file.
+QStringList cells(const std::optional<pilot_io::Bytes>& content) {
     using namespace pilot_layout;
-    const QString when = madeText(backup.made);
+    if (!content) return {QStringLiteral("(not a pilot file)"), {}, {}, {}, {}, {}};
+    const pilot_io::Pilot pilot = pilot_io::parse(*content);
+    return {pilot_text::nameToText(pilot.name),
+            pilot_text::title(RankTitles, pilot.rank),
+            pilot_text::title(RatingTitles, pilot.rating),
+            pilot_text::title(MedalTitles, pilot.medal),
+            pilot_text::title(MissionTitles, pilot.currentMission - 1),
+            QString::number(pilot.skippedMissions.size())};
+}
+
+std::optional<pilot_io::Bytes> readCopy(const std::string& path) {
     try {
-        const pilot_io::Pilot pilot = pilot_io::parse(pilot_io::readPilotFile(backup.path));
-        return {when, pilot_text::nameToText(pilot.name), pilot_text::title(RankTitles, pilot.rank),
-                pilot_text::title(MissionTitles, pilot.currentMission - 1), whose(backup)};
+        return pilot_io::readPilotFile(path);
     } catch (const std::exception&) {
-        return {when, QStringLiteral("(not a pilot file)"), {}, {}, whose(backup)};
+        return std::nullopt;
     }
 }
 
@@ -57,19 +71,47 @@ QString madeText(backups::TimePoint made) {
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list, QWidget* parent)
+TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
+                         const std::optional<pilot_io::Bytes>& now, QWidget* parent)
     : QDialog(parent), list_(list) {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("Restore backup"));
+    setSizeGripEnabled(true);
+
+    auto* intro =
+        new QLabel(QStringLiteral("Each copy is the pilot as it was just before a save or "
+                                  "restore at that time."),
+                   this);
+    intro->setObjectName(QStringLiteral("lblRestoreIntro"));
+    intro->setWordWrap(true);
 
     lstBackups = new QTreeWidget(this);
     lstBackups->setObjectName(QStringLiteral("lstBackups"));
     lstBackups->setRootIsDecorated(false);
-    lstBackups->setHeaderLabels({QStringLiteral("Saved"), QStringLiteral("Name"),
-                                 QStringLiteral("Rank"), QStringLiteral("Current mission"),
-                                 QStringLiteral("Copy of the pilot in")});
+    lstBackups->setHeaderLabels(
+        {QStringLiteral("Made"), QStringLiteral("Name"), QStringLiteral("Rank"),
+         QStringLiteral("Rating"), QStringLiteral("Medal"), QStringLiteral("Current mission"),
+         QStringLiteral("Skips used"), QStringLiteral("Copy of the pilot in")});
+    intro->setBuddy(lstBackups);
+
+    // The file as it is now, which each copy is compared with.
+    const QStringList nowCells = now ? cells(now) : QStringList{QStringLiteral("(no pilot file)")};
+    auto* nowItem = new QTreeWidgetItem(QStringList{QStringLiteral("Now")} + nowCells);
+    nowItem->setFlags(nowItem->flags() & ~Qt::ItemIsSelectable);
+    lstBackups->addTopLevelItem(nowItem);
     for (const backups::Backup& backup : list_) {
-        lstBackups->addTopLevelItem(new QTreeWidgetItem(describe(backup)));
+        const QStringList copyCells = cells(readCopy(backup.path));
+        auto* item = new QTreeWidgetItem(QStringList{madeText(backup.made)} + copyCells +
+                                         QStringList{whose(backup)});
+        for (int c = 0; c < copyCells.size(); ++c) {
+            if (c < nowCells.size() && copyCells[c] == nowCells[c]) continue;
+            QFont font = item->font(c + 1);
+            font.setBold(true);
+            item->setFont(c + 1, font);
+            item->setData(c + 1, Qt::AccessibleTextRole,
+                          QStringLiteral("%1, differs from now").arg(copyCells[c]));
+        }
+        lstBackups->addTopLevelItem(item);
     }
     for (int column = 0; column < lstBackups->columnCount(); ++column) {
         lstBackups->resizeColumnToContents(column);
@@ -78,11 +120,11 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list, QWidget* pare
     // ever chosen by hand.
     if (const backups::Backup* newest = backups::newestRestorable(list_)) {
         lstBackups->setCurrentItem(
-            lstBackups->topLevelItem(static_cast<int>(newest - list_.data())));
+            lstBackups->topLevelItem(1 + static_cast<int>(newest - list_.data())));
     }
     connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
 
-    btnRestore = new QPushButton(QStringLiteral("&Restore"), this);
+    btnRestore = new QPushButton(QStringLiteral("&Restore..."), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
     btnRestore->setDefault(true);
     connect(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick);
@@ -91,14 +133,22 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list, QWidget* pare
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
     layout->addWidget(lstBackups);
     layout->addLayout(buttonRow(btnRestore, btnCancel));
-    resize(window_metrics::scaled(QSize(640, 260)));
+    int width = 0;
+    for (int column = 0; column < lstBackups->columnCount(); ++column) {
+        width += lstBackups->columnWidth(column);
+    }
+    // Wide enough for every column, within the screen.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+    resize(std::min(width + window_metrics::scaled(40), room), window_metrics::scaled(300));
     lstBackups->setFocus();
 }
 
 const backups::Backup* TfrmRestore::chosen() const {
-    const int row = lstBackups->indexOfTopLevelItem(lstBackups->currentItem());
+    const int row = lstBackups->indexOfTopLevelItem(lstBackups->currentItem()) - 1;
     if (row < 0 || static_cast<std::size_t>(row) >= list_.size()) return nullptr;
     return &list_[static_cast<std::size_t>(row)];
 }

@@ -1,20 +1,25 @@
-// The Restore backup window: a pilot's backups, newest first, each with when it was made, the
-// name, rank and current mission it holds, and whose copy it is; and, when no pilot is loaded,
-// the window before it that lists the pilots that have backups.
+// The Restore backup window: the file as it is now, then a pilot's backups, newest first, each
+// with when it was made, the six attributes it holds (those that differ from now marked), and
+// whose copy it is; and, when no pilot is loaded, the window before it that lists the pilots
+// that have backups.
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backups.h"
+#include "pilot_io.h"
 
 class QPushButton;
 class QTreeWidget;
 
 class TfrmRestore : public QDialog {
   public:
-    TfrmRestore(const std::vector<backups::Backup>& list, QWidget* parent = nullptr);
+    // `now` is the file as it is now; nullopt when there is none or it is no pilot file.
+    TfrmRestore(const std::vector<backups::Backup>& list, const std::optional<pilot_io::Bytes>& now,
+                QWidget* parent = nullptr);
 
     // The backup chosen; nullptr when none is selected.
     const backups::Backup* chosen() const;

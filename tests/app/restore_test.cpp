@@ -26,8 +26,10 @@ class RestoreTest : public MainWindowTest {
         save();
         ASSERT_EQ(window->statusText(), "Save succesful");
     }
-    // Picks the backup in row `row` of the Restore window and presses its Restore button.
-    void restoreRow(int row) {
+    // Picks the backup `row` (from 0, the newest) in the Restore window, presses its Restore
+    // button and gives `answer` to the question that follows.
+    void restoreRow(int row, bool answer = true) {
+        dialogs.nextConfirm.push_back(answer);
         dialogs.whileShown = [row, this](QDialog& d) {
             auto* list = d.findChild<QTreeWidget*>("lstBackups");
             ASSERT_NE(list, nullptr);
@@ -38,8 +40,11 @@ class RestoreTest : public MainWindowTest {
                     cells << list->topLevelItem(i)->text(c);
                 shownRows << cells.join(" | ");
             }
-            firstSelected = list->currentItem() == list->topLevelItem(0);
-            list->setCurrentItem(list->topLevelItem(row));
+            firstSelected = list->currentItem() == list->topLevelItem(1);
+            for (int c = 1; c < list->columnCount(); ++c) {
+                marked << list->topLevelItem(row + 1)->data(c, Qt::AccessibleTextRole).toString();
+            }
+            list->setCurrentItem(list->topLevelItem(row + 1));
             d.findChild<QPushButton*>("btnRestore")->click();
         };
         trigger("Restorebackup1");
@@ -48,6 +53,7 @@ class RestoreTest : public MainWindowTest {
     Bytes original;
     std::filesystem::path path;
     QStringList shownRows;
+    QStringList marked;  // what a screen reader hears of the chosen row's cells that differ
     bool firstSelected = false;
 };
 
@@ -58,10 +64,17 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
 
     restoreRow(1);  // the older one: the file as loaded
     EXPECT_TRUE(firstSelected);
-    EXPECT_EQ(shownRows, QStringList({"2026-12-16 01:30:00 | Keyan | Lieutenant | "
-                                      "[Prologue] Aeron's Error: Data Recovery | ",
-                                      "2026-12-16 01:30:00 | Keyan | Flight Cadet | "
-                                      "[Prologue] Aeron's Error: Data Recovery | "}));
+    // The noise of the test pilot holds a rating and a medal that have no title.
+    const QString rest =
+        " | Unknown (226) | Unknown (72) | [Prologue] Aeron's Error: Data Recovery | 0 | ";
+    EXPECT_EQ(shownRows, QStringList({"Now | Keyan | Commander" + rest,
+                                      "2026-12-16 01:30:00 | Keyan | Lieutenant" + rest,
+                                      "2026-12-16 01:30:00 | Keyan | Flight Cadet" + rest}));
+    EXPECT_EQ(marked, QStringList({"", "Flight Cadet, differs from now", "", "", "", "", ""}));
+    EXPECT_EQ(
+        dialogs.questions.back(),
+        "Restore KEYAN.plt to the copy made 2026-12-16 01:30? rank: Commander → Flight Cadet. "
+        "The file as it is now is backed up first.");
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 1);
@@ -90,6 +103,15 @@ TEST_F(RestoreTest, CancelDoesNothingAndNoBackupsIsSaid) {
     EXPECT_EQ(backupFiles().size(), 1u);
 }
 
+TEST_F(RestoreTest, TheQuestionBeforeARestoreCanBeDeclined) {
+    saveRank(4);
+    const Bytes saved = fixture::readFile(path);
+    restoreRow(0, false);
+    EXPECT_EQ(fixture::readFile(path), saved);
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_EQ(backupFiles().size(), 1u);
+}
+
 TEST_F(RestoreTest, WhenTheBackupOfTheFileCannotBeMadeNothingIsRestored) {
     saveRank(3);
     const Bytes saved = fixture::readFile(path);
@@ -107,6 +129,7 @@ TEST_F(RestoreTest, WithNoPilotLoadedThePilotIsChosenFirstAndRestoredWhereItWas)
     std::filesystem::remove(path);
 
     QStringList pilots;
+    dialogs.nextConfirm.push_back(true);
     dialogs.whileShown = [&](QDialog& d) {
         if (auto* list = d.findChild<QTreeWidget*>("lstPilots")) {
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -134,14 +157,17 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     std::filesystem::resize_file(path, 1000);  // cut short
 
     dialogs.messages.clear();
-    dialogs.nextConfirm.push_back(true);
+    dialogs.nextConfirm = {true, true};  // restore one? restore this one?
     dialogs.whileShown = [](QDialog& d) { d.findChild<QPushButton*>("btnRestore")->click(); };
     load(path);
     dialogs.whileShown = nullptr;
 
     EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
-    EXPECT_EQ(dialogs.questions.back(),
-              "KEYAN.plt is not a pilot file now, but there are backups of it. Restore one?");
+    EXPECT_EQ(dialogs.questions,
+              QStringList({"KEYAN.plt is not a pilot file now, but there are backups of it. "
+                           "Restore one?",
+                           "Restore KEYAN.plt to the copy made 2026-12-16 01:30? The file as it "
+                           "is now is backed up first."}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     // The damaged file was kept, and is listed as what it is; it is not the one taken by default.
@@ -170,19 +196,19 @@ TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
     bool anySelected = true;
     dialogs.whileShown = [&](QDialog& d) {
         auto* list = d.findChild<QTreeWidget*>("lstBackups");
-        ASSERT_EQ(list->topLevelItemCount(), 2);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
         anySelected = list->currentItem() != nullptr;
-        EXPECT_EQ(list->topLevelItem(0)->text(4),
+        EXPECT_EQ(list->topLevelItem(1)->text(7),
                   QDir::toNativeSeparators(QString::fromStdString(
                       backups::normalPath(fixture::utf8(otherPath.parent_path())))));
-        list->setCurrentItem(list->topLevelItem(0));
+        list->setCurrentItem(list->topLevelItem(1));
         d.findChild<QPushButton*>("btnRestore")->click();
     };
     trigger("Restorebackup1");  // the question is cancelled
     EXPECT_FALSE(anySelected);
     ASSERT_FALSE(dialogs.questions.isEmpty());
-    EXPECT_TRUE(dialogs.questions.back().startsWith(
-        "This copy is of the pilot KEYAN.plt in another folder, "))
+    EXPECT_TRUE(dialogs.questions.back().contains(
+        "? This copy is of the pilot KEYAN.plt in another folder, "))
         << dialogs.questions.back().toStdString();
     EXPECT_EQ(fixture::readFile(path), original);
 
@@ -202,16 +228,17 @@ TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {
     backups::Backup b;
     b.path = fixture::utf8(dir.file("KEYAN-0001-20261216T013000Z.plt"));
     b.isPilotFile = false;
-    TfrmRestore window({b});
+    TfrmRestore window({b}, std::nullopt);
     EXPECT_EQ(window.windowTitle(), "Restore backup");
     auto* restore = window.findChild<QPushButton*>("btnRestore");
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(restore->isDefault());
     auto* list = window.findChild<QTreeWidget*>("lstBackups");
-    EXPECT_EQ(list->topLevelItem(0)->text(1), "(not a pilot file)");
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Now");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "(not a pilot file)");
     // Not preselected: a damaged copy is restored only when chosen.
     EXPECT_EQ(window.chosen(), nullptr);
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentItem(list->topLevelItem(1));
     ASSERT_NE(window.chosen(), nullptr);
     EXPECT_EQ(window.chosen()->path, b.path);
 }
