@@ -35,19 +35,6 @@
 #include "pilot_text.h"
 #include "window_metrics.h"
 
-namespace File_Edit {
-FileBinding PilotFile;
-bool PilotLoaded = false;
-pilot_io::Bytes PilotSnapshot;
-pilot_session::Expected PilotOnDisk;
-std::string PilotName;
-int MissionNumber = 0;
-std::vector<int> SkippedMissions;
-int SkipCount = 0;
-backups::Store Backups;
-}  // namespace File_Edit
-
-using namespace File_Edit;
 using namespace pilot_layout;
 
 // Accepts only names that Windows-1252 can store, so that a save writes exactly what the box shows.
@@ -164,13 +151,12 @@ void TMainForm::createMenu() {
     Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
     Exit1->setShortcut(keyFor(QKeySequence::Quit, "Ctrl+Q"));
 
-    history_ = new QUndoStack(this);
     Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Undo1 = history_->createUndoAction(this, QStringLiteral("&Undo"));
+    Undo1 = document_.History.createUndoAction(this, QStringLiteral("&Undo"));
     Undo1->setObjectName(QStringLiteral("Undo1"));
     Undo1->setShortcut(QKeySequence::Undo);
-    Redo1 = history_->createRedoAction(this, QStringLiteral("&Redo"));
+    Redo1 = document_.History.createRedoAction(this, QStringLiteral("&Redo"));
     Redo1->setObjectName(QStringLiteral("Redo1"));
     Redo1->setShortcut(QKeySequence::Redo);
     Edit1->addAction(Undo1);
@@ -293,7 +279,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
     guarded(&TMainForm::loadPending);
 }
 
-void TMainForm::loadFile(const QString& path) {
+void TMainForm::openFile(const QString& path) {
     pendingPath_ = path;
     guarded(&TMainForm::loadPending);
 }
@@ -302,7 +288,7 @@ void TMainForm::loadPending() {
     const QString path = pendingPath_;
     pendingPath_.clear();
     if (!maybeSave()) return;
-    loadPath(path);
+    loadFile(path);
 }
 
 // Built each time the menu opens: an item must not be deleted while it is being triggered.
@@ -408,9 +394,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormCreate() { guarded(&TMainForm::About1Click); }
 
 void TMainForm::FormActivate() {
-    PilotLoaded = false;
+    document_.PilotLoaded = false;
     clearLists();
-    SkippedMissions.assign(75, 0);
+    document_.SkippedMissions.assign(75, 0);
     StatusBar1->setFocus();
     setStatus(QStringLiteral("No pilot loaded. Select LOAD from the FILE menu to begin"));
 }
@@ -428,14 +414,14 @@ void TMainForm::clearLists() {
 
 void TMainForm::resetToNoPilot() {
     unwatch();
-    history_->clear();
+    document_.History.clear();
     recorded_.clear();
     loadedValues_.clear();
     clearLists();
-    PilotLoaded = false;
-    PilotSnapshot.clear();
-    PilotOnDisk = {};
-    PilotName.clear();
+    document_.PilotLoaded = false;
+    document_.PilotSnapshot.clear();
+    document_.PilotOnDisk = {};
+    document_.PilotName.clear();
     edtPilotName->clear();
     setWindowTitle(kTitle);
     setWindowModified(false);
@@ -450,11 +436,11 @@ void TMainForm::setPilotCommandsEnabled(bool enabled) {
 }
 
 QString TMainForm::loadedFileName() const {
-    return FileNamePart(pilot_text::displayPath(PilotFile.path()));
+    return FileNamePart(pilot_text::displayPath(document_.PilotFile.path()));
 }
 
 std::optional<pilot_edit::Edit> TMainForm::currentEdit() const {
-    if (!PilotLoaded) return std::nullopt;
+    if (!document_.PilotLoaded) return std::nullopt;
     pilot_edit::Edit edit;
     std::optional<std::string> name = pilot_text::textToName(edtPilotName->text());
     // The validator lets no such text in; should one come, it differs from every stored name.
@@ -469,7 +455,7 @@ std::optional<pilot_edit::Edit> TMainForm::currentEdit() const {
 
 bool TMainForm::hasUnsavedEdits() const {
     std::optional<pilot_edit::Edit> edit = currentEdit();
-    return edit && *edit != pilot_edit::asLoaded(pilot_io::parse(PilotSnapshot));
+    return edit && *edit != pilot_edit::asLoaded(pilot_io::parse(document_.PilotSnapshot));
 }
 
 void TMainForm::updateModified() {
@@ -532,21 +518,22 @@ void TMainForm::setBoxValue(QWidget* box, const QVariant& value) {
 }
 
 void TMainForm::boxChanged(QWidget* box) {
-    if (!filling_ && PilotLoaded) {
+    if (!filling_ && document_.PilotLoaded) {
         const QVariant after = boxValue(box);
         const QVariant before = recorded_.count(box) ? recorded_[box] : after;
         recorded_[box] = after;
         if (before != after) {
             const QString label = box->accessibleName().remove(QLatin1Char(':'));
-            history_->push(new BoxChange([this, box](const QVariant& v) { setBoxValue(box, v); },
-                                         box, before, after, label));
+            document_.History.push(
+                new BoxChange([this, box](const QVariant& v) { setBoxValue(box, v); }, box, before,
+                              after, label));
         }
     }
     updateModified();
 }
 
 void TMainForm::startHistory() {
-    history_->clear();
+    document_.History.clear();
     recorded_.clear();
     for (QWidget* box : std::initializer_list<QWidget*>{edtPilotName, cmbRating, cmbRank, cmbMedals,
                                                         cmbMission, cmbSkips}) {
@@ -556,8 +543,9 @@ void TMainForm::startHistory() {
 }
 
 void TMainForm::markChanges() {
-    const bool loaded = PilotLoaded && !PilotSnapshot.empty();
-    const pilot_io::Pilot was = loaded ? pilot_io::parse(PilotSnapshot) : pilot_io::Pilot{};
+    const bool loaded = document_.PilotLoaded && !document_.PilotSnapshot.empty();
+    const pilot_io::Pilot was =
+        loaded ? pilot_io::parse(document_.PilotSnapshot) : pilot_io::Pilot{};
     const pilot_edit::Edit asLoaded = pilot_edit::asLoaded(was);
     const std::optional<pilot_edit::Edit> now = currentEdit();
     struct Mark {
@@ -591,9 +579,9 @@ void TMainForm::markChanges() {
 }
 
 void TMainForm::Revertall1Click() {
-    if (!PilotLoaded || !hasUnsavedEdits()) return;
+    if (!document_.PilotLoaded || !hasUnsavedEdits()) return;
     // One step, which Undo takes back whole.
-    history_->beginMacro(QStringLiteral("Revert All Changes"));
+    document_.History.beginMacro(QStringLiteral("Revert All Changes"));
     for (const auto& [box, value] : loadedValues_) {
         if (boxValue(box) == value) continue;
         if (auto* edit = qobject_cast<QLineEdit*>(box)) {
@@ -602,12 +590,12 @@ void TMainForm::Revertall1Click() {
             static_cast<QComboBox*>(box)->setCurrentIndex(value.toInt());
         }
     }
-    history_->endMacro();
+    document_.History.endMacro();
 }
 
 void TMainForm::Reload1Click() {
-    if (!PilotLoaded || !maybeSave()) return;
-    loadPath(pilot_text::displayPath(PilotFile.path()));
+    if (!document_.PilotLoaded || !maybeSave()) return;
+    loadFile(pilot_text::displayPath(document_.PilotFile.path()));
 }
 
 bool TMainForm::maybeSave() {
@@ -630,7 +618,7 @@ void TMainForm::Close1Click() {
 
 void TMainForm::closePilot() {
     // Nothing to release: the file is open only while a command reads or writes it.
-    if (PilotLoaded) {
+    if (document_.PilotLoaded) {
         edtPilotName->setEnabled(false);
         setStatus(QStringLiteral("No pilot loaded"));
     }
@@ -647,23 +635,18 @@ void TMainForm::Loadpilot1Click() {
         {QStringLiteral("Pilot files (*.plt *.PLT)"), QStringLiteral("All files (*.*)")}, folder);
     if (path.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
-    loadPath(QFileInfo(path).isRelative() ? QDir(folder).filePath(path) : path);
+    loadFile(QFileInfo(path).isRelative() ? QDir(folder).filePath(path) : path);
 }
 
-void TMainForm::loadPath(const QString& path, bool offerRestore) {
+void TMainForm::loadFile(const QString& path, bool offerRestore) {
     try {
         closePilot();
-        PilotFile.assign(pilot_text::nativePath(path));
-        setSnapshot(pilot_session::load(PilotFile));
-        PilotLoaded = true;
-        setWindowTitle(kTitle + QStringLiteral(" - ") +
-                       FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
-                       QStringLiteral("[*]"));
-        showPilot(pilot_io::parse(PilotSnapshot));
-        watch(pilot_text::displayPath(PilotFile.path()));
+        document_.PilotFile.assign(pilot_text::nativePath(path));
+        setSnapshot(pilot_session::load(document_.PilotFile));
+        document_.PilotLoaded = true;
+        showPilot(pilot_io::parse(document_.PilotSnapshot));
+        setCurrentFile(path);
         setStatus(QStringLiteral("Load succesful"));
-        // Kept as the system writes paths (backslashes on Windows): the status tips show them.
-        remember(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
         return;
     } catch (const os_file::NotRegularFile&) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
@@ -679,8 +662,8 @@ void TMainForm::loadPath(const QString& path, bool offerRestore) {
         return;
     }
     // A damaged pilot is what backups are for.
-    const std::string refused = PilotFile.path();
-    if (!offerRestore || !backups::newestRestorable(Backups.list(refused))) return;
+    const std::string refused = document_.PilotFile.path();
+    if (!offerRestore || !backups::newestRestorable(document_.Backups.list(refused))) return;
     const QString question =
         QStringLiteral("%1 is not a pilot file now, but there are backups of it. Restore one?")
             .arg(FileNamePart(path));
@@ -689,36 +672,46 @@ void TMainForm::loadPath(const QString& path, bool offerRestore) {
     }
 }
 
+void TMainForm::setCurrentFile(const QString& path) {
+    setWindowTitle(kTitle + QStringLiteral(" - ") +
+                   FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
+                   QStringLiteral("[*]"));
+    watch(pilot_text::displayPath(document_.PilotFile.path()));
+    // Kept as the system writes paths (backslashes on Windows): the status tips show them.
+    remember(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 void TMainForm::setSnapshot(pilot_io::Bytes content) {
-    PilotSnapshot = std::move(content);
-    PilotOnDisk = {PilotSnapshot, {}};
-    seenOnDisk_ = PilotSnapshot;
+    document_.PilotSnapshot = std::move(content);
+    document_.PilotOnDisk = {document_.PilotSnapshot, {}};
+    seenOnDisk_ = document_.PilotSnapshot;
 }
 
 void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
     const bool wasFilling = std::exchange(filling_, true);
-    PilotName = pilot.name;
+    document_.PilotName = pilot.name;
     edtPilotName->setEnabled(true);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setEnabled(true);
-    const QString name = pilot_text::nameToText(PilotName);
+    const QString name = pilot_text::nameToText(document_.PilotName);
     nameValidator_->setLoadedName(name);
     edtPilotName->setText(name);
     select(cmbRating, RankTitles.size(), pilot.rank);
     select(cmbRank, RatingTitles.size(), pilot.rating);
     select(cmbMedals, MedalTitles.size(), pilot.medal);
 
-    SkippedMissions.assign(75, 0);
-    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(), SkippedMissions.begin());
-    SkipCount = static_cast<int>(pilot.skippedMissions.size());
-    MissionNumber = pilot.currentMission;
-    cmbMission->setCurrentIndex(MissionNumber - 1);
+    document_.SkippedMissions.assign(75, 0);
+    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(),
+              document_.SkippedMissions.begin());
+    document_.SkipCount = static_cast<int>(pilot.skippedMissions.size());
+    document_.MissionNumber = pilot.currentMission;
+    cmbMission->setCurrentIndex(document_.MissionNumber - 1);
 
     cmbSkips->clear();
     cmbSkips->addItem(QStringLiteral("0"));
     cmbSkips->setCurrentIndex(0);
     cmbSkips->setEnabled(true);
-    if (SkipCount > 0) {
-        cmbSkips->addItem(QString::number(SkipCount));
+    if (document_.SkipCount > 0) {
+        cmbSkips->addItem(QString::number(document_.SkipCount));
         cmbSkips->setCurrentIndex(1);
     }
     filling_ = wasFilling;
@@ -741,7 +734,7 @@ void TMainForm::watch(const QString& path) {
 
 std::optional<pilot_io::Bytes> TMainForm::readDisk() const {
     try {
-        return pilot_io::readPilotFile(PilotFile.path());
+        return pilot_io::readPilotFile(document_.PilotFile.path());
     } catch (const std::exception&) {
         // Gone, cut short or unreadable: not what was loaded.
         return std::nullopt;
@@ -749,18 +742,18 @@ std::optional<pilot_io::Bytes> TMainForm::readDisk() const {
 }
 
 void TMainForm::checkDisk() {
-    if (!PilotLoaded) return;
-    const QString path = pilot_text::displayPath(PilotFile.path());
+    if (!document_.PilotLoaded) return;
+    const QString path = pilot_text::displayPath(document_.PilotFile.path());
     if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
     std::optional<pilot_io::Bytes> content = readDisk();
     // This program's own writes, whole or broken off, are no news, and nor is what the last
     // command found.
-    if ((content && PilotOnDisk.matches(*content)) || content == seenOnDisk_) return;
+    if ((content && document_.PilotOnDisk.matches(*content)) || content == seenOnDisk_) return;
     seenOnDisk_ = content;
     if (content && !hasUnsavedEdits()) {
         // Nothing of the player's to lose: the boxes show the file as it is now.
         setSnapshot(std::move(*content));
-        showPilot(pilot_io::parse(PilotSnapshot));
+        showPilot(pilot_io::parse(document_.PilotSnapshot));
         setStatus(QStringLiteral("%1 changed on disk; reloaded").arg(loadedFileName()));
         return;
     }
@@ -768,7 +761,7 @@ void TMainForm::checkDisk() {
 }
 
 void TMainForm::Savepilot1Click() {
-    if (PilotLoaded) WritePilot();
+    if (document_.PilotLoaded) WritePilot();
 }
 
 bool TMainForm::WritePilot() {
@@ -781,14 +774,18 @@ bool TMainForm::WritePilot() {
         Dialogs::current().message(this, QStringLiteral("Pilotname is empty!"));
         return false;
     }
+    return saveFile();
+}
+
+bool TMainForm::saveFile() {
     const pilot_edit::Edit edit = *currentEdit();
     // Moving the current mission back is how a campaign is flown again; the player sees first
     // what it takes.
     std::optional<std::string> lost;
     try {
-        pilot_io::Bytes planned = PilotSnapshot;
-        pilot_io::apply(planned, pilot_edit::plan(pilot_io::parse(PilotSnapshot), edit));
-        lost = pilot_diff::lostProgress(PilotSnapshot, planned);
+        pilot_io::Bytes planned = document_.PilotSnapshot;
+        pilot_io::apply(planned, pilot_edit::plan(pilot_io::parse(document_.PilotSnapshot), edit));
+        lost = pilot_diff::lostProgress(document_.PilotSnapshot, planned);
     } catch (const std::invalid_argument&) {
         // A value with no place in the file: the save below refuses it and says so.
     }
@@ -802,8 +799,8 @@ bool TMainForm::WritePilot() {
     for (;;) {
         pilot_session::SaveResult result;
         try {
-            result =
-                pilot_session::save(PilotFile, PilotSnapshot, edit, Backups, guard, PilotOnDisk);
+            result = pilot_session::save(document_.PilotFile, document_.PilotSnapshot, edit,
+                                         document_.Backups, guard, document_.PilotOnDisk);
         } catch (const pilot_session::SaveError& e) {
             reportSaveFailure(e);
             return false;
@@ -816,7 +813,7 @@ bool TMainForm::WritePilot() {
             case pilot_session::Outcome::ChangedOnDisk:
                 switch (Dialogs::current().askChanged(this, changedOnDiskText())) {
                     case Dialogs::Changed::Reload:
-                        loadPath(pilot_text::displayPath(PilotFile.path()));
+                        loadFile(pilot_text::displayPath(document_.PilotFile.path()));
                         return false;
                     case Dialogs::Changed::SaveAnyway:
                         guard = pilot_session::Guard::Overwrite;
@@ -830,7 +827,7 @@ bool TMainForm::WritePilot() {
                 setSnapshot(std::move(result.content));
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.
-                showPilot(pilot_io::parse(PilotSnapshot));
+                showPilot(pilot_io::parse(document_.PilotSnapshot));
                 setStatus(QStringLiteral("Save succesful"));
                 return true;
         }
@@ -840,7 +837,8 @@ bool TMainForm::WritePilot() {
 QString TMainForm::changedOnDiskText() const {
     QString text = kChanged.arg(loadedFileName());
     if (const std::optional<pilot_io::Bytes> now = readDisk()) {
-        const std::string changes = pilot_diff::summary(pilot_diff::compare(PilotSnapshot, *now));
+        const std::string changes =
+            pilot_diff::summary(pilot_diff::compare(document_.PilotSnapshot, *now));
         if (!changes.empty()) text += QLatin1Char('\n') + QString::fromStdString(changes);
     }
     return text;
@@ -851,7 +849,7 @@ void TMainForm::reportSaveFailure(const pilot_session::SaveError& e) {
     setStatus(QStringLiteral("Save failed"));
     // Bytes that the failed write may have left are this program's own: the next save writes
     // over them after a fresh backup, without asking whether another program changed the file.
-    if (e.stage() == Stage::Write || e.stage() == Stage::Close) PilotOnDisk = e.onDisk();
+    if (e.stage() == Stage::Write || e.stage() == Stage::Close) document_.PilotOnDisk = e.onDisk();
     QString detail = QDir::toNativeSeparators(pilot_text::displayPath(e.path()));
     if (!e.backup().empty()) {
         detail += QStringLiteral("\n\nThe file as it was before is in %1")
@@ -861,11 +859,11 @@ void TMainForm::reportSaveFailure(const pilot_session::SaveError& e) {
 }
 
 void TMainForm::Restorebackup1Click() {
-    if (PilotLoaded) {
-        if (maybeSave()) restoreBackupOf(PilotFile.path());
+    if (document_.PilotLoaded) {
+        if (maybeSave()) restoreBackupOf(document_.PilotFile.path());
         return;
     }
-    const std::vector<backups::Pilot> pilots = Backups.pilots();
+    const std::vector<backups::Pilot> pilots = document_.Backups.pilots();
     if (pilots.empty()) {
         Dialogs::current().message(this, QStringLiteral("There are no backups yet."));
         return;
@@ -878,7 +876,7 @@ void TMainForm::Restorebackup1Click() {
 
 void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     const QString name = FileNamePart(pilot_text::displayPath(pilotPath));
-    const std::vector<backups::Backup> list = Backups.list(pilotPath);
+    const std::vector<backups::Backup> list = document_.Backups.list(pilotPath);
     if (list.empty()) {
         Dialogs::current().message(this,
                                    QStringLiteral("There are no backups of %1 yet.").arg(name));
@@ -930,15 +928,15 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
                     : QStringLiteral(" There is no file now: it is made anew.");
     if (!Dialogs::current().confirm(this, question, QStringLiteral("&Restore"))) return;
 
-    if (!PilotLoaded) PilotFile.assign(pilotPath);
+    if (!document_.PilotLoaded) document_.PilotFile.assign(pilotPath);
     try {
-        pilot_session::restore(PilotFile, chosen.path, Backups);
+        pilot_session::restore(document_.PilotFile, chosen.path, document_.Backups);
     } catch (const pilot_session::SaveError& e) {
         reportSaveFailure(e);
         return;
     }
-    loadPath(pilot_text::displayPath(pilotPath), false);
-    if (PilotLoaded) setStatus(QStringLiteral("Backup restored"));
+    loadFile(pilot_text::displayPath(pilotPath), false);
+    if (document_.PilotLoaded) setStatus(QStringLiteral("Backup restored"));
 }
 
 void TMainForm::Help2Click() {

@@ -4,6 +4,7 @@
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
+#include <QUndoStack>
 #include <QVariant>
 #include <map>
 #include <optional>
@@ -23,30 +24,35 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
-class QUndoStack;
 class NameValidator;
 
-// State shared by the main window's commands, for the whole run.
-namespace File_Edit {
-// The path chosen at the latest load. The file is open only while a command reads or writes it.
-extern FileBinding PilotFile;
-extern bool PilotLoaded;
-// The whole file as the latest load read it, or as the latest save left it: what the boxes are
-// compared with, and what the file must still hold when a save begins.
-extern pilot_io::Bytes PilotSnapshot;
-// What the file is known to hold: the snapshot, or after a save that stopped part-way, the file as
-// it was with any of that save's bytes. A file that differs from it was changed by another program.
-extern pilot_session::Expected PilotOnDisk;
-// The name as read at the latest load or save, without its zero.
-extern std::string PilotName;
-// The current mission found by the latest load or save.
-extern int MissionNumber;
-// Missions found skipped by the latest load, in increasing order, in the first SkipCount entries.
-extern std::vector<int> SkippedMissions;
-extern int SkipCount;
-// Where every write into a pilot is backed up first.
-extern backups::Store Backups;
-}  // namespace File_Edit
+// The pilot being edited: the state that the main window's commands share, and the history of
+// the player's changes.
+struct PilotDocument {
+    // The path chosen at the latest load. The file is open only while a command reads or writes
+    // it.
+    FileBinding PilotFile;
+    bool PilotLoaded = false;
+    // The whole file as the latest load read it, or as the latest save left it: what the boxes are
+    // compared with, and what the file must still hold when a save begins.
+    pilot_io::Bytes PilotSnapshot;
+    // What the file is known to hold: the snapshot, or after a save that stopped part-way, the
+    // file as it was with any of that save's bytes. A file that differs from it was changed by
+    // another program.
+    pilot_session::Expected PilotOnDisk;
+    // The name as read at the latest load or save, without its zero.
+    std::string PilotName;
+    // The current mission found by the latest load or save.
+    int MissionNumber = 0;
+    // Missions found skipped by the latest load, in increasing order, in the first SkipCount
+    // entries.
+    std::vector<int> SkippedMissions;
+    int SkipCount = 0;
+    // Where every write into a pilot is backed up first.
+    backups::Store Backups;
+    // The player's changes since the latest load or save, one step each.
+    QUndoStack History;
+};
 
 class TMainForm : public QMainWindow {
   public:
@@ -57,9 +63,10 @@ class TMainForm : public QMainWindow {
     static QString FileNamePart(const QString& path);
 
     QString statusText() const;
+    PilotDocument& document() { return document_; }
     // Loads a pilot as File > Load does once its dialog has answered: from the command line, a
     // drop or the recent list. Asks about unsaved edits first.
-    void loadFile(const QString& path);
+    void openFile(const QString& path);
     // The folder the Load dialog opens in: that of the pilot loaded last, else the home folder.
     static QString lastFolder();
     // Whether a box differs from what the load found.
@@ -101,7 +108,7 @@ class TMainForm : public QMainWindow {
     void closePilot();
     // The steps of Load after the file dialog; the question has been asked. A file that is
     // refused, and has backups, is offered for restore unless `offerRestore` is false.
-    void loadPath(const QString& path, bool offerRestore = true);
+    void loadFile(const QString& path, bool offerRestore = true);
     // The Restore window for the pilot at `pilotPath`, then the restore and a load of it.
     void restoreBackupOf(const std::string& pilotPath);
     // The question when the file changed on disk since the load, with what changed.
@@ -136,11 +143,15 @@ class TMainForm : public QMainWindow {
     void checkDisk();
     // The pilot file as it is now; nullopt when it is gone or no pilot file.
     std::optional<pilot_io::Bytes> readDisk() const;
+    // The title, the file watcher and the recent pilots for the pilot just loaded.
+    void setCurrentFile(const QString& path);
+    // Writes the boxes into the file, asking first what a save may cost; true once it holds them.
+    bool saveFile();
     // The snapshot, and what the file holds, after a load or save.
     void setSnapshot(pilot_io::Bytes content);
 
+    PilotDocument document_;
     bool activated_ = false;
-    QUndoStack* history_ = nullptr;
     // Each box's value as the history last recorded it.
     std::map<QWidget*, QVariant> recorded_;
     // Each box's value as the load or save left it.

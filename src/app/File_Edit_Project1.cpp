@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     TMainForm MainForm;
     MainForm.show();
     if (!file.isEmpty()) {
-        QTimer::singleShot(0, &MainForm, [&MainForm, file] { MainForm.loadFile(file); });
+        QTimer::singleShot(0, &MainForm, [&MainForm, file] { MainForm.openFile(file); });
     }
     return QApplication::exec();
 }

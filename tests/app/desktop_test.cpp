@@ -30,12 +30,12 @@ QString qPath(const fs::path& p) { return QString::fromStdString(fixture::utf8(p
 }  // namespace
 
 TEST_F(MainWindowTest, LoadFileLoadsAsFileLoadDoes) {
-    window->loadFile(qPath(dir.write("ARG.plt", fixture::zeroPilot())));
+    window->openFile(qPath(dir.write("ARG.plt", fixture::zeroPilot())));
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_EQ(shownTitle(), "Vandrel - ARG.plt");
-    window->loadFile(qPath(dir.file("missing.plt")));
+    window->openFile(qPath(dir.file("missing.plt")));
     EXPECT_EQ(window->statusText(), "Load failed");
-    window->loadFile(qPath(dir.write("short.plt", fixture::zeroPilot(10))));
+    window->openFile(qPath(dir.write("short.plt", fixture::zeroPilot(10))));
     EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
 }
 
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, DroppingOneLocalFileLoadsIt) {
     };
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
     EXPECT_FALSE(drop({QUrl("https://example.org/KEYAN.plt")}));
-    EXPECT_FALSE(File_Edit::PilotLoaded);
+    EXPECT_FALSE(doc().PilotLoaded);
     EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
     EXPECT_EQ(shownTitle(), "Vandrel - DROP.plt");
 }
@@ -97,7 +97,6 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
 
     // Kept across runs.
     window.reset();
-    File_Edit::PilotLoaded = false;
     window = std::make_unique<TMainForm>();
     window->show();
     EXPECT_EQ(recentItems(*window), items);

@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
         {"backup folder cannot be made",
          [this](const fs::path& p, auto&) {
              fixture::writeFile(p.parent_path() / "blocker", {1});
-             File_Edit::Backups = backups::Store(fixture::utf8(p.parent_path() / "blocker" / "b"));
+             doc().Backups = backups::Store(fixture::utf8(p.parent_path() / "blocker" / "b"));
          },
          "", systemText(fixture::notADirectoryText()), "Save failed", Bytes_::Untouched},
         {"disk full during the backup",
@@ -135,8 +135,8 @@ TEST_F(MainWindowTest, FaultMatrix) {
             EXPECT_EQ(dialogs.errors, f.error.isEmpty() ? QStringList() : QStringList(f.error));
         }
         EXPECT_EQ(window->statusText(), f.status);
-        EXPECT_TRUE(File_Edit::PilotLoaded);
-        EXPECT_FALSE(File_Edit::PilotFile.isOpen());
+        EXPECT_TRUE(doc().PilotLoaded);
+        EXPECT_FALSE(doc().PilotFile.isOpen());
 
         // Bytes: every file in the folder is as before, but for the listed bytes of the pilot.
         std::string changed = "none";
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
         lock.reset();
         faults = fixture::Faults{};
         backupFaults = fixture::Faults{};
-        File_Edit::Backups =
+        doc().Backups =
             backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
         if (!f.retryAsIs) {
             fs::remove_all(path);

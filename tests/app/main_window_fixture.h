@@ -44,26 +44,21 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The editor state lives for a whole run; each test starts a fresh one.
-        File_Edit::PilotFile = FileBinding(fixture::faultyOpener(faults));
-        File_Edit::PilotLoaded = false;
-        File_Edit::PilotSnapshot.clear();
-        File_Edit::Backups =
-            backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
-        File_Edit::PilotName.clear();
-        File_Edit::SkippedMissions.clear();
-        File_Edit::SkipCount = 0;
         QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
         window = std::make_unique<TMainForm>();
+        // The pilot's file and its backups go through layers that fail when a test says so.
+        doc().PilotFile.setOpener(fixture::faultyOpener(faults));
+        doc().Backups =
+            backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
         window->show();
     }
     void TearDown() override {
         // The window goes without its close question.
         window->setWindowModified(false);
         window.reset();
-        File_Edit::PilotFile = FileBinding();
-        File_Edit::Backups = backups::Store();
     }
+
+    PilotDocument& doc() const { return window->document(); }
 
     std::filesystem::path backupDir() const { return dir.path() / "backups"; }
     // The copies made, in every pilot's folder, oldest first by name.
@@ -114,7 +109,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     void expectNoPilotState() const {
-        EXPECT_FALSE(File_Edit::PilotLoaded);
+        EXPECT_FALSE(doc().PilotLoaded);
         EXPECT_EQ(window->windowTitle(), "Vandrel");
         EXPECT_FALSE(nameBox()->isEnabled());
         EXPECT_TRUE(nameBox()->text().isEmpty());

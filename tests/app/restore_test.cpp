@@ -81,7 +81,7 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
     EXPECT_FALSE(window->isWindowModified());
 
     // The restore backed up the file first: it can itself be undone.
-    auto list = File_Edit::Backups.list(fixture::utf8(path));
+    auto list = doc().Backups.list(fixture::utf8(path));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.front().sequence, 3u);
     EXPECT_EQ(fixture::readFile(os_file::fsPath(list.front().path)), atRank7);
@@ -146,7 +146,7 @@ TEST_F(RestoreTest, WithNoPilotLoadedThePilotIsChosenFirstAndRestoredWhereItWas)
     EXPECT_EQ(pilots,
               QStringList({QString::fromStdString(backups::normalPath(fixture::utf8(path)))}));
     EXPECT_EQ(fixture::readFile(path), original);
-    EXPECT_TRUE(File_Edit::PilotLoaded);
+    EXPECT_TRUE(doc().PilotLoaded);
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 1);
 }
@@ -171,7 +171,7 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     // The damaged file was kept, and is listed as what it is; it is not the one taken by default.
-    const auto list = File_Edit::Backups.list(fixture::utf8(path));
+    const auto list = doc().Backups.list(fixture::utf8(path));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_FALSE(list.front().isPilotFile);
     EXPECT_EQ(backups::newestRestorable(list), &list[1]);
@@ -180,7 +180,7 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     std::filesystem::resize_file(path, 10);
     load(path);
     EXPECT_EQ(std::filesystem::file_size(path), 10u);
-    EXPECT_FALSE(File_Edit::PilotLoaded);
+    EXPECT_FALSE(doc().PilotLoaded);
 }
 
 TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
@@ -218,8 +218,8 @@ TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 6);
     // This pilot's own folder now holds the copy of it as it was; the other pilot's is untouched.
-    EXPECT_EQ(File_Edit::Backups.list(fixture::utf8(path)).front().origin, backups::Origin::Own);
-    EXPECT_EQ(File_Edit::Backups.list(fixture::utf8(otherPath)).size(), 3u);
+    EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).front().origin, backups::Origin::Own);
+    EXPECT_EQ(doc().Backups.list(fixture::utf8(otherPath)).size(), 3u);
 }
 
 TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {
