@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png for the README: the main window under Xvfb with the sample pilot loaded.
-# Needs a build (build/bin/vandrel, build/samples/SAMPLE.plt), Xvfb, xdotool and ImageMagick.
+# Makes the README's screenshots under Xvfb: docs/screenshot.png, the main window with the sample
+# pilot loaded, and docs/screenshot-restore.png, its Restore window after two saves.
+# Needs a build (build/bin/vandrel, build/bin/vandrel-pilot, build/samples/SAMPLE.plt), Xvfb,
+# xdotool and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 source tests/e2e/x11.sh
 require_tools Xvfb xdotool import
+
+# A copy of the sample, saved twice, with its backups in a folder of the run's own.
+export XDG_DATA_HOME=$work/data
+pilot=$work/SAMPLE.plt
+cp build/samples/SAMPLE.plt "$pilot"
+build/bin/vandrel-pilot set "$pilot" --rank Captain >/dev/null
+build/bin/vandrel-pilot set "$pilot" --rank "Lt. Commander" --medal 3 >/dev/null
 
 start_xvfb
 start_app build/bin/vandrel
@@ -13,11 +22,16 @@ keys "$(wait_window "^About Vandrel$")" Return
 menu "$(wait_window "^Vandrel$")" f l
 dialog=$(wait_window "^Load pilot$")
 xdotool windowfocus --sync "$dialog"
-xdotool type --delay 10 "$PWD/build/samples/SAMPLE.plt"
+xdotool type --delay 10 "$pilot"
 keys "$dialog" Return
 main=$(wait_window "^Vandrel - SAMPLE.plt$")
 sleep 0.5
 import -window "$main" docs/screenshot.png
+menu "$main" f b
+restore=$(wait_window "^Restore backup$")
+sleep 0.5
+import -window "$restore" docs/screenshot-restore.png
+keys "$restore" Escape
 menu "$main" f x
 wait_app_exit
-echo "wrote docs/screenshot.png"
+echo "wrote docs/screenshot.png and docs/screenshot-restore.png"

@@ -116,6 +116,11 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     for (int column = 0; column < lstBackups->columnCount(); ++column) {
         lstBackups->resizeColumnToContents(column);
     }
+    // Whose copy it is, only when some copy is not the pilot's own.
+    const bool allOwn = std::all_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
+        return b.origin == backups::Origin::Own;
+    });
+    lstBackups->setColumnHidden(lstBackups->columnCount() - 1, allOwn);
     // The newest of the pilot's own copies that is a pilot file; another pilot's copy is only
     // ever chosen by hand.
     if (const backups::Backup* newest = backups::newestRestorable(list_)) {
@@ -138,7 +143,7 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     layout->addLayout(buttonRow(btnRestore, btnCancel));
     int width = 0;
     for (int column = 0; column < lstBackups->columnCount(); ++column) {
-        width += lstBackups->columnWidth(column);
+        if (!lstBackups->isColumnHidden(column)) width += lstBackups->columnWidth(column);
     }
     // Wide enough for every column, within the screen.
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
