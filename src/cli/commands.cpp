@@ -80,6 +80,43 @@ std::string readFailure(const std::string& path, const std::exception& e) {
     return shown(path) + ": " + reason(e);
 }
 
+// A path that names a folder, a FIFO, a socket or a device is no file to read or write.
+class NotAFile : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+void requireFileOrNothing(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(os_file::fsPath(path), ec);
+    const char* kind = nullptr;
+    switch (status.type()) {
+        case fs::file_type::directory:
+            kind = "is a directory";
+            break;
+        case fs::file_type::fifo:
+            kind = "is a FIFO";
+            break;
+        case fs::file_type::socket:
+            kind = "is a socket";
+            break;
+        case fs::file_type::block:
+        case fs::file_type::character:
+            kind = "is a device";
+            break;
+        default:
+            return;
+    }
+    throw NotAFile(kind);
+}
+
+// The pilot file at `path`, read whole; NotAFile for anything but a file.
+Bytes readPilot(const std::string& path) {
+    requireFileOrNothing(path);
+    return pilot_io::readPilotFile(path);
+}
+
 void showText(const std::string& path, const Pilot& p, std::ostream& out) {
     out << "file: " << shown(path) << "\n"
         << "name: " << cli_text::printable(p.name) << "\n"
@@ -108,7 +145,7 @@ int show(const Command& command, std::ostream& out, std::ostream& err) {
     bool first = true;
     for (const std::string& path : command.files) {
         try {
-            const Pilot pilot = pilot_io::parse(pilot_io::readPilotFile(path));
+            const Pilot pilot = pilot_io::parse(readPilot(path));
             if (command.json) {
                 objects.push_back(showJson(path, pilot));
             } else {
@@ -162,7 +199,7 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& path : command.files) {
         try {
-            const std::vector<std::string> found = problems(pilot_io::readPilotFile(path));
+            const std::vector<std::string> found = problems(readPilot(path));
             if (found.empty()) out << shown(path) << ": ok\n";
             for (const std::string& problem : found) out << shown(path) << ": " << problem << "\n";
             if (!found.empty() && status == 0) status = ExitProblems;
@@ -184,6 +221,7 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     file.assign(path);
     Bytes snapshot;
     try {
+        requireFileOrNothing(path);
         snapshot = pilot_session::load(file);
     } catch (const std::exception& e) {
         err << "vandrel-pilot: " << readFailure(path, e) << "\n";
@@ -312,6 +350,7 @@ std::string backupJson(const backups::Backup& b, const std::optional<Pilot>& p) 
 int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     try {
+        requireFileOrNothing(path);
         const std::vector<backups::Backup> list = backups::Store().list(path);
         std::error_code ec;
         if (list.empty() && !std::filesystem::exists(os_file::fsPath(path), ec)) {
@@ -342,6 +381,9 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
             out << (objects.empty() ? "]\n" : "\n]\n");
         }
         return 0;
+    } catch (const NotAFile& e) {
+        err << "vandrel-pilot: " << shown(path) << ": " << e.what() << "\n";
+        return ExitFile;
     } catch (const std::exception& e) {
         err << "vandrel-pilot: " << e.what() << "\n";
         return ExitFile;
@@ -382,7 +424,7 @@ int diff(const Command& command, std::ostream& out, std::ostream& err) {
     Bytes before, after;
     for (const std::string* path : {&a, static_cast<const std::string*>(&b)}) {
         try {
-            (path == &a ? before : after) = pilot_io::readPilotFile(*path);
+            (path == &a ? before : after) = readPilot(*path);
         } catch (const std::exception& e) {
             err << "vandrel-pilot: " << readFailure(*path, e) << "\n";
             return ExitFile;
@@ -401,6 +443,7 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     backups::Store store;
     try {
+        requireFileOrNothing(path);
         std::string from;
         if (command.backup) {
             // A bare name is a copy in the pilot's folder; anything else is a path.
@@ -433,6 +476,8 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
             out << "backup: none, the file held that already\n";
         }
         return 0;
+    } catch (const NotAFile& e) {
+        err << "vandrel-pilot: " << shown(path) << ": " << e.what() << "\n";
     } catch (const os_file::FileError& e) {
         err << "vandrel-pilot: " << shown(path)
             << ": not restored: " << (e.path() != path ? shown(e.path()) + ": " : "") << e.what()

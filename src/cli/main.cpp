@@ -1,11 +1,14 @@
 // vandrel-pilot: the pilot files' command-line tool. It shares the editor's core (reading, the
 // write plan, backups and the safe save) and needs no Qt.
+#include <cerrno>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "commands.h"
 #include "options.h"
+#include "text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -46,11 +49,30 @@ std::vector<std::string> arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const cli::Command command = cli::parse(arguments(argc, argv));
+        errno = 0;
         const int status = cli::run(command, std::cout, std::cerr);
         std::cout.flush();
-        return std::cout ? status : cli::ExitFile;
+        if (std::cout) return status;
+        // What was printed is lost, but what was written is not: say which.
+        const std::string reason = std::system_category().message(errno ? errno : EIO);
+        const bool changed =
+            status == 0 && !command.files.empty() &&
+            (command.kind == cli::Kind::Set || command.kind == cli::Kind::Restore) &&
+            !command.set.dryRun;
+        if (changed) {
+            std::cerr << "vandrel-pilot: " << cli_text::printablePath(command.files.front())
+                      << " was changed; could not print the changes: " << reason << "\n";
+        } else {
+            std::cerr << "vandrel-pilot: could not print: " << reason << "\n";
+        }
+        return cli::ExitFile;
     } catch (const cli::UsageError& e) {
-        std::cerr << "vandrel-pilot: " << e.what() << "\n";
+        if (*e.what()) {
+            std::cerr << "vandrel-pilot: " << e.what() << "\n";
+        } else {
+            std::cerr << cli::usageText;
+        }
+        std::cerr << "Try 'vandrel-pilot --help'.\n";
         return cli::ExitUsage;
     } catch (const std::exception& e) {
         std::cerr << "vandrel-pilot: " << e.what() << "\n";

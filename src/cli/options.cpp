@@ -14,6 +14,15 @@ namespace cli {
 
 using namespace pilot_layout;
 
+const char* const usageText =
+    "Usage: vandrel-pilot show [--json] FILE...\n"
+    "       vandrel-pilot check FILE...\n"
+    "       vandrel-pilot set FILE [--name TEXT] [--rank R] [--rating R] [--medal M]\n"
+    "                         [--mission N] [--reset-skips] [--dry-run]\n"
+    "       vandrel-pilot diff [--json] A B\n"
+    "       vandrel-pilot backups [--json] FILE\n"
+    "       vandrel-pilot restore FILE [BACKUP]\n";
+
 const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
     "Reads and changes X-Wing Alliance pilot files (.plt).\n"
@@ -69,7 +78,16 @@ std::string accepted(const std::array<std::string_view, N>& table) {
     return list;
 }
 
-// A title of `table` (any case, whole) or the number of an entry.
+bool containsLetters(std::string_view title, std::string_view part) {
+    if (part.empty() || part.size() > title.size()) return false;
+    for (std::size_t at = 0; at + part.size() <= title.size(); ++at) {
+        if (sameLetters(title.substr(at, part.size()), part)) return true;
+    }
+    return false;
+}
+
+// A title of `table` in any case, whole or by a part that names one title alone, or the number
+// of an entry.
 template <std::size_t N>
 int choice(std::string_view option, std::string_view text,
            const std::array<std::string_view, N>& table) {
@@ -83,7 +101,27 @@ int choice(std::string_view option, std::string_view text,
     for (std::size_t i = 0; i < N; ++i) {
         if (sameLetters(table[i], text)) matches.push_back(static_cast<int>(i));
     }
+    if (matches.empty()) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (containsLetters(table[i], text)) matches.push_back(static_cast<int>(i));
+        }
+    }
     if (matches.size() == 1) return matches.front();
+    std::vector<std::string_view> titles;
+    for (int m : matches) {
+        const std::string_view title = table[static_cast<std::size_t>(m)];
+        if (std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
+    }
+    if (titles.size() > 1) {
+        std::string candidates;
+        for (int m : matches) {
+            candidates += "\n  " + std::to_string(m) + "  " +
+                          cli_text::printable(table[static_cast<std::size_t>(m)]);
+        }
+        throw UsageError(
+            "--" + std::string(option) + " \"" + std::string(text) +
+            "\" is part of several titles; give more of one, or its number:" + candidates);
+    }
     if (matches.empty()) {
         throw UsageError(
             "--" + std::string(option) + " \"" + std::string(text) +
@@ -137,7 +175,7 @@ Option split(const std::string& arg) {
 
 Command parse(const std::vector<std::string>& args) {
     Command command;
-    if (args.empty()) throw UsageError("no command given");
+    if (args.empty()) throw UsageError("");
     const std::string& verb = args.front();
     if (verb == "--help" || verb == "-h" || verb == "help") return only(Kind::Help);
     if (verb == "--version") return only(Kind::Version);

@@ -1,5 +1,5 @@
 // The tool's command line: a command, its options and its files. Anything the tool cannot take
-// is a UsageError whose text names what it accepts.
+// is a UsageError whose text names what it accepts; with no command at all, its text is empty.
 #pragma once
 
 #include <optional>
@@ -38,5 +38,7 @@ struct Command {
 Command parse(const std::vector<std::string>& args);
 
 extern const char* const helpText;
+// The commands' synopsis, for a command line with no command.
+extern const char* const usageText;
 
 }  // namespace cli

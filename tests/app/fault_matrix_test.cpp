@@ -70,9 +70,13 @@ TEST_F(MainWindowTest, FaultMatrix) {
          "Input/output error", "Save failed", Bytes_::OnlyListed, true},
         {"replaced during the save",
          [](const fs::path& p, fixture::Faults& f) {
+             // The old file is moved away (out of the folder the table looks at), as Windows
+             // lets a program do to a file that is open, and a copy takes its place.
              f.beforeNextWrite = [p] {
-                 fs::copy_file(p, fs::path(p) += ".new");
-                 fs::rename(fs::path(p) += ".new", p);
+                 const fs::path away = p.parent_path().parent_path() /
+                                       (p.parent_path().filename().string() + "-moved.plt");
+                 fs::rename(p, away);
+                 fs::copy_file(away, p);
              };
          },
          "", "pilot.plt was replaced while saving; your changes are not in it", "Save failed",

@@ -170,7 +170,7 @@ TEST_F(VandrelPilot, AFileThatCannotBeReadIsReportedAndTheOthersStillShown) {
         EXPECT_NE(r.out.find(good), std::string::npos) << command;
         EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos)
             << command << ": " << r.err;
-        EXPECT_NE(r.err.find(fifo + ": Not a regular file"), std::string::npos) << command;
+        EXPECT_NE(r.err.find(fifo + ": is a FIFO"), std::string::npos) << command;
     }
 }
 
@@ -282,7 +282,6 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         std::string says;
     };
     const Case cases[] = {
-        {{}, "no command given"},
         {{"frob", path}, "the commands are show, check, set, diff, backups and restore"},
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
@@ -563,6 +562,58 @@ TEST_F(VandrelPilot, BackupsOfAFileThatIsNotThereNorEverWasIsAnError) {
                            "\"title\": \"Lieutenant\"}"),
               std::string::npos)
         << one.out;
+}
+
+// The command-line conventions: what each command line exits with and says first on stderr.
+TEST_F(VandrelPilot, FollowsCommandLineConventions) {
+    const std::string path = pilot("KEYAN.plt", keyan());
+    const std::string folder = dir.file("pilots").string();
+    std::filesystem::create_directories(folder);
+    const std::string missing = dir.file("nosuch.plt").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string firstErrLine;
+    };
+    const Case cases[] = {
+        {{}, 2, "Usage: vandrel-pilot show [--json] FILE..."},
+        {{"show", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
+        {{"check", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
+        {{"set", folder, "--rank", "1"}, 3, "vandrel-pilot: " + folder + ": is a directory"},
+        {{"backups", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
+        {{"restore", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
+        {{"diff", path, folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
+        {{"check", "/dev/null"}, 3, "vandrel-pilot: /dev/null: is a device"},
+        {{"restore", path, missing},
+         3,
+         "vandrel-pilot: " + path + ": not restored: " + missing + ": No such file or directory"},
+        {{"set", path, "--medal", "golden wings", "--dry-run"}, 0, ""},
+        {{"set", path, "--rank", "CAPT", "--dry-run"}, 0, ""},
+        {{"set", path, "--rank", "lieut", "--dry-run"},
+         2,
+         "vandrel-pilot: --rank \"lieut\" is part of several titles; give more of one, or its "
+         "number:"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        const std::string first = linesOf(r.err).empty() ? "" : linesOf(r.err).front();
+        EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]) << " " << r.err;
+        EXPECT_EQ(first, c.firstErrLine);
+        if (c.status == 2) {
+            EXPECT_EQ(linesOf(r.err).back(), "Try 'vandrel-pilot --help'.");
+        }
+    }
+    EXPECT_EQ(fixture::readFile(path), keyan());
+
+    // The change is on the disk though its report could not be printed: said on stderr.
+    const pid_t pid = spawn({"set", path, "--rank", "5"}, "/dev/full", dir.file("full.err"));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(slurp(dir.file("full.err")),
+              "vandrel-pilot: " + path +
+                  " was changed; could not print the changes: No space left on device\n");
+    EXPECT_EQ(fixture::readFile(path)[RankOffset], 5);
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {
