@@ -28,6 +28,8 @@ add_custom_target(vandrel_dist ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/vandrel.1.
                                            ${PROJECT_BINARY_DIR}/dist/changelog.gz)
 
 install(TARGETS vandrel vandrel-pilot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${dist}/vandrel-pilot.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vandrel-pilot)
 install(FILES ${dist}/${VANDREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/dist/${VANDREL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
