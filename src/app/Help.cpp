@@ -1,7 +1,11 @@
 #include "Help.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "window_metrics.h"
 
@@ -106,25 +110,40 @@ const QStringList& TfrmHelp::guideLines() {
     return lines;
 }
 
-const QStringList& TfrmHelp::backupLines() {
+const QStringList& TfrmHelp::moreLines() {
     static const QStringList lines = {
         QStringLiteral(""),
         QStringLiteral(""),
-        QStringLiteral("Backups"),
-        QStringLiteral("-----------"),
+        QStringLiteral("Beyond this guide"),
+        QStringLiteral("-----------------"),
         QStringLiteral(
-            "Before every save, Vandrel copies the pilot-file as it is into its own backups"),
+            "Backups: before every save or restore, Vandrel copies the pilot-file as it is into a "
+            "folder of that pilot's own, under ~/.local/share/vandrel/backups on Linux and "
+            "%APPDATA%\\vandrel\\backups on Windows. It keeps the 20 newest copies of each pilot."),
         QStringLiteral(
-            "folder: ~/.local/share/vandrel/backups on Linux, %APPDATA%\\vandrel\\backups on"),
+            "RESTORE BACKUP (FILE menu) shows the file as it is now and each copy of it, with what "
+            "differs in bold, and asks before it writes. With no pilot loaded it first lists the "
+            "pilots that have copies, so that a pilot-file that no longer loads, or is gone, can "
+            "be "
+            "put back. The pilot as it is then is backed up too, so a restore can be undone the "
+            "same way."),
         QStringLiteral(
-            "Windows, in a folder of that pilot's own. It keeps the 20 newest copies of each"),
+            "Changed on disk: when the game writes the pilot-file while it is loaded here, the "
+            "boxes show the file as it is now if you changed nothing. With changes of yours, SAVE "
+            "asks first: RELOAD drops your changes and shows the file, SAVE ANYWAY writes only "
+            "your changes into the file as it is now, CANCEL (Return) leaves both as they are."),
         QStringLiteral(
-            "pilot. To go back to one, select RESTORE BACKUP from the FILE menu: with a pilot"),
+            "OPEN RECENT (FILE menu) lists the 8 pilots loaded last; RELOAD (F5) reads the "
+            "pilot-file again. A box you changed has its label in bold. UNDO (Ctrl+Z) and REDO "
+            "(EDIT menu) take each change back and do it again; REVERT ALL CHANGES puts every box "
+            "back as it was loaded."),
         QStringLiteral(
-            "loaded it lists that pilot's copies; with none, first the pilots that have copies,"),
+            "The command-line tool vandrel-pilot shows, checks, sets, compares and restores "
+            "pilot-files with the same code: see vandrel-pilot --help."),
         QStringLiteral(
-            "so that a pilot-file that no longer loads, or is gone, can be put back. The pilot"),
-        QStringLiteral("as it is then is backed up too, so a restore can be undone the same way."),
+            "Where the pilot-files are: in the game's folder. Under Wine, inside the prefix, for "
+            "example ~/.wine/drive_c/Program Files (x86)/.../X-Wing Alliance; with Proton or "
+            "Steam, in the game's folder under ~/.steam/steam/steamapps/common/."),
     };
     return lines;
 }
@@ -135,7 +154,6 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Vandrel Help"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(window_metrics::scaled(QSize(435, 248)));
 
     // Created first, so that it comes first in the tab order.
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -147,11 +165,26 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
-    // The guide's own line breaks are the only ones: a line wider than the window scrolls.
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the box's width; the box is made wide enough for the guide's longest
+    // line, so that one wraps only on a narrow screen.
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setPlainText((guideLines() + backupLines()).join(QLatin1Char('\n')));
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setPlainText((guideLines() + moreLines()).join(QLatin1Char('\n')));
     place(Memo2, 0, 0, 435, 209);
+    int longest = 0;
+    for (const QString& line : guideLines()) {
+        longest = std::max(longest, Memo2->fontMetrics().horizontalAdvance(line));
+    }
+    const int chrome = 2 * Memo2->frameWidth() +
+                       2 * static_cast<int>(Memo2->document()->documentMargin()) +
+                       Memo2->verticalScrollBar()->sizeHint().width() + window_metrics::scaled(4);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : longest + chrome;
+    const int width = std::clamp(longest + chrome, window_metrics::scaled(435), room);
+    Memo2->resize(width, Memo2->height());
+    btnClose->move(width - window_metrics::scaled(435 - 352), btnClose->y());
+    setFixedSize(width, window_metrics::scaled(248));
 
     btnClose->setFocus();
     window_metrics::centerOnScreen(this);

@@ -13,8 +13,8 @@ class TfrmHelp : public QDialog {
 
     // The guide, one entry a line; trailing spaces belong to the lines.
     static const QStringList& guideLines();
-    // The paragraph on backups that follows the guide.
-    static const QStringList& backupLines();
+    // What the program does beyond the guide, a paragraph a line, after it.
+    static const QStringList& moreLines();
 
   private:
     void btnCloseClick();

@@ -1,9 +1,13 @@
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "About.h"
 #include "Help.h"
@@ -125,18 +129,50 @@ TEST(HelpWindow, ShowsTheGuideReadOnly) {
     QStringList expected;
     for (const char* line : kGuide) expected << QString::fromLatin1(line);
     ASSERT_EQ(expected.size(), 76);
-    // The guide as it stands, then the paragraph on backups.
+    // The guide as it stands, then what the program does beyond it.
     const QStringList shown = memo->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(shown.mid(0, 76), expected);
-    EXPECT_EQ(shown.mid(76), TfrmHelp::backupLines());
-    EXPECT_TRUE(shown.join(' ').contains("RESTORE BACKUP"));
+    EXPECT_EQ(shown.mid(76), TfrmHelp::moreLines());
+    for (const char* topic : {"RESTORE BACKUP", "SAVE ANYWAY", "OPEN RECENT", "RELOAD", "UNDO",
+                              "vandrel-pilot", "Proton", "Wine"}) {
+        EXPECT_TRUE(shown.join(' ').contains(topic)) << topic;
+    }
     EXPECT_TRUE(memo->isReadOnly());
-    // The guide's lines are never wrapped a second time.
-    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(memo->document()->lineCount(), shown.size());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(help.windowTitle(), "Vandrel Help");
     EXPECT_EQ(help.minimumSize(), help.maximumSize());
+}
+
+// Each line of the guide fits the box as it opens; made narrow, the box wraps them, and it never
+// scrolls sideways.
+TEST(HelpWindow, LongLinesWrapAtTheBoxsWidthOnly) {
+    TfrmHelp help;
+    help.show();
+    QTest::qWait(20);
+    auto* memo = help.findChild<QPlainTextEdit*>("Memo2");
+    // A block is laid out once it has been scrolled into view.
+    auto linesOfBlock = [memo](int block) {
+        QTextCursor at(memo->document()->findBlockByNumber(block));
+        memo->setTextCursor(at);
+        memo->ensureCursorVisible();
+        QTest::qWait(5);
+        return memo->document()->findBlockByNumber(block).layout()->lineCount();
+    };
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+    int longest = 0;
+    for (int i = 0; i < 76; ++i) {
+        EXPECT_EQ(linesOfBlock(i), 1) << "guide line " << i + 1;
+        const auto width = [memo](int line) {
+            return memo->fontMetrics().horizontalAdvance(TfrmHelp::guideLines()[line]);
+        };
+        if (width(i) > width(longest)) longest = i;
+    }
+    EXPECT_GT(linesOfBlock(80), 1) << "a paragraph after the guide wraps";
+    memo->resize(memo->width() / 2, memo->height());
+    QTest::qWait(20);
+    EXPECT_GT(linesOfBlock(longest), 1);
+    EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
 }
 
 TEST(HelpWindow, CloseButtonComesFirstAndClosesIt) {
