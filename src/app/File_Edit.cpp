@@ -259,7 +259,10 @@ void TMainForm::createControls() {
     statusLabel_->setObjectName(QStringLiteral("statusText"));
     // A permanent label, not a temporary message: hovering a menu item must not erase the outcome
     // of the last command.
-    StatusBar1->addWidget(statusLabel_, 1);
+    StatusBar1->addWidget(statusLabel_);
+    statusDetail_ = new QLabel(StatusBar1);
+    statusDetail_->setObjectName(QStringLiteral("statusDetail"));
+    StatusBar1->addWidget(statusDetail_, 1);
 
     setFixedSize(sizeHint());
     window_metrics::centerOnScreen(this);
@@ -353,7 +356,23 @@ QString TMainForm::FileNamePart(const QString& path) {
 
 QString TMainForm::statusText() const { return statusLabel_->text(); }
 
-void TMainForm::setStatus(const QString& text) { statusLabel_->setText(text); }
+QString TMainForm::statusDetail() const { return statusDetail_->text(); }
+
+void TMainForm::setStatus(const QString& text, const QString& detail) {
+    statusLabel_->setText(text);
+    setStatusDetail(detail);
+}
+
+void TMainForm::setStatusDetail(const QString& detail) {
+    statusDetail_->setText(detail);
+    // The whole of it, where the bar is too narrow, and for a screen reader.
+    statusDetail_->setToolTip(detail);
+    statusLabel_->setAccessibleDescription(detail);
+}
+
+QString TMainForm::failureDetail(const std::string& path, const QString& reason) {
+    return FileNamePart(pilot_text::displayPath(path)) + QStringLiteral(": ") + reason;
+}
 
 void TMainForm::guarded(void (TMainForm::*handler)()) {
     try {
@@ -648,16 +667,28 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
         setCurrentFile(path);
         setStatus(QStringLiteral("Load succesful"));
         return;
-    } catch (const os_file::NotRegularFile&) {
+    } catch (const os_file::NotRegularFile& e) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
         setWindowTitle(kTitle);
+        setStatusDetail(failureDetail(e.path(), QString::fromStdString(e.what())));
         return;
-    } catch (const pilot_io::NotAPilotFile&) {
+    } catch (const pilot_io::NotAPilotFile& e) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
         setWindowTitle(kTitle);
-    } catch (const std::exception&) {
+        // The status text stays as the close left it; the detail says why.
+        setStatusDetail(failureDetail(
+            document_.PilotFile.path(),
+            QStringLiteral("%1 bytes; a pilot file has %2").arg(e.size()).arg(PilotFileSize)));
+    } catch (const os_file::FileError& e) {
         resetToNoPilot();
-        setStatus(QStringLiteral("Load failed"));
+        setStatus(QStringLiteral("Load failed"),
+                  failureDetail(e.path(), QString::fromStdString(e.what())));
+        edtPilotName->setEnabled(false);
+        return;
+    } catch (const std::exception& e) {
+        resetToNoPilot();
+        setStatus(QStringLiteral("Load failed"),
+                  failureDetail(pilot_text::nativePath(path), QString::fromStdString(e.what())));
         edtPilotName->setEnabled(false);
         return;
     }
@@ -802,13 +833,16 @@ bool TMainForm::saveFile() {
             result = pilot_session::save(document_.PilotFile, document_.PilotSnapshot, edit,
                                          document_.Backups, guard, document_.PilotOnDisk);
         } catch (const pilot_session::SaveError& e) {
-            reportSaveFailure(e);
+            reportSaveFailure(e, QStringLiteral("saved"));
             return false;
         }
         switch (result.outcome) {
             case pilot_session::Outcome::NotAPilotFile:
                 Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
-                setStatus(QStringLiteral("Save failed"));
+                setStatus(
+                    QStringLiteral("Save failed"),
+                    failureDetail(document_.PilotFile.path(),
+                                  QStringLiteral("no longer a pilot file; nothing was saved")));
                 return false;
             case pilot_session::Outcome::ChangedOnDisk:
                 switch (Dialogs::current().askChanged(this, changedOnDiskText())) {
@@ -844,9 +878,10 @@ QString TMainForm::changedOnDiskText() const {
     return text;
 }
 
-void TMainForm::reportSaveFailure(const pilot_session::SaveError& e) {
+void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, const QString& whatFailed) {
     using Stage = pilot_session::SaveError::Stage;
-    setStatus(QStringLiteral("Save failed"));
+    const QString reason = QString::fromStdString(e.what());
+    setStatus(QStringLiteral("Save failed"), failureDetail(e.path(), reason));
     // Bytes that the failed write may have left are this program's own: the next save writes
     // over them after a fresh backup, without asking whether another program changed the file.
     if (e.stage() == Stage::Write || e.stage() == Stage::Close) document_.PilotOnDisk = e.onDisk();
@@ -855,7 +890,17 @@ void TMainForm::reportSaveFailure(const pilot_session::SaveError& e) {
         detail += QStringLiteral("\n\nThe file as it was before is in %1")
                       .arg(QDir::toNativeSeparators(pilot_text::displayPath(e.backup())));
     }
-    Dialogs::current().error(this, QString::fromStdString(e.what()), detail);
+    if (e.stage() == Stage::Backup) {
+        // Nothing of the pilot was touched, and the player must not think otherwise.
+        Dialogs::current().error(
+            this,
+            QStringLiteral("Nothing was %1: the backup could not be made. %2: %3")
+                .arg(whatFailed, QDir::toNativeSeparators(pilot_text::displayPath(e.path())),
+                     reason),
+            {});
+        return;
+    }
+    Dialogs::current().error(this, reason, detail);
 }
 
 void TMainForm::Restorebackup1Click() {
@@ -932,7 +977,7 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     try {
         pilot_session::restore(document_.PilotFile, chosen.path, document_.Backups);
     } catch (const pilot_session::SaveError& e) {
-        reportSaveFailure(e);
+        reportSaveFailure(e, QStringLiteral("restored"));
         return;
     }
     loadFile(pilot_text::displayPath(pilotPath), false);

@@ -63,6 +63,7 @@ class TMainForm : public QMainWindow {
     static QString FileNamePart(const QString& path);
 
     QString statusText() const;
+    QString statusDetail() const;
     PilotDocument& document() { return document_; }
     // Loads a pilot as File > Load does once its dialog has answered: from the command line, a
     // drop or the recent list. Asks about unsaved edits first.
@@ -114,9 +115,13 @@ class TMainForm : public QMainWindow {
     // The question when the file changed on disk since the load, with what changed.
     QString changedOnDiskText() const;
     // Reports a save or restore that failed after the file was opened and locked.
-    void reportSaveFailure(const pilot_session::SaveError& e);
+    // `whatFailed` is "saved" or "restored".
+    void reportSaveFailure(const pilot_session::SaveError& e, const QString& whatFailed);
 
-    void setStatus(const QString& text);
+    // The status text, and beside it the detail of a failure: the file's name and the reason.
+    void setStatus(const QString& text, const QString& detail = {});
+    void setStatusDetail(const QString& detail);
+    static QString failureDetail(const std::string& path, const QString& reason);
     void clearLists();
     void resetToNoPilot();
     void setPilotCommandsEnabled(bool enabled);
@@ -181,6 +186,7 @@ class TMainForm : public QMainWindow {
     QComboBox* cmbSkips = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* statusDetail_ = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Loadpilot1 = nullptr;

@@ -32,6 +32,8 @@ struct Fault {
 
 std::string text(const QString& s) { return s.isEmpty() ? "-" : s.toStdString(); }
 
+const QString kNothingSaved = "Nothing was saved: the backup could not be made. ";
+
 }  // namespace
 
 TEST_F(MainWindowTest, FaultMatrix) {
@@ -88,10 +90,11 @@ TEST_F(MainWindowTest, FaultMatrix) {
              fixture::writeFile(p.parent_path() / "blocker", {1});
              doc().Backups = backups::Store(fixture::utf8(p.parent_path() / "blocker" / "b"));
          },
-         "", systemText(fixture::notADirectoryText()), "Save failed", Bytes_::Untouched},
+         "", kNothingSaved + "…: " + systemText(fixture::notADirectoryText()), "Save failed",
+         Bytes_::Untouched},
         {"disk full during the backup",
          [this](auto&, auto&) { backupFaults.failAtWrite = backupFaults.writes; }, "",
-         "No space left on device", "Save failed", Bytes_::Untouched},
+         kNothingSaved + "…: No space left on device", "Save failed", Bytes_::Untouched},
         {"the game wrote the file",
          [](const fs::path& p, auto&) {
              Bytes game = fixture::readFile(p);
@@ -135,6 +138,12 @@ TEST_F(MainWindowTest, FaultMatrix) {
         if (f.error == "*") {
             ASSERT_EQ(dialogs.errors.size(), 1);
             EXPECT_TRUE(isUnwritableText(dialogs.errors[0])) << dialogs.errors[0].toStdString();
+        } else if (f.error.contains("…")) {
+            // The path between is the test's own.
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].startsWith(f.error.section("…", 0, 0)));
+            EXPECT_TRUE(dialogs.errors[0].endsWith(f.error.section("…", 1)))
+                << dialogs.errors[0].toStdString();
         } else {
             EXPECT_EQ(dialogs.errors, f.error.isEmpty() ? QStringList() : QStringList(f.error));
         }
@@ -180,4 +189,77 @@ TEST_F(MainWindowTest, FaultMatrix) {
         EXPECT_EQ(fixture::readFile(path)[RankOffset], 8);
     }
     std::fflush(stdout);
+}
+
+// Each failure the player meets: the status text of the design as it stands, and beside it the
+// file's name and the reason, which the next outcome clears.
+TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
+    Bytes named = fixture::zeroPilot();
+    fixture::setName(named, "Keyan");
+    const fs::path good = dir.write("KEYAN.plt", named);
+    std::unique_ptr<fixture::Unwritable> lock;
+    struct Case {
+        const char* name;
+        std::function<fs::path()> make;
+        bool save;  // the failure is the save's, after a load
+        QString status;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"missing", [&] { return dir.file("gone.plt"); }, false, "Load failed",
+         "gone.plt: " + systemText(fixture::notFoundText())},
+        {"wrong size", [&] { return dir.write("small.plt", fixture::zeroPilot(1000)); }, false,
+         "No pilot loaded", "small.plt: 1000 bytes; a pilot file has 152076"},
+        {"directory",
+         [&] {
+             fs::create_directories(dir.file("folder.plt"));
+             return dir.file("folder.plt");
+         },
+         false, "Load failed", "folder.plt: " + systemText(fixture::directoryText())},
+        {"read-only",
+         [&] {
+             const fs::path p = dir.write("locked.plt", fixture::zeroPilot());
+             lock = std::make_unique<fixture::Unwritable>(p);
+             return p;
+         },
+         false, "Load failed", "*"},
+        {"backup folder blocked",
+         [&] {
+             fixture::writeFile(dir.file("blocker"), {1});
+             doc().Backups = backups::Store(fixture::utf8(dir.file("blocker") / "b"));
+             return good;
+         },
+         true, "Save failed", "blocker: " + systemText(fixture::notADirectoryText())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(good);
+        ASSERT_EQ(window->statusText(), "Load succesful");
+        const fs::path path = c.make();
+        if (c.save) {
+            rankList()->setCurrentIndex(3);
+            save();
+        } else {
+            load(path);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(window->statusText(), c.status);
+        if (c.detail == "*") {
+            EXPECT_TRUE(window->statusDetail().startsWith("locked.plt: "));
+            EXPECT_TRUE(isUnwritableText(window->statusDetail().mid(12)))
+                << window->statusDetail().toStdString();
+        } else {
+            EXPECT_EQ(window->statusDetail(), c.detail);
+        }
+        EXPECT_EQ(window->findChild<QLabel*>("statusText")->accessibleDescription(),
+                  window->statusDetail());
+        lock.reset();
+        if (c.save) {
+            window->setWindowModified(false);
+            dialogs.nextUnsaved.push_back(Dialogs::Unsaved::Discard);
+        }
+    }
+    // The next outcome clears it.
+    load(good);
+    EXPECT_EQ(window->statusDetail(), "");
 }

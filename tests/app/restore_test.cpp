@@ -118,7 +118,10 @@ TEST_F(RestoreTest, WhenTheBackupOfTheFileCannotBeMadeNothingIsRestored) {
     backupFaults.failAtWrite = backupFaults.writes;  // the disk is full
     restoreRow(0);
     EXPECT_EQ(window->statusText(), "Save failed");
-    EXPECT_EQ(dialogs.errors, QStringList({"No space left on device"}));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(
+        dialogs.errors[0].startsWith("Nothing was restored: the backup could not be made. "));
+    EXPECT_TRUE(dialogs.errors[0].endsWith(": No space left on device"));
     EXPECT_EQ(fixture::readFile(path), saved);
     EXPECT_EQ(backupFiles().size(), 1u);
 }
