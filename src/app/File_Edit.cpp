@@ -37,24 +37,38 @@
 
 using namespace pilot_layout;
 
-// Accepts only names that Windows-1252 can store, so that a save writes exactly what the box shows.
-// Control characters cannot be typed, but one that came from the file may stay.
+// Accepts only names that a pilot file can store, 12 characters of Windows-1252 at most, so that a
+// save writes exactly what the box shows. Control characters cannot be typed, but one that came
+// from the file may stay. What it refuses it says why, never silently: a pasted text that does
+// not fit is refused whole.
 class NameValidator : public QValidator {
   public:
-    using QValidator::QValidator;
+    NameValidator(QObject* parent, std::function<void(const QString&)> refused)
+        : QValidator(parent), refused_(std::move(refused)) {}
 
     void setLoadedName(const QString& name) { loaded_ = name; }
 
     State validate(QString& input, int& /*pos*/) const override {
+        if (input.size() > NameLength) {
+            refused_(QStringLiteral("A pilot name holds at most %1 characters").arg(NameLength));
+            return Invalid;
+        }
         for (QChar ch : input) {
             char32_t c = ch.unicode();
-            if (!cp1252::fromUnicode(c)) return Invalid;
-            if (cp1252::isControl(c) && !loaded_.contains(ch)) return Invalid;
+            if (!cp1252::fromUnicode(c) || (cp1252::isControl(c) && !loaded_.contains(ch))) {
+                refused_(
+                    cp1252::isControl(c)
+                        ? QStringLiteral("A control character cannot be stored in a pilot name")
+                        : QStringLiteral("\u201C%1\u201D cannot be stored in a pilot name")
+                              .arg(ch));
+                return Invalid;
+            }
         }
         return Acceptable;
     }
 
   private:
+    std::function<void(const QString&)> refused_;
     QString loaded_;
 };
 
@@ -214,8 +228,9 @@ void TMainForm::createControls() {
     Label1 = addLabel("Label1", QStringLiteral("&Name:"), 16);
     edtPilotName = new QLineEdit(client);
     edtPilotName->setObjectName(QStringLiteral("edtPilotName"));
-    edtPilotName->setMaxLength(NameLength);
-    nameValidator_ = new NameValidator(edtPilotName);
+    // The validator holds the name to NameLength characters, and says so when it refuses one.
+    nameValidator_ =
+        new NameValidator(edtPilotName, [this](const QString& why) { setStatusDetail(why); });
     edtPilotName->setValidator(nameValidator_);
     edtPilotName->setEnabled(false);
     edtPilotName->setAccessibleName(QStringLiteral("Name:"));
@@ -300,8 +315,13 @@ void TMainForm::fillRecentMenu() {
     const QStringList recent = settings().value(QStringLiteral("recent")).toStringList();
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent[i];
-        QAction* item =
-            Openrecent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(FileNamePart(path)));
+        QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(FileNamePart(path));
+        // Pilots of one file name in two folders are told apart by their folder.
+        const auto sameName = std::count_if(recent.begin(), recent.end(), [&](const QString& p) {
+            return FileNamePart(p).compare(FileNamePart(path), Qt::CaseInsensitive) == 0;
+        });
+        if (sameName > 1) text += QStringLiteral(" \u2014 ") + shortFolder(path);
+        QAction* item = Openrecent1->addAction(text);
         item->setObjectName(QStringLiteral("recent%1").arg(i + 1));
         item->setStatusTip(path);
         connect(item, &QAction::triggered, this, [this, path] {
@@ -315,6 +335,17 @@ void TMainForm::fillRecentMenu() {
     clear->setEnabled(!recent.isEmpty());
     connect(clear, &QAction::triggered, this,
             [this] { settings().remove(QStringLiteral("recent")); });
+}
+
+QString TMainForm::shortFolder(const QString& path) {
+    QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+#ifndef Q_OS_WIN
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/'))) {
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    }
+#endif
+    return folder;
 }
 
 void TMainForm::openRecent() {
@@ -666,6 +697,7 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
         showPilot(pilot_io::parse(document_.PilotSnapshot));
         setCurrentFile(path);
         setStatus(QStringLiteral("Load succesful"));
+        edtPilotName->setFocus();
         return;
     } catch (const os_file::NotRegularFile& e) {
         Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));

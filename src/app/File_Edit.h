@@ -70,6 +70,8 @@ class TMainForm : public QMainWindow {
     void openFile(const QString& path);
     // The folder the Load dialog opens in: that of the pilot loaded last, else the home folder.
     static QString lastFolder();
+    // A pilot's folder as Open Recent shows it: the home folder as ~ on Linux.
+    static QString shortFolder(const QString& path);
     // Whether a box differs from what the load found.
     bool hasUnsavedEdits() const;
 

@@ -1,5 +1,6 @@
 // The ways of a desktop program: loading from the command line and by a drop, shortcuts, the
 // recent pilots, and the folder the Load dialog opens in.
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -126,4 +127,25 @@ TEST_F(MainWindowTest, TheLoadDialogOpensInTheLastPilotsFolder) {
     trigger("Loadpilot1");
     EXPECT_EQ(dialogs.fileDialogFolders.last(), qPath(dir.file("game")));
     EXPECT_EQ(shownTitle(), "Vandrel - B.plt");
+}
+
+TEST_F(MainWindowTest, RecentPilotsOfOneFileNameShowTheirFolders) {
+    fs::create_directories(dir.file("steam"));
+    fs::create_directories(dir.file("wine"));
+    load(dir.write("steam/KEYAN.plt", fixture::zeroPilot()));
+    load(dir.write("wine/keyan.plt", fixture::zeroPilot()));
+    load(dir.write("OTHER.plt", fixture::zeroPilot()));
+    const QString folder = QDir::toNativeSeparators(qPath(dir.path()));
+    EXPECT_EQ(
+        recentItems(*window),
+        QStringList({"&1 OTHER.plt = " + qPath(dir.file("OTHER.plt")),
+                     "&2 keyan.plt \u2014 " + folder + QDir::separator() +
+                         "wine = " + QDir::toNativeSeparators(qPath(dir.file("wine/keyan.plt"))),
+                     "&3 KEYAN.plt \u2014 " + folder + QDir::separator() +
+                         "steam = " + QDir::toNativeSeparators(qPath(dir.file("steam/KEYAN.plt"))),
+                     "-", "Clear Recent"}));
+#ifndef Q_OS_WIN
+    EXPECT_EQ(TMainForm::shortFolder(QDir::homePath() + "/Games/XWA/KEYAN.plt"), "~/Games/XWA");
+    EXPECT_EQ(TMainForm::shortFolder("/opt/xwa/KEYAN.plt"), "/opt/xwa");
+#endif
 }

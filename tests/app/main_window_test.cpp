@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -151,19 +153,43 @@ TEST_F(MainWindowTest, NameBoxTakesOnlyWhatAPilotFileCanStore) {
     struct Case {
         QString typed;
         QString shown;
+        QString note;  // what the status bar says of the refusal
     };
     const Case cases[] = {
-        {"Wedge Antilles", "Wedge Antill"},  // a 13th character is refused
-        {QString::fromUtf8("Luké€"), QString::fromUtf8("Luké€")},
-        {QString::fromUtf8("AЖB"), "AB"},  // no byte for it: cannot be entered
-        {QString("A") + QChar(0x01) + "B", "AB"},
-        {QString("A") + QChar(0x81) + "B", "AB"},
+        {"Wedge Antilles", "Wedge Antill", "A pilot name holds at most 12 characters"},
+        {QString::fromUtf8("Luké€"), QString::fromUtf8("Luké€"), ""},
+        {QString::fromUtf8("AЖB"), "AB", QString::fromUtf8("“Ж” cannot be stored in a pilot name")},
+        // A key that gives a control character types nothing at all.
+        {QString("A") + QChar(0x01) + "B", "AB", ""},
+        {QString("A") + QChar(0x81) + "B", "AB", ""},
     };
     for (const Case& c : cases) {
         nameBox()->clear();
+        window->findChild<QLabel*>("statusDetail")->clear();
         type(nameBox(), c.typed);
         EXPECT_EQ(nameBox()->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(window->statusDetail(), c.note) << c.typed.toStdString();
     }
+
+    // A pasted name that does not fit is refused whole, and said so.
+    nameBox()->setText("Keyan");
+    nameBox()->end(false);
+    QGuiApplication::clipboard()->setText("Farlander Jr.");
+    nameBox()->paste();
+    EXPECT_EQ(nameBox()->text(), "Keyan");
+    EXPECT_EQ(window->statusDetail(), "A pilot name holds at most 12 characters");
+    QGuiApplication::clipboard()->setText(QString("K") + QChar(0x07));
+    nameBox()->paste();
+    EXPECT_EQ(nameBox()->text(), "Keyan");
+    EXPECT_EQ(window->statusDetail(), "A control character cannot be stored in a pilot name");
+}
+
+TEST_F(MainWindowTest, AfterALoadTheNameBoxHasTheFocus) {
+    load(dir.write("p.plt", fixture::zeroPilot()));
+    EXPECT_EQ(window->focusWidget(), nameBox());
+    window->findChild<QComboBox*>("cmbMedals")->setFocus();
+    window->openFile(QString::fromStdString(dir.write("q.plt", fixture::zeroPilot()).string()));
+    EXPECT_EQ(window->focusWidget(), nameBox());
 }
 
 TEST_F(MainWindowTest, CloseDropsTheEditsAndWritesNothing) {
