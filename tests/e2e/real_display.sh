@@ -77,8 +77,8 @@ menus_story() {
 
     main=$(wait_window "^Vandrel - E2E.PLT$")
     step "loaded; rating one down, File > Save, File > Exit"
-    # Focus rests on the status bar: Tab goes to the name, the rank, then the rating.
-    keys "$main" Tab Tab Tab Down
+    # A load leaves the focus in the name box: Tab goes to the rank, then the rating.
+    keys "$main" Tab Tab Down
     menu "$main" f s
     menu "$main" f x
     wait_app_exit
@@ -106,7 +106,8 @@ argument_story() {
     keys "$about" Return
     main=$(wait_window "^Vandrel - $name.plt$")
     step "loaded from the command line; rank one down, Ctrl+S, Ctrl+Q"
-    keys "$main" Tab Tab Down
+    # The name box has the focus: Tab goes to the rank.
+    keys "$main" Tab Down
     wait_window "^Vandrel - $name.plt\\*$" >/dev/null
     keys "$main" ctrl+s
     wait_window "^Vandrel - $name.plt$" >/dev/null
