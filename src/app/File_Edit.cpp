@@ -713,8 +713,12 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
             QStringLiteral("%1 bytes; a pilot file has %2").arg(e.size()).arg(PilotFileSize)));
     } catch (const os_file::FileError& e) {
         resetToNoPilot();
-        setStatus(QStringLiteral("Load failed"),
-                  failureDetail(e.path(), QString::fromStdString(e.what())));
+        // A name given in bytes that are not text reaches here with the replacement character,
+        // and names no file that could be found.
+        const QString reason = path.contains(QChar::ReplacementCharacter)
+                                   ? QStringLiteral("the name is not valid text")
+                                   : QString::fromStdString(e.what());
+        setStatus(QStringLiteral("Load failed"), failureDetail(e.path(), reason));
         edtPilotName->setEnabled(false);
         return;
     } catch (const std::exception& e) {

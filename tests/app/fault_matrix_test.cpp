@@ -208,6 +208,8 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
     const Case cases[] = {
         {"missing", [&] { return dir.file("gone.plt"); }, false, "Load failed",
          "gone.plt: " + systemText(fixture::notFoundText())},
+        {"invalid name", [&] { return dir.file("K\xEF\xBF\xBDY.plt"); }, false, "Load failed",
+         QString::fromUtf8("K\xEF\xBF\xBDY.plt: the name is not valid text")},
         {"wrong size", [&] { return dir.write("small.plt", fixture::zeroPilot(1000)); }, false,
          "No pilot loaded", "small.plt: 1000 bytes; a pilot file has 152076"},
         {"directory",
