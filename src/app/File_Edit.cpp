@@ -811,7 +811,9 @@ std::optional<pilot_io::Bytes> TMainForm::readDisk() const {
 void TMainForm::checkDisk() {
     if (!document_.PilotLoaded) return;
     const QString path = pilot_text::displayPath(document_.PilotFile.path());
-    if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
+    // A file replaced by a rename drops out of the watch; anything but a file is not watched,
+    // so that the watch holds no folder that stands in its place.
+    if (!watcher_.files().contains(path) && QFileInfo(path).isFile()) watcher_.addPath(path);
     std::optional<pilot_io::Bytes> content = readDisk();
     // This program's own writes, whole or broken off, are no news, and nor is what the last
     // command found.

@@ -179,9 +179,11 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     const int chrome = 2 * Memo2->frameWidth() +
                        2 * static_cast<int>(Memo2->document()->documentMargin()) +
                        Memo2->verticalScrollBar()->sizeHint().width() + window_metrics::scaled(4);
+    // Within the screen, where the platform tells its size; never narrower than the design.
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : longest + chrome;
-    const int width = std::clamp(longest + chrome, window_metrics::scaled(435), room);
+    const int screenWidth = screen ? screen->availableGeometry().width() : 0;
+    const int room = screenWidth > 0 ? screenWidth * 9 / 10 : longest + chrome;
+    const int width = std::max(window_metrics::scaled(435), std::min(longest + chrome, room));
     Memo2->resize(width, Memo2->height());
     btnClose->move(width - window_metrics::scaled(435 - 352), btnClose->y());
     setFixedSize(width, window_metrics::scaled(248));

@@ -147,7 +147,8 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     }
     // Wide enough for every column, within the screen.
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+    const int screenWidth = screen ? screen->availableGeometry().width() : 0;
+    const int room = screenWidth > 0 ? screenWidth * 9 / 10 : window_metrics::scaled(1000);
     resize(std::min(width + window_metrics::scaled(40), room), window_metrics::scaled(300));
     lstBackups->setFocus();
 }
