@@ -176,6 +176,9 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     for (const QString& line : guideLines()) {
         longest = std::max(longest, Memo2->fontMetrics().horizontalAdvance(line));
     }
+    // The text layout places glyphs at fractions of a pixel, which the rounded advances above
+    // can fall short of: a character's width to spare.
+    longest += Memo2->fontMetrics().averageCharWidth();
     const int chrome = 2 * Memo2->frameWidth() +
                        2 * static_cast<int>(Memo2->document()->documentMargin()) +
                        Memo2->verticalScrollBar()->sizeHint().width() + window_metrics::scaled(4);
