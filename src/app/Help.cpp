@@ -1,11 +1,13 @@
 #include "Help.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "window_metrics.h"
 
@@ -172,13 +174,15 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setPlainText((guideLines() + moreLines()).join(QLatin1Char('\n')));
     place(Memo2, 0, 0, 435, 209);
-    int longest = 0;
-    for (const QString& line : guideLines()) {
-        longest = std::max(longest, Memo2->fontMetrics().horizontalAdvance(line));
-    }
-    // The text layout places glyphs at fractions of a pixel, which the rounded advances above
-    // can fall short of: a character's width to spare.
-    longest += Memo2->fontMetrics().averageCharWidth();
+    // Measured in the font that the text is laid out in, once the style has set it; the layout
+    // places glyphs at fractions of a pixel, so a character's width is kept to spare.
+    ensurePolished();
+    Memo2->ensurePolished();
+    const QFontMetricsF metrics(Memo2->document()->defaultFont(), Memo2);
+    qreal widest = 0;
+    for (const QString& line : guideLines())
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int longest = static_cast<int>(std::ceil(widest + metrics.averageCharWidth()));
     const int chrome = 2 * Memo2->frameWidth() +
                        2 * static_cast<int>(Memo2->document()->documentMargin()) +
                        Memo2->verticalScrollBar()->sizeHint().width() + window_metrics::scaled(4);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -160,9 +161,15 @@ TEST(HelpWindow, LongLinesWrapAtTheBoxsWidthOnly) {
     };
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+    // On a screen too narrow for the guide in the font in use, the box takes what there is and
+    // lines wrap, as they should.
+    const int screen = help.screen()->availableGeometry().width();
+    const bool roomy = help.width() < screen * 9 / 10;
     int longest = 0;
     for (int i = 0; i < 76; ++i) {
-        EXPECT_EQ(linesOfBlock(i), 1) << "guide line " << i + 1;
+        if (roomy) {
+            EXPECT_EQ(linesOfBlock(i), 1) << "guide line " << i + 1;
+        }
         const auto width = [memo](int line) {
             return memo->fontMetrics().horizontalAdvance(TfrmHelp::guideLines()[line]);
         };
