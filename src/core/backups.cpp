@@ -295,8 +295,10 @@ std::string Store::pilotFolder(const std::string& pilotPath) const {
 
 std::string Store::makePilotFolder(const std::string& pilotPath) {
     const std::string dir = pilotFolder(pilotPath);
+    std::error_code ec;
+    // The usual case: the folder is there and says whose it is.
+    if (fs::exists(os_file::fsPath(dir) / PathFileName, ec)) return dir;
     makeFolders(os_file::fsPath(dir));
-    if (folderPilot(os_file::fsPath(dir))) return dir;
     // The folder says whose it is, for a person looking at it and for the next list.
     const std::string pathFile = os_file::utf8Path(os_file::fsPath(dir) / PathFileName);
     const std::string text = normalPath(pilotPath) + "\n";
