@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,14 +271,22 @@ void TMainForm::createControls() {
     StatusBar1->setFixedHeight(window_metrics::scaled(19));
     // Focus can rest here, outside the tab chain, so that no box holds it.
     StatusBar1->setFocusPolicy(Qt::ClickFocus);
-    statusLabel_ = new QLabel(StatusBar1);
+    // Permanent labels, not a temporary message: hovering a menu item must not erase the outcome
+    // of the last command. The text and its detail are one item, which no style divides.
+    auto* statusLine = new QWidget(StatusBar1);
+    auto* statusLayout = new QHBoxLayout(statusLine);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLabel_ = new QLabel(statusLine);
     statusLabel_->setObjectName(QStringLiteral("statusText"));
-    // A permanent label, not a temporary message: hovering a menu item must not erase the outcome
-    // of the last command.
-    StatusBar1->addWidget(statusLabel_);
-    statusDetail_ = new QLabel(StatusBar1);
+    statusDetail_ = new QLabel(statusLine);
     statusDetail_->setObjectName(QStringLiteral("statusDetail"));
-    StatusBar1->addWidget(statusDetail_, 1);
+    // The design's text is shown whole; the detail takes the room left, its tooltip the rest.
+    statusLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    statusDetail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusLayout->setSpacing(window_metrics::scaled(8));
+    statusLayout->addWidget(statusLabel_);
+    statusLayout->addWidget(statusDetail_, 1);
+    StatusBar1->addWidget(statusLine, 1);
 
     setFixedSize(sizeHint());
     window_metrics::centerOnScreen(this);
