@@ -33,12 +33,12 @@ const std::string_view* titleOf(const std::array<std::string_view, N>& table, in
     return value >= 0 && static_cast<std::size_t>(value) < N ? &table[value] : nullptr;
 }
 
-// "4 Lieutenant", or "12 (not in the table)".
+// "4 Lieutenant", or "Unknown (12)" as the editor and the comparison word it.
 template <std::size_t N>
 std::string valueText(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return std::to_string(value) + " " +
-           (title ? cli_text::printable(*title) : std::string("(not in the table)"));
+    return title ? std::to_string(value) + " " + cli_text::printable(*title)
+                 : "Unknown (" + std::to_string(value) + ")";
 }
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.

@@ -130,7 +130,7 @@ TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
                             "current mission: 8 [Joining] Deep Space Strike Evaluation\n"
                             "skipped missions: 3, 5\n\nfile: " +
                             b +
-                            "\nname: Ren\xC3\xA9\\x1B\nrank: 12 (not in the table)\n"
+                            "\nname: Ren\xC3\xA9\\x1B\nrank: Unknown (12)\n"
                             "rating: 3 Certified\nmedal: 1 Kalidor Crescent\n"
                             "current mission: 8 [Joining] Deep Space Strike Evaluation\n"
                             "skipped missions: 3, 5\n");
