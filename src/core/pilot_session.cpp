@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <tuple>
 
 namespace pilot_session {
 
@@ -13,13 +12,15 @@ bool Expected::matches(const Bytes& file) const {
     if (file == content) return true;
     if (file.size() != content.size()) return false;
     // Only the few bytes that differ are looked up among this program's own.
-    for (auto [at, was] = std::mismatch(file.begin(), file.end(), content.begin());
-         at != file.end(); std::tie(at, was) = std::mismatch(at + 1, file.end(), was + 1)) {
-        const auto offset = static_cast<std::uint64_t>(at - file.begin());
+    auto differs = std::mismatch(file.begin(), file.end(), content.begin());
+    while (differs.first != file.end()) {
+        const auto offset = static_cast<std::uint64_t>(differs.first - file.begin());
+        const std::uint8_t value = *differs.first;
         const bool ours = std::any_of(mayHave.begin(), mayHave.end(), [&](const auto& w) {
-            return w.offset == offset && w.value == *at;
+            return w.offset == offset && w.value == value;
         });
         if (!ours) return false;
+        differs = std::mismatch(differs.first + 1, file.end(), differs.second + 1);
     }
     return true;
 }
