@@ -809,12 +809,7 @@ void TMainForm::watch(const QString& path) {
 }
 
 std::optional<pilot_io::Bytes> TMainForm::readDisk() const {
-    try {
-        return pilot_io::readPilotFile(document_.PilotFile.path());
-    } catch (const std::exception&) {
-        // Gone, cut short or unreadable: not what was loaded.
-        return std::nullopt;
-    }
+    return pilot_io::readPilotFileIfAny(document_.PilotFile.path());
 }
 
 void TMainForm::checkDisk() {
@@ -932,18 +927,17 @@ void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, const QStri
     // Bytes that the failed write may have left are this program's own: the next save writes
     // over them after a fresh backup, without asking whether another program changed the file.
     if (e.stage() == Stage::Write || e.stage() == Stage::Close) document_.PilotOnDisk = e.onDisk();
-    QString detail = QDir::toNativeSeparators(pilot_text::displayPath(e.path()));
+    QString detail = pilot_text::displayPath(e.path());
     if (!e.backup().empty()) {
         detail += QStringLiteral("\n\nThe file as it was before is in %1")
-                      .arg(QDir::toNativeSeparators(pilot_text::displayPath(e.backup())));
+                      .arg(pilot_text::displayPath(e.backup()));
     }
     if (e.stage() == Stage::Backup) {
         // Nothing of the pilot was touched, and the player must not think otherwise.
         Dialogs::current().error(
             this,
             QStringLiteral("Nothing was %1: the backup could not be made. %2: %3")
-                .arg(whatFailed, QDir::toNativeSeparators(pilot_text::displayPath(e.path())),
-                     reason),
+                .arg(whatFailed, pilot_text::displayPath(e.path()), reason),
             {});
         return;
     }
@@ -974,12 +968,8 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
                                    QStringLiteral("There are no backups of %1 yet.").arg(name));
         return;
     }
-    std::optional<pilot_io::Bytes> now;
-    try {
-        now = pilot_io::readPilotFile(pilotPath);
-    } catch (const std::exception&) {
-        // Damaged or gone: restored all the same.
-    }
+    // Damaged or gone, it is restored all the same.
+    const std::optional<pilot_io::Bytes> now = pilot_io::readPilotFileIfAny(pilotPath);
     TfrmRestore frmRestore(list, now, this);
     if (Dialogs::current().exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
     const backups::Backup chosen = *frmRestore.chosen();
@@ -988,23 +978,15 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     QString question =
         QStringLiteral("Restore %1 to the copy made %2?").arg(name, madeText(chosen.made).left(16));
     if (chosen.origin == backups::Origin::Elsewhere) {
-        question +=
-            QStringLiteral(" This copy is of the pilot %1 in another folder, %2.")
-                .arg(name, QDir::toNativeSeparators(pilot_text::displayPath(os_file::utf8Path(
-                               os_file::fsPath(chosen.pilotPath).parent_path()))));
+        question += QStringLiteral(" This copy is of the pilot %1 in another folder, %2.")
+                        .arg(name, pilot_text::folderOf(chosen.pilotPath));
     } else if (chosen.origin == backups::Origin::EarlierVersion) {
         question += QStringLiteral(
                         " This copy was made by an earlier version, which did not record "
                         "the pilot's folder: it may be of another pilot named %1.")
                         .arg(name);
     }
-    const std::optional<pilot_io::Bytes> copy = [&]() -> std::optional<pilot_io::Bytes> {
-        try {
-            return pilot_io::readPilotFile(chosen.path);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }();
+    const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(chosen.path);
     if (!copy) {
         question += QStringLiteral(" This copy is not a pilot file.");
     } else if (now) {

@@ -28,8 +28,7 @@ QString whose(const backups::Backup& backup) {
         case backups::Origin::EarlierVersion:
             return QStringLiteral("an earlier version; folder unknown");
         case backups::Origin::Elsewhere:
-            return QDir::toNativeSeparators(pilot_text::displayPath(
-                os_file::utf8Path(os_file::fsPath(backup.pilotPath).parent_path())));
+            return pilot_text::folderOf(backup.pilotPath);
     }
     return {};
 }
@@ -46,14 +45,6 @@ QStringList cells(const std::optional<pilot_io::Bytes>& content) {
             pilot_text::title(MedalTitles, pilot.medal),
             pilot_text::title(MissionTitles, pilot.currentMission - 1),
             QString::number(pilot.skippedMissions.size())};
-}
-
-std::optional<pilot_io::Bytes> readCopy(const std::string& path) {
-    try {
-        return pilot_io::readPilotFile(path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 QHBoxLayout* buttonRow(QPushButton* action, QPushButton* cancel) {
@@ -100,7 +91,7 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     nowItem->setFlags(nowItem->flags() & ~Qt::ItemIsSelectable);
     lstBackups->addTopLevelItem(nowItem);
     for (const backups::Backup& backup : list_) {
-        const QStringList copyCells = cells(readCopy(backup.path));
+        const QStringList copyCells = cells(pilot_io::readPilotFileIfAny(backup.path));
         auto* item = new QTreeWidgetItem(QStringList{madeText(backup.made)} + copyCells +
                                          QStringList{whose(backup)});
         for (int c = 0; c < copyCells.size(); ++c) {
@@ -174,8 +165,7 @@ TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QW
     lstPilots->setHeaderLabels({QStringLiteral("Pilot"), QStringLiteral("Newest backup")});
     for (const backups::Pilot& pilot : pilots_) {
         lstPilots->addTopLevelItem(
-            new QTreeWidgetItem({QDir::toNativeSeparators(pilot_text::displayPath(pilot.path)),
-                                 madeText(pilot.newest)}));
+            new QTreeWidgetItem({pilot_text::displayPath(pilot.path), madeText(pilot.newest)}));
     }
     lstPilots->resizeColumnToContents(0);
     if (lstPilots->topLevelItemCount() > 0) lstPilots->setCurrentItem(lstPilots->topLevelItem(0));

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "cp1252.h"
+#include "os_file.h"
 
 namespace pilot_text {
 
@@ -27,6 +28,10 @@ std::string nativePath(const QString& path) {
 
 QString displayPath(const std::string& path) {
     return QDir::toNativeSeparators(QString::fromUtf8(path.data(), qsizetype(path.size())));
+}
+
+QString folderOf(const std::string& path) {
+    return displayPath(os_file::utf8Path(os_file::fsPath(path).parent_path()));
 }
 
 }  // namespace pilot_text

@@ -31,5 +31,7 @@ QString title(const std::array<std::string_view, N>& table, int value) {
 // The file layer takes and gives paths in UTF-8.
 std::string nativePath(const QString& path);
 QString displayPath(const std::string& path);
+// The folder a file is in, as displayPath gives it.
+QString folderOf(const std::string& path);
 
 }  // namespace pilot_text

@@ -360,12 +360,10 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
         }
         std::vector<std::string> objects;
         for (const backups::Backup& b : list) {
+            // A copy that is no pilot file is listed all the same, as what it is.
             std::optional<Pilot> held;
-            try {
-                held = pilot_io::parse(pilot_io::readPilotFile(b.path));
-            } catch (const std::exception&) {
-                // Listed all the same, as what it is.
-            }
+            if (auto content = pilot_io::readPilotFileIfAny(b.path))
+                held = pilot_io::parse(*content);
             if (command.json) {
                 objects.push_back(backupJson(b, held));
             } else {

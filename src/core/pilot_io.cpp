@@ -51,6 +51,14 @@ Bytes readPilotFile(const std::string& path) {
     return content;
 }
 
+std::optional<Bytes> readPilotFileIfAny(const std::string& path) {
+    try {
+        return readPilotFile(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 Bytes readAll(os_file::File& file) {
     Bytes content(static_cast<std::size_t>(file.size()));
     file.seek(0);

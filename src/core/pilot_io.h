@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ Bytes readPilotFile(os_file::File& file);
 
 // The content of the pilot file at `path`, opened for reading only; NotAPilotFile for other sizes.
 Bytes readPilotFile(const std::string& path);
+
+// The same, or nothing when there is no file, it cannot be read or it is no pilot file: for what
+// is only looked at.
+std::optional<Bytes> readPilotFileIfAny(const std::string& path);
 
 // The whole file, whatever its size: a damaged pilot is backed up as it is.
 Bytes readAll(os_file::File& file);
