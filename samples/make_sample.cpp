@@ -1,15 +1,30 @@
 // Writes a sample pilot file for trying the editor without the game: a 152076-byte file with a
-// name, a rank, a rating, a medal, and 22 missions done of which two were skipped.
+// name, a rank, a rating, a medal, and missions 1 to 22 done as the game leaves them: 8 and 9
+// never flown, 6 and 15 skipped, the others flown and won, with a service record whose totals
+// add up.
 //   make_sample OUTPUT.plt
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "os_file.h"
-#include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
+
+namespace {
+
+void put32(pilot_io::Bytes& content, std::uint64_t offset, std::int32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        content[offset + static_cast<std::uint64_t>(i)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -23,16 +38,41 @@ int main(int argc, char** argv) {
             out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
             if (!out) throw std::runtime_error("cannot write the sample");
         }
-        pilot_io::Bytes content(pilot_layout::PilotFileSize, 0);
-        pilot_edit::Edit pilot;
-        pilot.name = "Tavi Rennek";
-        pilot.rank = 4;     // Lieutenant
-        pilot.rating = 13;  // Ace 3rd
-        pilot.medal = 2;    // Kalidor Crescent: Bronze Cluster
-        pilot.currentMission = 23;
-        auto writes = pilot_edit::plan(pilot_io::parse(content), pilot);
-        // Missions 6 and 15 were skipped.
-        for (int n : {6, 15}) writes.push_back({pilot_layout::missionStatusOffset(n), 2});
+        using namespace pilot_layout;
+        pilot_io::Bytes content(PilotFileSize, 0);
+        const std::string name = "Tavi Rennek";
+        std::copy(name.begin(), name.end(), content.begin());
+        content[RankOffset] = 4;     // Lieutenant
+        content[RatingOffset] = 13;  // Ace 3rd
+        content[MedalOffset] = 2;    // Kalidor Crescent: Bronze Cluster
+        std::int32_t bestScores = 0, bonuses = 0;
+        for (int n = 1; n <= 22; ++n) {
+            if (n == 8 || n == 9) continue;
+            const std::uint64_t record = missionRecordOffset(n);
+            const bool skipped = n == 6 || n == 15;
+            put32(content, record + RecordFlown, skipped ? 3 : 1 + n % 2);
+            put32(content, record + RecordWins, skipped ? msSkipped : msCompleted);
+            if (skipped) continue;
+            const std::int32_t score = 1500 + 110 * n, bonus = 50 * (n % 4);
+            put32(content, record + RecordBestScore, score);
+            put32(content, record + RecordBestTime, 180 + 23 * n);
+            put32(content, record + RecordBonus, bonus);
+            bestScores += score;
+            bonuses += bonus;
+        }
+        put32(content, TourOfDutyScoreOffset, bestScores);
+        put32(content, SimulatorScoreOffset, 4200);
+        put32(content, TotalScoreOffset, bestScores + 4200);
+        put32(content, TotalBonusOffset, bonuses);
+        put32(content, LasersHitOffset, 4457);
+        put32(content, LasersFiredOffset, 9172);
+        put32(content, WarheadsHitOffset, 61);
+        put32(content, WarheadsFiredOffset, 80);
+        put32(content, CraftLostOffset, 3);
+        std::vector<pilot_io::ByteWrite> writes;
+        for (std::size_t i = 0; i < content.size(); ++i) {
+            if (content[i] != 0) writes.push_back({i, content[i]});
+        }
         auto file = os_file::openExisting(argv[1]);
         pilot_io::write(*file, writes);
         file->flush();

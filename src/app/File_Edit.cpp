@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QValidator>
@@ -28,8 +29,10 @@
 #include "About.h"
 #include "Dialogs.h"
 #include "Help.h"
+#include "Record.h"
 #include "Restore.h"
 #include "cp1252.h"
+#include "game_process.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_session.h"
@@ -129,7 +132,8 @@ const QString kChanged =
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), gameRunning_([] { return game_process::running(); }) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -179,6 +183,12 @@ void TMainForm::createMenu() {
     Edit1->addSeparator();
     Revertall1 = addCommand(Edit1, "Revertall1", QStringLiteral("Re&vert All Changes"),
                             &TMainForm::Revertall1Click);
+
+    View1 = menuBar()->addMenu(QStringLiteral("&View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    Servicerecord1 = addCommand(View1, "Servicerecord1", QStringLiteral("Service &Record..."),
+                                &TMainForm::Servicerecord1Click);
+    Servicerecord1->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
 
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -286,6 +296,15 @@ void TMainForm::createControls() {
     statusLayout->setSpacing(window_metrics::scaled(8));
     statusLayout->addWidget(statusLabel_);
     statusLayout->addWidget(statusDetail_, 1);
+    // Offered when the game wrote the pilot again over a save.
+    btnSaveAgain = new QToolButton(statusLine);
+    btnSaveAgain->setObjectName(QStringLiteral("btnSaveAgain"));
+    btnSaveAgain->setText(QStringLiteral("Save &Again"));
+    btnSaveAgain->setAutoRaise(true);
+    btnSaveAgain->hide();
+    connect(btnSaveAgain, &QToolButton::clicked, this,
+            [this] { guarded(&TMainForm::Savepilot1Click); });
+    statusLayout->addWidget(btnSaveAgain);
     StatusBar1->addWidget(statusLine, 1);
 
     setFixedSize(sizeHint());
@@ -399,6 +418,7 @@ QString TMainForm::statusText() const { return statusLabel_->text(); }
 QString TMainForm::statusDetail() const { return statusDetail_->text(); }
 
 void TMainForm::setStatus(const QString& text, const QString& detail) {
+    btnSaveAgain->hide();
     statusLabel_->setText(text);
     setStatusDetail(detail);
 }
@@ -473,6 +493,7 @@ void TMainForm::clearLists() {
 
 void TMainForm::resetToNoPilot() {
     unwatch();
+    lastSave_.reset();
     document_.History.clear();
     recorded_.clear();
     loadedValues_.clear();
@@ -485,11 +506,12 @@ void TMainForm::resetToNoPilot() {
     setWindowTitle(kTitle);
     setWindowModified(false);
     setPilotCommandsEnabled(false);
+    updateRecord();
 }
 
 void TMainForm::setPilotCommandsEnabled(bool enabled) {
     // Restore Backup stays enabled: it is most needed when a pilot cannot be loaded.
-    for (QAction* action : {Savepilot1, Close1, Reload1, Revertall1}) {
+    for (QAction* action : {Savepilot1, Close1, Reload1, Revertall1, Servicerecord1}) {
         if (action) action->setEnabled(enabled);
     }
 }
@@ -761,6 +783,59 @@ void TMainForm::setSnapshot(pilot_io::Bytes content) {
     document_.PilotSnapshot = std::move(content);
     document_.PilotOnDisk = {document_.PilotSnapshot, {}};
     seenOnDisk_ = document_.PilotSnapshot;
+    updateRecord();
+}
+
+void TMainForm::updateRecord() {
+    if (!frmRecord) return;
+    frmRecord->showPilot(document_.PilotSnapshot.empty()
+                             ? std::nullopt
+                             : std::optional<pilot_io::Bytes>(document_.PilotSnapshot),
+                         loadedFileName());
+}
+
+void TMainForm::Servicerecord1Click() {
+    if (!frmRecord) frmRecord = new TfrmRecord(this);
+    updateRecord();
+    frmRecord->show();
+    frmRecord->raise();
+    frmRecord->activateWindow();
+}
+
+void TMainForm::fillBoxes(const pilot_edit::Edit& edit) {
+    const bool wasFilling = std::exchange(filling_, true);
+    const QString name = pilot_text::nameToText(edit.name);
+    if (edtPilotName->text() != name) edtPilotName->setText(name);
+    select(cmbRating, RankTitles.size(), edit.rank);
+    select(cmbRank, RatingTitles.size(), edit.rating);
+    select(cmbMedals, MedalTitles.size(), edit.medal);
+    cmbMission->setCurrentIndex(edit.currentMission - 1);
+    cmbSkips->setCurrentIndex(edit.keepSkips && cmbSkips->count() > 1 ? 1 : 0);
+    filling_ = wasFilling;
+    startHistory();
+    updateModified();
+}
+
+bool TMainForm::takeBackUndoneSave(const pilot_io::Bytes& content) {
+    if (!lastSave_) return false;
+    const pilot_io::Pilot now = pilot_io::parse(content);
+    std::vector<pilot_edit::Attribute> keep =
+        pilot_edit::undone(lastSave_->before, lastSave_->saved, now);
+    if (keep.empty()) return false;
+    lastSave_.reset();
+    // The player's changes since the save stay too.
+    const pilot_edit::Edit edit = *currentEdit();
+    for (pilot_edit::Attribute a :
+         pilot_edit::changed(pilot_io::parse(document_.PilotSnapshot), edit)) {
+        if (std::find(keep.begin(), keep.end(), a) == keep.end()) keep.push_back(a);
+    }
+    setSnapshot(content);
+    showPilot(now);
+    fillBoxes(pilot_edit::rebased(edit, keep, now));
+    setStatus(QStringLiteral("%1 was written again after your save, and your changes are not in it")
+                  .arg(loadedFileName()));
+    btnSaveAgain->show();
+    return true;
 }
 
 void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
@@ -823,6 +898,7 @@ void TMainForm::checkDisk() {
     // command found.
     if ((content && document_.PilotOnDisk.matches(*content)) || content == seenOnDisk_) return;
     seenOnDisk_ = content;
+    if (content && takeBackUndoneSave(*content)) return;
     if (content && !hasUnsavedEdits()) {
         // Nothing of the player's to lose: the boxes show the file as it is now.
         setSnapshot(std::move(*content));
@@ -852,28 +928,43 @@ bool TMainForm::WritePilot() {
 
 bool TMainForm::saveFile() {
     const pilot_edit::Edit edit = *currentEdit();
-    // Moving the current mission back is how a campaign is flown again; the player sees first
-    // what it takes.
-    std::optional<std::string> lost;
-    try {
-        pilot_io::Bytes planned = document_.PilotSnapshot;
-        pilot_io::apply(planned, pilot_edit::plan(pilot_io::parse(document_.PilotSnapshot), edit));
-        lost = pilot_diff::lostProgress(document_.PilotSnapshot, planned);
-    } catch (const std::invalid_argument&) {
-        // A value with no place in the file: the save below refuses it and says so.
+    const pilot_io::Pilot loaded = pilot_io::parse(document_.PilotSnapshot);
+    // The game keeps the pilot in its memory and writes it when it exits.
+    if (gameRunning_ && gameRunning_()) {
+        const QString warning =
+            QStringLiteral(
+                "X-Wing Alliance is running. It writes %1 when it exits, over what you save now.")
+                .arg(loadedFileName());
+        if (!Dialogs::current().confirm(this, warning, QStringLiteral("&Save"))) return false;
     }
-    if (lost) {
-        if (!Dialogs::current().confirm(this, QString::fromStdString(*lost),
-                                        QStringLiteral("&Save"))) {
-            return false;
-        }
-    }
-    pilot_session::Guard guard = pilot_session::Guard::Check;
+    // What the save writes into: the file as this program knows it, or after Save Anyway, as
+    // the player was shown it.
+    pilot_session::Expected expected = document_.PilotOnDisk;
     for (;;) {
+        const std::optional<pilot_io::Bytes> now = readDisk();
+        if (now && expected.matches(*now)) {
+            // Moving the current mission back is how a campaign is flown again; the player sees
+            // first what it takes from the file as it is now.
+            std::optional<std::string> lost;
+            try {
+                lost = pilot_diff::lostProgress(
+                    expected.content, pilot_edit::planned(loaded, edit, expected.content));
+            } catch (const std::invalid_argument&) {
+                // A value with no place in the file: the save below refuses it and says so.
+            }
+            if (lost) {
+                if (!Dialogs::current().confirm(this, QString::fromStdString(*lost),
+                                                QStringLiteral("&Save"))) {
+                    return false;
+                }
+                // The answer was for the file as it was when asked.
+                if (readDisk() != now) continue;
+            }
+        }
         pilot_session::SaveResult result;
         try {
             result = pilot_session::save(document_.PilotFile, document_.PilotSnapshot, edit,
-                                         document_.Backups, guard, document_.PilotOnDisk);
+                                         document_.Backups, expected);
         } catch (const pilot_session::SaveError& e) {
             reportSaveFailure(e, QStringLiteral("saved"));
             return false;
@@ -886,20 +977,27 @@ bool TMainForm::saveFile() {
                     failureDetail(document_.PilotFile.path(),
                                   QStringLiteral("no longer a pilot file; nothing was saved")));
                 return false;
-            case pilot_session::Outcome::ChangedOnDisk:
-                switch (Dialogs::current().askChanged(this, changedOnDiskText())) {
+            case pilot_session::Outcome::ChangedOnDisk: {
+                const std::optional<pilot_io::Bytes> changed = readDisk();
+                switch (Dialogs::current().askChanged(this, changedOnDiskText(changed))) {
                     case Dialogs::Changed::Reload:
                         loadFile(pilot_text::displayPath(document_.PilotFile.path()));
                         return false;
                     case Dialogs::Changed::SaveAnyway:
-                        guard = pilot_session::Guard::Overwrite;
+                        // Into the file as the question showed it; should it change again, the
+                        // save asks again.
+                        expected = changed ? pilot_session::Expected{*changed, {}}
+                                           : pilot_session::Expected{};
                         continue;
                     case Dialogs::Changed::Cancel:
                         return false;
                 }
                 return false;
+            }
             case pilot_session::Outcome::Saved:
             case pilot_session::Outcome::NothingToSave:
+                lastSave_ = LastSave{pilot_io::parse(expected.content),
+                                     pilot_io::parse(result.content)};
                 setSnapshot(std::move(result.content));
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.
@@ -910,9 +1008,9 @@ bool TMainForm::saveFile() {
     }
 }
 
-QString TMainForm::changedOnDiskText() const {
+QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) const {
     QString text = kChanged.arg(loadedFileName());
-    if (const std::optional<pilot_io::Bytes> now = readDisk()) {
+    if (now) {
         const std::string changes =
             pilot_diff::summary(pilot_diff::compare(document_.PilotSnapshot, *now));
         if (!changes.empty()) text += QLatin1Char('\n') + QString::fromStdString(changes);

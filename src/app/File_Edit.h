@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QUndoStack>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,7 +25,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QToolButton;
 class NameValidator;
+class TfrmRecord;
 
 // The pilot being edited: the state that the main window's commands share, and the history of
 // the player's changes.
@@ -82,8 +85,12 @@ class TMainForm : public QMainWindow {
     void Close1Click();
     void Restorebackup1Click();
     void Exit1Click();
+    void Servicerecord1Click();
     void Help2Click();
     void About1Click();
+
+    // What tells whether the game runs, which writes the pilot when it exits; a test's stand-in.
+    void setGameRunningProbe(std::function<bool()> probe) { gameRunning_ = std::move(probe); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -114,8 +121,9 @@ class TMainForm : public QMainWindow {
     void loadFile(const QString& path, bool offerRestore = true);
     // The Restore window for the pilot at `pilotPath`, then the restore and a load of it.
     void restoreBackupOf(const std::string& pilotPath);
-    // The question when the file changed on disk since the load, with what changed.
-    QString changedOnDiskText() const;
+    // The question when the file changed on disk since the load, with what changed: `now` is
+    // the file as it is now.
+    QString changedOnDiskText(const std::optional<pilot_io::Bytes>& now) const;
     // Reports a save or restore that failed after the file was opened and locked.
     // `whatFailed` is "saved" or "restored".
     void reportSaveFailure(const pilot_session::SaveError& e, const QString& whatFailed);
@@ -128,6 +136,14 @@ class TMainForm : public QMainWindow {
     void resetToNoPilot();
     void setPilotCommandsEnabled(bool enabled);
     void showPilot(const pilot_io::Pilot& pilot);
+    // Sets the boxes to an edit of the pilot shown, as the program's own change: no step.
+    void fillBoxes(const pilot_edit::Edit& edit);
+    // When the file now holds again what the latest save changed (the game wrote it from its
+    // memory), the window takes the file as it is with the player's changes as unsaved ones, and
+    // says so; true then.
+    bool takeBackUndoneSave(const pilot_io::Bytes& content);
+    // The Service Record window, when open, shows the pilot as loaded or saved.
+    void updateRecord();
     // The boxes as an edit; nullopt while no pilot is loaded.
     std::optional<pilot_edit::Edit> currentEdit() const;
     void updateModified();
@@ -171,6 +187,14 @@ class TMainForm : public QMainWindow {
     // The file as the last command or change report found it: the watcher reports what came
     // after, not what the command has dealt with already.
     std::optional<pilot_io::Bytes> seenOnDisk_;
+    // The pilot before and after the latest save, to tell when the file loses that save again.
+    struct LastSave {
+        pilot_io::Pilot before;
+        pilot_io::Pilot saved;
+    };
+    std::optional<LastSave> lastSave_;
+    std::function<bool()> gameRunning_;
+    TfrmRecord* frmRecord = nullptr;
 
     QFrame* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -189,6 +213,7 @@ class TMainForm : public QMainWindow {
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* statusDetail_ = nullptr;
+    QToolButton* btnSaveAgain = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Loadpilot1 = nullptr;
@@ -203,6 +228,8 @@ class TMainForm : public QMainWindow {
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
     QAction* Revertall1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* Servicerecord1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;

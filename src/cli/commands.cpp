@@ -12,10 +12,13 @@
 
 #include "backups.h"
 #include "file_binding.h"
+#include "game_process.h"
+#include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
+#include "pilot_record.h"
 #include "pilot_session.h"
 #include "text.h"
 #include "version.h"
@@ -117,6 +120,13 @@ Bytes readPilot(const std::string& path) {
     return pilot_io::readPilotFile(path);
 }
 
+// The objects of a command's --json output as one array, one object a line.
+void printJsonArray(const std::vector<std::string>& objects, std::ostream& out) {
+    out << "[";
+    for (std::size_t i = 0; i < objects.size(); ++i) out << (i ? ",\n " : "\n ") << objects[i];
+    out << (objects.empty() ? "]\n" : "\n]\n");
+}
+
 void showText(const std::string& path, const Pilot& p, std::ostream& out) {
     out << "file: " << shown(path) << "\n"
         << "name: " << cli_text::printable(p.name) << "\n"
@@ -158,48 +168,15 @@ int show(const Command& command, std::ostream& out, std::ostream& err) {
             status = ExitFile;
         }
     }
-    if (command.json) {
-        out << "[";
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            out << (i ? ",\n " : "\n ") << objects[i];
-        }
-        out << (objects.empty() ? "]\n" : "\n]\n");
-    }
+    if (command.json) printJsonArray(objects, out);
     return status;
-}
-
-// What check reports about a pilot's content, one line a problem.
-std::vector<std::string> problems(const Bytes& content) {
-    std::vector<std::string> found;
-    const Pilot p = pilot_io::parse(content);
-    auto outside = [&](const char* what, int value, std::size_t size) {
-        if (value < 0 || static_cast<std::size_t>(value) >= size) {
-            found.push_back(std::string(what) + " " + std::to_string(value) +
-                            " is not in its table (0 to " + std::to_string(size - 1) + ")");
-        }
-    };
-    outside("rank", p.rank, RankTitles.size());
-    outside("rating", p.rating, RatingTitles.size());
-    outside("medal", p.medal, MedalTitles.size());
-    for (int n = 1; n <= MissionSlots; ++n) {
-        const int status = content[missionStatusOffset(n)];
-        if (status != msNotCompleted && status != msCompleted && status != msSkipped) {
-            found.push_back("mission " + std::to_string(n) + " has status " +
-                            std::to_string(status) + " (0, 1 or 2 expected)");
-        } else if (n > p.currentMission && status != msNotCompleted) {
-            found.push_back("mission " + std::to_string(n) + " is " +
-                            (status == msCompleted ? "completed" : "skipped") +
-                            " after the current mission " + std::to_string(p.currentMission));
-        }
-    }
-    return found;
 }
 
 int check(const Command& command, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& path : command.files) {
         try {
-            const std::vector<std::string> found = problems(readPilot(path));
+            const std::vector<std::string> found = pilot_check::problems(readPilot(path));
             if (found.empty()) out << shown(path) << ": ok\n";
             for (const std::string& problem : found) out << shown(path) << ": " << problem << "\n";
             if (!found.empty() && status == 0) status = ExitProblems;
@@ -211,6 +188,81 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
             status = ExitFile;
         }
     }
+    return status;
+}
+
+void recordText(const std::string& path, const pilot_record::Record& r, std::ostream& out) {
+    out << "file: " << shown(path) << "\n"
+        << "total score: " << r.totalScore << "\n"
+        << "Tour of Duty score: " << r.tourOfDutyScore << "\n"
+        << "Azzameen score: " << r.azzameenScore << "\n"
+        << "Simulator score: " << r.simulatorScore << "\n"
+        << "lasers: " << pilot_record::hitsText(r.lasersHit, r.lasersFired) << "\n"
+        << "warheads: " << pilot_record::hitsText(r.warheadsHit, r.warheadsFired) << "\n"
+        << "craft lost: " << r.craftLost << "\n"
+        << "missions flown or completed:";
+    bool any = false;
+    for (const pilot_record::Mission& m : r.missions) {
+        if (!m.played()) continue;
+        any = true;
+        out << "\n  " << missionText(m.number) << ": ";
+        if (m.status != msCompleted) out << pilot_record::statusText(m.status) << ", ";
+        out << "flown " << m.flown << ", won " << m.won << ", best score " << m.bestScore
+            << ", best time " << pilot_record::timeText(m.bestTimeSeconds);
+    }
+    out << (any ? "\n" : " none\n");
+}
+
+std::string recordJson(const std::string& path, const pilot_record::Record& r) {
+    std::string json = "{\"file\": " + cli_text::jsonUtf8(path);
+    auto field = [&json](const char* key, std::int32_t value) {
+        json += ", \"" + std::string(key) + "\": " + std::to_string(value);
+    };
+    field("totalScore", r.totalScore);
+    field("tourOfDutyScore", r.tourOfDutyScore);
+    field("azzameenScore", r.azzameenScore);
+    field("simulatorScore", r.simulatorScore);
+    field("lasersHit", r.lasersHit);
+    field("lasersFired", r.lasersFired);
+    field("warheadsHit", r.warheadsHit);
+    field("warheadsFired", r.warheadsFired);
+    field("craftLost", r.craftLost);
+    json += ", \"missions\": [";
+    bool first = true;
+    for (const pilot_record::Mission& m : r.missions) {
+        if (!m.played()) continue;
+        json += std::string(first ? "" : ", ") + "{\"number\": " + std::to_string(m.number) +
+                ", \"title\": " +
+                cli_text::jsonString(MissionTitles[static_cast<std::size_t>(m.number - 1)]) +
+                ", \"status\": " + cli_text::jsonUtf8(pilot_record::statusText(m.status)) +
+                ", \"flown\": " + std::to_string(m.flown) + ", \"won\": " + std::to_string(m.won) +
+                ", \"bestScore\": " + std::to_string(m.bestScore) +
+                ", \"bestTimeSeconds\": " + std::to_string(m.bestTimeSeconds) + "}";
+        first = false;
+    }
+    return json + "]}";
+}
+
+int record(const Command& command, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    std::vector<std::string> objects;
+    bool first = true;
+    for (const std::string& path : command.files) {
+        try {
+            const pilot_record::Record r = pilot_record::read(readPilot(path));
+            if (command.json) {
+                objects.push_back(recordJson(path, r));
+            } else {
+                if (!first) out << "\n";
+                first = false;
+                recordText(path, r, out);
+            }
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    if (command.json) printJsonArray(objects, out);
     return status;
 }
 
@@ -236,8 +288,15 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     if (request.mission) edit.currentMission = *request.mission;
     if (request.resetSkips) edit.keepSkips = false;
 
+    // Worked out against the file as it is, so that a set that stopped part-way, run again,
+    // finishes what it began.
     Bytes planned = snapshot;
-    pilot_io::apply(planned, pilot_edit::plan(loaded, edit));
+    try {
+        planned = pilot_edit::planned(loaded, edit, snapshot);
+    } catch (const std::invalid_argument& e) {
+        err << "vandrel-pilot: " << shown(path) << ": not saved: " << e.what() << "\n";
+        return ExitFile;
+    }
     std::vector<std::string> lines = pilot_diff::lines(pilot_diff::compare(snapshot, planned));
     if (auto lost = pilot_diff::lostProgress(snapshot, planned)) lines.push_back(*lost);
     if (lines.empty()) {
@@ -250,10 +309,15 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
         return 0;
     }
 
+    if (game_process::running()) {
+        err << "vandrel-pilot: X-Wing Alliance is running. It writes "
+            << shown(os_file::utf8Path(os_file::fsPath(path).filename()))
+            << " when it exits, over what you save now.\n";
+    }
     backups::Store store;
     try {
         const pilot_session::SaveResult result =
-            pilot_session::save(file, snapshot, edit, store, pilot_session::Guard::Check);
+            pilot_session::save(file, snapshot, edit, store);
         if (result.outcome != pilot_session::Outcome::Saved) {
             err << "vandrel-pilot: " << shown(path)
                 << ": changed by another program while being set; nothing written\n";
@@ -371,13 +435,7 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
                     << "  " << shown(b.path) << remark(b) << "\n";
             }
         }
-        if (command.json) {
-            out << "[";
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                out << (i ? ",\n " : "\n ") << objects[i];
-            }
-            out << (objects.empty() ? "]\n" : "\n]\n");
-        }
+        if (command.json) printJsonArray(objects, out);
         return 0;
     } catch (const NotAFile& e) {
         err << "vandrel-pilot: " << shown(path) << ": " << e.what() << "\n";
@@ -500,6 +558,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err) {
             return show(command, out, err);
         case Kind::Check:
             return check(command, out, err);
+        case Kind::Record:
+            return record(command, out, err);
         case Kind::Set:
             return set(command, out, err);
         case Kind::Backups:

@@ -17,6 +17,7 @@ using namespace pilot_layout;
 const char* const usageText =
     "Usage: vandrel-pilot show [--json] FILE...\n"
     "       vandrel-pilot check FILE...\n"
+    "       vandrel-pilot record [--json] FILE...\n"
     "       vandrel-pilot set FILE [--name TEXT] [--rank R] [--rating R] [--medal M]\n"
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
@@ -29,6 +30,8 @@ const char* const helpText =
     "\n"
     "  show [--json] FILE...   name, rank, rating, medal, current mission, skipped missions\n"
     "  check FILE...           FILE: ok, or one line for each problem (exit 1 if any)\n"
+    "  record [--json] FILE... the service record: scores, shots, craft lost, and each\n"
+    "                          mission flown or completed\n"
     "  set FILE [--name TEXT] [--rank R] [--rating R] [--medal M] [--mission N]\n"
     "           [--reset-skips] [--dry-run]\n"
     "                          changes only what is given, after a backup; R and M are a\n"
@@ -183,6 +186,8 @@ Command parse(const std::vector<std::string>& args) {
         command.kind = Kind::Show;
     } else if (verb == "check") {
         command.kind = Kind::Check;
+    } else if (verb == "record") {
+        command.kind = Kind::Record;
     } else if (verb == "set") {
         command.kind = Kind::Set;
     } else if (verb == "backups") {
@@ -193,7 +198,7 @@ Command parse(const std::vector<std::string>& args) {
         command.kind = Kind::Diff;
     } else {
         throw UsageError("unknown command \"" + verb +
-                         "\"; the commands are show, check, set, diff, backups and restore");
+                         "\"; the commands are show, check, record, set, diff, backups and restore");
     }
 
     std::vector<std::string> operands;
@@ -220,8 +225,8 @@ Command parse(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (option.name == "help") return only(Kind::Help);
-        const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Backups ||
-                               command.kind == Kind::Diff;
+        const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
+                               command.kind == Kind::Backups || command.kind == Kind::Diff;
         if (takesJson && option.name == "json") {
             flag(command.json);
         } else if (command.kind == Kind::Set && option.name == "name") {
@@ -253,6 +258,7 @@ Command parse(const std::vector<std::string>& args) {
     switch (command.kind) {
         case Kind::Show:
         case Kind::Check:
+        case Kind::Record:
             if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
             break;
         case Kind::Set:

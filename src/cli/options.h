@@ -24,12 +24,12 @@ struct SetRequest {
     bool dryRun = false;
 };
 
-enum class Kind { Help, Version, Show, Check, Set, Backups, Restore, Diff };
+enum class Kind { Help, Version, Show, Check, Record, Set, Backups, Restore, Diff };
 
 struct Command {
     Kind kind = Kind::Help;
     std::vector<std::string> files;  // one for set, backups and restore; two for diff
-    bool json = false;               // show, backups, diff
+    bool json = false;               // show, record, backups, diff
     SetRequest set;
     std::optional<std::string> backup;  // restore
 };

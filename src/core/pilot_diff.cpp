@@ -8,6 +8,7 @@
 
 #include "cp1252.h"
 #include "pilot_layout.h"
+#include "pilot_record.h"
 
 namespace pilot_diff {
 
@@ -33,20 +34,6 @@ std::string titleText(const std::array<std::string_view, N>& table, int value) {
     return "Unknown (" + std::to_string(value) + ")";
 }
 
-std::string statusText(std::uint8_t status) {
-    switch (status) {
-        case msNotCompleted:
-            return "not flown";
-        case msCompleted:
-            return "completed";
-        case msSkipped:
-            return "skipped";
-        default:
-            // The game treats it as not flown; one label, so that such missions make one range.
-            return "unknown status";
-    }
-}
-
 // 1204 as "1 204".
 std::string grouped(std::size_t n) {
     std::string digits = std::to_string(n), out;
@@ -62,17 +49,66 @@ std::string missionsLabel(int first, int last, const char* between) {
                          : "missions " + std::to_string(first) + between + std::to_string(last);
 }
 
-const std::set<std::size_t>& attributeOffsets() {
+// The 32-bit fields of each mission's record, but its wins, whose low byte is the status.
+struct MissionField {
+    const char* name;
+    std::uint64_t offset;
+    bool isTime;
+};
+constexpr MissionField kMissionFields[] = {
+    {"flown", RecordFlown, false},
+    {"best score", RecordBestScore, false},
+    {"best time", RecordBestTime, true},
+    {"bonus", RecordBonus, false},
+};
+
+// The bytes that the comparison names: the attributes' and the service record's.
+const std::set<std::size_t>& namedOffsets() {
     static const std::set<std::size_t> offsets = [] {
         std::set<std::size_t> s;
-        for (int i = 0; i < NameLength; ++i) s.insert(NameOffset + static_cast<std::size_t>(i));
-        s.insert(RankOffset);
-        s.insert(RatingOffset);
-        s.insert(MedalOffset);
-        for (int n = 1; n <= MissionSlots; ++n) s.insert(missionStatusOffset(n));
+        auto field = [&s](std::uint64_t offset, std::size_t width) {
+            for (std::size_t i = 0; i < width; ++i) s.insert(static_cast<std::size_t>(offset) + i);
+        };
+        field(NameOffset, NameLength);
+        field(RankOffset, 1);
+        field(RatingOffset, 1);
+        field(MedalOffset, 1);
+        for (const pilot_record::Field& f : pilot_record::pilotFields()) field(f.offset, 4);
+        for (int n = 1; n <= MissionSlots; ++n) {
+            field(missionRecordOffset(n) + RecordWins, 4);
+            for (const MissionField& f : kMissionFields) field(missionRecordOffset(n) + f.offset, 4);
+        }
         return s;
     }();
     return offsets;
+}
+
+void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
+                    std::vector<Change>& out) {
+    using pilot_record::int32At;
+    for (const pilot_record::Field& f : pilot_record::pilotFields()) {
+        const std::int32_t x = int32At(before, f.offset), y = int32At(after, f.offset);
+        if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y)});
+    }
+    for (int n = 1; n <= MissionSlots; ++n) {
+        const std::string mission = "mission " + std::to_string(n) + " ";
+        const std::uint64_t record = missionRecordOffset(n);
+        for (const MissionField& f : kMissionFields) {
+            const std::int32_t x = int32At(before, record + f.offset);
+            const std::int32_t y = int32At(after, record + f.offset);
+            if (x == y) continue;
+            out.push_back({mission + f.name,
+                           f.isTime ? pilot_record::timeText(x) : std::to_string(x),
+                           f.isTime ? pilot_record::timeText(y) : std::to_string(y)});
+        }
+        // The low byte is the status, which the mission ranges tell; the wins are told when
+        // they differ beyond it.
+        const std::int32_t x = int32At(before, record + RecordWins);
+        const std::int32_t y = int32At(after, record + RecordWins);
+        if ((static_cast<std::uint32_t>(x) >> 8) != (static_cast<std::uint32_t>(y) >> 8)) {
+            out.push_back({mission + "wins", std::to_string(x), std::to_string(y)});
+        }
+    }
 }
 
 }  // namespace
@@ -115,7 +151,7 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) 
     for (int n = 1; n <= MissionSlots; ++n) {
         const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];
         if (x == y) continue;
-        MissionRange range{n, n, statusText(x), statusText(y)};
+        MissionRange range{n, n, pilot_record::statusText(x), pilot_record::statusText(y)};
         if (!d.missions.empty()) {
             MissionRange& last = d.missions.back();
             if (last.last == n - 1 && last.before == range.before && last.after == range.after) {
@@ -126,9 +162,10 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) 
         d.missions.push_back(range);
     }
 
-    const std::set<std::size_t>& attributes = attributeOffsets();
+    compareRecords(before, after, d.record);
+    const std::set<std::size_t>& named = namedOffsets();
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] != after[i] && !attributes.count(i)) ++d.otherBytes;
+        if (before[i] != after[i] && !named.count(i)) ++d.otherBytes;
     }
     return d;
 }
@@ -141,6 +178,9 @@ std::vector<std::string> lines(const Difference& difference) {
     for (const MissionRange& m : difference.missions) {
         out.push_back(missionsLabel(m.first, m.last, EnDash) + ": " + m.before + " " + Arrow + " " +
                       m.after);
+    }
+    for (const Change& c : difference.record) {
+        out.push_back(c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
     }
     if (difference.otherBytes > 0) {
         out.push_back(grouped(difference.otherBytes) +
@@ -157,29 +197,41 @@ std::string summary(const Difference& difference) {
 
 std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
                                         const pilot_io::Bytes& after) {
-    int first = 0, last = 0, skips = 0;
+    // The runs of missions that were passed and become not flown: "4 to 7", "10".
+    std::vector<std::string> runs;
+    int first = 0, count = 0;
+    auto endRun = [&](int last) {
+        if (first == 0) return;
+        runs.push_back(first == last ? std::to_string(first)
+                                     : std::to_string(first) + " to " + std::to_string(last));
+        first = 0;
+    };
     for (int n = 1; n <= MissionSlots; ++n) {
         const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];
         if ((x == msCompleted || x == msSkipped) && y == msNotCompleted) {
             if (first == 0) first = n;
-            last = n;
+            ++count;
+        } else {
+            endRun(n - 1);
         }
     }
+    endRun(MissionSlots);
     const int skipsBefore = static_cast<int>(pilot_io::parse(before).skippedMissions.size());
     const int skipsAfter = static_cast<int>(pilot_io::parse(after).skippedMissions.size());
-    if (skipsAfter < skipsBefore) skips = skipsBefore - skipsAfter;
-    if (first == 0 && skips == 0) return std::nullopt;
+    const int skips = skipsAfter < skipsBefore ? skipsBefore - skipsAfter : 0;
+    if (runs.empty() && skips == 0) return std::nullopt;
 
     std::string text = "Saving";
-    if (first != 0) {
-        text +=
-            " marks " +
-            (first == last ? "mission " + std::to_string(first)
-                           : "missions " + std::to_string(first) + " to " + std::to_string(last)) +
-            " as not flown";
+    if (!runs.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            list += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
+        }
+        text += std::string(count == 1 ? " marks mission " : " marks missions ") + list +
+                " as not flown";
     }
     if (skips > 0) {
-        text += std::string(first != 0 ? " and" : "") + " forgets " + std::to_string(skips) +
+        text += std::string(!runs.empty() ? " and" : "") + " forgets " + std::to_string(skips) +
                 (skips == 1 ? " mission skip" : " mission skips");
     }
     return text + ".";

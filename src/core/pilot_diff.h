@@ -1,6 +1,6 @@
 // What differs between two pilot files, in the words that the editor and the command-line tool
 // both use: each of the six attributes that differs, the missions whose status changes (as
-// ranges), and how many other bytes differ (the game's own records).
+// ranges), the fields of the game's service record that differ, and how many other bytes differ.
 #pragma once
 
 #include <cstddef>
@@ -31,22 +31,27 @@ struct MissionRange {
 struct Difference {
     std::vector<Change> attributes;
     std::vector<MissionRange> missions;
+    // "total score", "mission 12 best score": the service record, which no save writes.
+    std::vector<Change> record;
     std::size_t otherBytes = 0;
 
-    bool empty() const { return attributes.empty() && missions.empty() && otherBytes == 0; }
+    bool empty() const {
+        return attributes.empty() && missions.empty() && record.empty() && otherBytes == 0;
+    }
 };
 
 // Both must be a pilot file's content (pilot_io::NotAPilotFile otherwise).
 Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
 
-// "rank: Commander → Captain", "missions 5–39: completed → not flown", "1 204 other bytes".
+// "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67559 →
+// 70000", "1 204 other bytes".
 std::vector<std::string> lines(const Difference& difference);
 // The lines joined by "; ".
 std::string summary(const Difference& difference);
 
 // What writing `after` over `before` takes from the pilot's progress: "Saving marks missions 5
-// to 39 as not flown and forgets 2 mission skips."; nothing when no completed or skipped mission
-// becomes not flown.
+// to 7 and 10 to 39 as not flown and forgets 2 mission skips." (only the missions that were
+// completed or skipped); nothing when none becomes not flown and no skip is forgotten.
 std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
                                         const pilot_io::Bytes& after);
 

@@ -58,45 +58,93 @@ void validate(const pilot_io::Pilot& loaded, const Edit& edit) {
     }
 }
 
-std::vector<ByteWrite> missionWrites(int currentMission, bool keepSkips,
-                                     const std::vector<int>& skipped) {
-    std::vector<ByteWrite> writes;
-    for (int n = 1; n <= MissionSlots; ++n) {
-        std::uint8_t status = msNotCompleted;
-        if (n < currentMission) {
-            bool wasSkipped = std::find(skipped.begin(), skipped.end(), n) != skipped.end();
-            status = keepSkips && wasSkipped ? msSkipped : msCompleted;
-        }
-        writes.push_back({missionStatusOffset(n), status});
+namespace {
+
+// The statuses of 1 to 73 that the edit's current mission and skips give `basis`.
+std::vector<std::uint8_t> missionStatuses(const pilot_io::Pilot& loaded, const Edit& edit,
+                                          const pilot_io::Bytes& basis) {
+    const pilot_io::Pilot now = pilot_io::parse(basis);
+    std::vector<std::uint8_t> status(MissionSlots + 1);
+    for (int n = 1; n <= MissionSlots; ++n) status[n] = basis[missionStatusOffset(n)];
+    const bool moved = edit.currentMission != loaded.currentMission;
+    const bool skipsChanged = edit.keepSkips != asLoaded(loaded).keepSkips;
+    const int current = moved ? edit.currentMission : now.currentMission;
+    if (current > now.currentMission) {
+        for (int n = now.currentMission; n < current; ++n) status[n] = msCompleted;
+    } else if (current < now.currentMission) {
+        for (int n = current; n <= MissionSlots; ++n) status[n] = msNotCompleted;
     }
-    return writes;
+    if (skipsChanged && !edit.keepSkips) {
+        for (int n = 1; n < current; ++n) {
+            if (status[n] == msSkipped) status[n] = msCompleted;
+        }
+    }
+    return status;
 }
 
-std::vector<ByteWrite> plan(const pilot_io::Pilot& loaded, const Edit& edit) {
+}  // namespace
+
+std::vector<ByteWrite> plan(const pilot_io::Pilot& loaded, const Edit& edit,
+                            const pilot_io::Bytes& basis) {
     validate(loaded, edit);
+    if (basis.size() != PilotFileSize) throw pilot_io::NotAPilotFile(basis.size());
     const std::vector<Attribute> what = changed(loaded, edit);
     std::vector<ByteWrite> writes;
+    auto write = [&](std::uint64_t offset, std::uint8_t value) {
+        if (basis[offset] != value) writes.push_back({offset, value});
+    };
     if (has(what, Attribute::Name)) {
         for (int i = 0; i < NameLength; ++i) {
             std::size_t at = static_cast<std::size_t>(i);
             auto byte = at < edit.name.size() ? static_cast<std::uint8_t>(edit.name[at]) : 0;
-            writes.push_back({NameOffset + at, static_cast<std::uint8_t>(byte)});
+            write(NameOffset + at, static_cast<std::uint8_t>(byte));
         }
     }
-    if (has(what, Attribute::Rank)) {
-        writes.push_back({RankOffset, static_cast<std::uint8_t>(edit.rank)});
-    }
-    if (has(what, Attribute::Rating)) {
-        writes.push_back({RatingOffset, static_cast<std::uint8_t>(edit.rating)});
-    }
-    if (has(what, Attribute::Medal)) {
-        writes.push_back({MedalOffset, static_cast<std::uint8_t>(edit.medal)});
-    }
+    if (has(what, Attribute::Rank)) write(RankOffset, static_cast<std::uint8_t>(edit.rank));
+    if (has(what, Attribute::Rating)) write(RatingOffset, static_cast<std::uint8_t>(edit.rating));
+    if (has(what, Attribute::Medal)) write(MedalOffset, static_cast<std::uint8_t>(edit.medal));
     if (has(what, Attribute::Missions)) {
-        auto missions = missionWrites(edit.currentMission, edit.keepSkips, loaded.skippedMissions);
-        writes.insert(writes.end(), missions.begin(), missions.end());
+        const std::vector<std::uint8_t> status = missionStatuses(loaded, edit, basis);
+        for (int n = 1; n <= MissionSlots; ++n) write(missionStatusOffset(n), status[n]);
     }
     return writes;
+}
+
+std::vector<Attribute> undone(const pilot_io::Pilot& before, const pilot_io::Pilot& saved,
+                              const pilot_io::Pilot& now) {
+    const Edit b = asLoaded(before), s = asLoaded(saved), n = asLoaded(now);
+    const std::size_t skipsBefore = before.skippedMissions.size();
+    std::vector<Attribute> list;
+    if (s.name != b.name && n.name == b.name) list.push_back(Attribute::Name);
+    if (s.rank != b.rank && n.rank == b.rank) list.push_back(Attribute::Rank);
+    if (s.rating != b.rating && n.rating == b.rating) list.push_back(Attribute::Rating);
+    if (s.medal != b.medal && n.medal == b.medal) list.push_back(Attribute::Medal);
+    if ((s.currentMission != b.currentMission && n.currentMission == b.currentMission) ||
+        (saved.skippedMissions.size() != skipsBefore &&
+         now.skippedMissions.size() == skipsBefore)) {
+        list.push_back(Attribute::Missions);
+    }
+    return list;
+}
+
+Edit rebased(const Edit& edit, const std::vector<Attribute>& keep, const pilot_io::Pilot& now) {
+    Edit result = asLoaded(now);
+    if (has(keep, Attribute::Name)) result.name = edit.name;
+    if (has(keep, Attribute::Rank)) result.rank = edit.rank;
+    if (has(keep, Attribute::Rating)) result.rating = edit.rating;
+    if (has(keep, Attribute::Medal)) result.medal = edit.medal;
+    if (has(keep, Attribute::Missions)) {
+        result.currentMission = edit.currentMission;
+        result.keepSkips = edit.keepSkips;
+    }
+    return result;
+}
+
+pilot_io::Bytes planned(const pilot_io::Pilot& loaded, const Edit& edit,
+                        const pilot_io::Bytes& basis) {
+    pilot_io::Bytes after = basis;
+    pilot_io::apply(after, plan(loaded, edit, basis));
+    return after;
 }
 
 }  // namespace pilot_edit

@@ -36,13 +36,28 @@ std::vector<Attribute> changed(const pilot_io::Pilot& loaded, const Edit& edit);
 // An unchanged value is kept as it is, whatever it is.
 void validate(const pilot_io::Pilot& loaded, const Edit& edit);
 
-// The bytes a save writes, in the file's order of fields: the 12-byte name field with its zero
-// padding, rank, rating, medal, and all 73 mission statuses; each only if its attribute changed.
-std::vector<pilot_io::ByteWrite> plan(const pilot_io::Pilot& loaded, const Edit& edit);
+// The bytes a save writes into a file that holds `basis`, in the file's order of fields: for each
+// attribute that `edit` changes from `loaded`, those of its bytes that `basis` does not hold yet.
+// The current mission and the skips are worked out against `basis`, which may have moved on since
+// the load (the game flew missions): a current mission left as loaded keeps the one `basis`
+// has; moving it forward marks only the missions passed over as completed; moving it back marks
+// every mission from the new current one on as not completed; a skips reset marks the skipped
+// missions before the current one completed. No other status byte is written: the holes that the
+// game leaves before the current mission stay. `basis` must be a pilot file's content.
+std::vector<pilot_io::ByteWrite> plan(const pilot_io::Pilot& loaded, const Edit& edit,
+                                      const pilot_io::Bytes& basis);
 
-// The 73 mission statuses for a current mission: completed before it (skipped where `skipped`
-// holds the mission and `keepSkips` is set), not completed from it on.
-std::vector<pilot_io::ByteWrite> missionWrites(int currentMission, bool keepSkips,
-                                               const std::vector<int>& skipped);
+// The attributes that a save changed, from `before` to `saved`, and that `now` holds again as
+// they were before it: the game, which keeps the pilot in its memory, wrote it when it exited.
+std::vector<Attribute> undone(const pilot_io::Pilot& before, const pilot_io::Pilot& saved,
+                              const pilot_io::Pilot& now);
+
+// The edit of `now` that has the attributes in `keep` as `edit` has them, and every other as
+// `now` has it.
+Edit rebased(const Edit& edit, const std::vector<Attribute>& keep, const pilot_io::Pilot& now);
+
+// `basis` with the plan written into it.
+pilot_io::Bytes planned(const pilot_io::Pilot& loaded, const Edit& edit,
+                        const pilot_io::Bytes& basis);
 
 }  // namespace pilot_edit

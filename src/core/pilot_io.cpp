@@ -19,14 +19,17 @@ Pilot parse(const Bytes& content) {
     pilot.rating = content[RatingOffset];
     pilot.medal = content[MedalOffset];
 
-    // The scan stops at mission 73 whatever its status: with missions 1 to 72 done, the current
-    // mission is the last one. Any status other than 1 or 2 counts as not completed.
+    // The game leaves holes: missions it never had the pilot fly stay not completed before later
+    // ones that were won. The current mission follows the last one passed (completed or skipped)
+    // among 1 to 72, so that with all of them passed it is 73, whatever 73's own status. Any
+    // status other than 1 or 2 counts as not completed.
     int mission = 1;
-    while (mission < MissionSlots) {
-        std::uint8_t status = content[missionStatusOffset(mission)];
-        if (status != msCompleted && status != msSkipped) break;
-        if (status == msSkipped) pilot.skippedMissions.push_back(mission);
-        ++mission;
+    for (int n = 1; n < MissionSlots; ++n) {
+        const std::uint8_t status = content[missionStatusOffset(n)];
+        if (status == msCompleted || status == msSkipped) mission = n + 1;
+    }
+    for (int n = 1; n < mission; ++n) {
+        if (content[missionStatusOffset(n)] == msSkipped) pilot.skippedMissions.push_back(n);
     }
     pilot.currentMission = mission;
     return pilot;

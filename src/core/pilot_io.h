@@ -21,7 +21,8 @@ struct Pilot {
     int rank = 0;
     int rating = 0;
     int medal = 0;
-    // The first mission that is neither completed nor skipped, 1 to 73.
+    // The mission after the last one completed or skipped among 1 to 72; 1 when there is none.
+    // Missions before it may be not completed: the game's campaigns have holes.
     int currentMission = 1;
     // Missions before the current one that were skipped, in increasing order.
     std::vector<int> skippedMissions;

@@ -30,6 +30,31 @@ constexpr std::uint64_t missionStatusOffset(int n) {
     return MissionTableOffset + MissionRecordSize * static_cast<std::uint64_t>(n - 1);
 }
 
+// The game's service record, read only: little-endian 32-bit integers. Each mission's 48-byte
+// record holds its wins, whose low byte is the mission's status.
+inline constexpr std::uint64_t MissionRecordOffset = 44282;
+inline constexpr std::uint64_t RecordFlown = 0x04;
+inline constexpr std::uint64_t RecordWins = 0x14;
+inline constexpr std::uint64_t RecordBestScore = 0x1C;
+inline constexpr std::uint64_t RecordBestTime = 0x20;  // seconds
+inline constexpr std::uint64_t RecordBonus = 0x2C;
+static_assert(MissionRecordOffset + RecordWins == MissionTableOffset);
+
+constexpr std::uint64_t missionRecordOffset(int n) {
+    return MissionRecordOffset + MissionRecordSize * static_cast<std::uint64_t>(n - 1);
+}
+
+inline constexpr std::uint64_t TotalScoreOffset = 0x0E;
+inline constexpr std::uint64_t TourOfDutyScoreOffset = 0x9E;
+inline constexpr std::uint64_t AzzameenScoreOffset = 0xA2;
+inline constexpr std::uint64_t SimulatorScoreOffset = 0xA6;
+inline constexpr std::uint64_t LasersHitOffset = 0x4D36;
+inline constexpr std::uint64_t LasersFiredOffset = 0x4D42;
+inline constexpr std::uint64_t WarheadsHitOffset = 0x4D4E;
+inline constexpr std::uint64_t WarheadsFiredOffset = 0x4D5A;
+inline constexpr std::uint64_t CraftLostOffset = 0x4D66;
+inline constexpr std::uint64_t TotalBonusOffset = 0x1144E;
+
 // In each table the position of a text is the byte value stored for it.
 inline constexpr std::array<std::string_view, 9> RankTitles = {
     "Recruit", "Flight Cadet",  "Flight Officer", "Lieutenant JG", "Lieutenant",

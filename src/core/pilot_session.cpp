@@ -149,15 +149,14 @@ Bytes load(FileBinding& file) {
 }
 
 SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store, Guard guard) {
-    return save(file, snapshot, edit, store, guard, Expected{snapshot, {}});
+                backups::Store& store) {
+    return save(file, snapshot, edit, store, Expected{snapshot, {}});
 }
 
 SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store, Guard guard, const Expected& onDisk) {
+                backups::Store& store, const Expected& onDisk) {
     const pilot_io::Pilot loaded = pilot_io::parse(snapshot);
-    std::vector<pilot_io::ByteWrite> writes =
-        atStage(Stage::Write, file.path(), [&] { return pilot_edit::plan(loaded, edit); });
+    atStage(Stage::Write, file.path(), [&] { pilot_edit::validate(loaded, edit); });
 
     try {
         file.reopen();
@@ -176,20 +175,24 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         return {Outcome::NotAPilotFile, {}, {}};
     }
-    const bool asExpected = onDisk.matches(*current);
-    if (guard == Guard::Check && !asExpected) {
+    if (!onDisk.matches(*current)) {
         closeQuietly(file);
         return {Outcome::ChangedOnDisk, {}, {}};
     }
-    if (asExpected) {
-        // Bytes that an earlier save left behind when it stopped part-way, and that this save
-        // does not write, go back to what they were.
-        for (const pilot_io::ByteWrite& w : onDisk.mayHave) {
-            const bool planned = std::any_of(writes.begin(), writes.end(),
-                                             [&](const auto& p) { return p.offset == w.offset; });
-            if (!planned && (*current)[w.offset] != onDisk.content[w.offset]) {
-                writes.push_back({w.offset, onDisk.content[w.offset]});
-            }
+    // Worked out against the file as it is known to be: bytes that an earlier save left behind
+    // when it stopped part-way are the program's own.
+    const std::vector<pilot_io::ByteWrite> planned =
+        pilot_edit::plan(loaded, edit, onDisk.content);
+    std::vector<pilot_io::ByteWrite> writes;
+    for (const pilot_io::ByteWrite& w : planned) {
+        if ((*current)[w.offset] != w.value) writes.push_back(w);
+    }
+    // The left-behind bytes that this save does not write go back to what they were.
+    for (const pilot_io::ByteWrite& w : onDisk.mayHave) {
+        const bool inPlan = std::any_of(planned.begin(), planned.end(),
+                                        [&](const auto& p) { return p.offset == w.offset; });
+        if (!inPlan && (*current)[w.offset] != onDisk.content[w.offset]) {
+            writes.push_back({w.offset, onDisk.content[w.offset]});
         }
     }
     if (writes.empty()) {

@@ -55,17 +55,12 @@ class SaveError : public os_file::FileError {
 // pilot_io::NotAPilotFile or os_file::FileError.
 Bytes load(FileBinding& file);
 
-enum class Guard {
-    Check,      // refuse to write when the file differs from what it is expected to hold
-    Overwrite,  // write the changed attributes into the file as it is now
-};
-
 enum class Outcome {
     Saved,          // backed up, written, flushed
     NothingToSave,  // no attribute changed: nothing written, no backup
     NotAPilotFile,  // the file is no longer a pilot file: nothing written
-    ChangedOnDisk,  // the file differs from what was expected (Guard::Check), or changed while
-                    // it was being backed up: nothing written
+    ChangedOnDisk,  // the file differs from what was expected, or changed while it was being
+                    // backed up: nothing written
 };
 
 struct SaveResult {
@@ -75,14 +70,17 @@ struct SaveResult {
     std::string backup;  // the backup made (Saved)
 };
 
-// Saves `edit` against the snapshot taken at load, into a file expected to hold `onDisk`.
+// Saves `edit`, the changes to the pilot as the snapshot taken at load holds it, into a file
+// expected to hold `onDisk`: only the bytes of the attributes that `edit` changes, worked out
+// against what the file holds. To write into a file that another program changed since the
+// load, `onDisk` is the file as it is now (what the player agreed to write into).
 // Opening the file again may throw os_file::FileError, os_file::Locked among them; later
 // failures throw SaveError.
 SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store, Guard guard, const Expected& onDisk);
+                backups::Store& store, const Expected& onDisk);
 // The same for a file expected to hold the snapshot.
 SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store, Guard guard);
+                backups::Store& store);
 
 struct RestoreResult {
     Bytes content;         // what the file now holds

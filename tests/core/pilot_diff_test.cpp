@@ -15,7 +15,7 @@ namespace {
 
 // A pilot with missions 1 to 40 done, 7 and 9 skipped.
 Bytes veteran() {
-    Bytes p = fixture::noisePilot(5);
+    Bytes p = fixture::zeroPilot();
     fixture::setName(p, "Keyan");
     p[RankOffset] = 7;
     p[RatingOffset] = 13;
@@ -61,12 +61,22 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
          },
          {"current mission: 41 → 44", "missions 41–43: not flown → completed",
           "mission 60: not flown → unknown status"}},
-        {"the game's records",
+        {"the game's unknown bytes",
          [](Bytes& p) {
              for (std::size_t i = 1000; i < 2204; ++i) p[i] ^= 0xFF;
              p[NameOffset + 11] ^= 1;  // after the name's zero: part of the name field
          },
          {"1 204 other bytes"}},
+        {"the service record",
+         [](Bytes& p) {
+             fixture::set32(p, TotalScoreOffset, 70000);
+             fixture::set32(p, missionRecordOffset(12) + RecordBestScore, 4100);
+             fixture::set32(p, missionRecordOffset(12) + RecordBestTime, 197);
+             // Wins beyond the status byte, which the missions' ranges tell.
+             p[missionRecordOffset(3) + RecordWins + 1] = 1;
+         },
+         {"total score: 0 → 70000", "mission 3 wins: 1 → 257", "mission 12 best score: 0 → 4100",
+          "mission 12 best time: 0:00 → 3:17"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +110,14 @@ TEST(PilotDiff, TellsWhatASaveTakesFromTheProgress) {
         pilot_edit::Edit edit = pilot_edit::asLoaded(loaded);
         edit.currentMission = c.currentMission;
         edit.keepSkips = c.keepSkips;
-        pilot_io::apply(after, pilot_edit::plan(loaded, edit));
+        pilot_io::apply(after, pilot_edit::plan(loaded, edit, after));
         EXPECT_EQ(pilot_diff::lostProgress(veteran(), after), c.said);
     }
+    // Only the missions that were passed are named, not the holes between them.
+    const Bytes campaign = fixture::campaignPilot();
+    const pilot_io::Pilot loaded = pilot_io::parse(campaign);
+    pilot_edit::Edit back = pilot_edit::asLoaded(loaded);
+    back.currentMission = 5;
+    EXPECT_EQ(pilot_diff::lostProgress(campaign, pilot_edit::planned(loaded, back, campaign)),
+              "Saving marks missions 5 to 7 and 10 to 30 as not flown.");
 }

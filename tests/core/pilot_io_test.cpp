@@ -59,7 +59,7 @@ TEST(ReadPilot, OnlyAPilotFilesSizeIsAccepted) {
     EXPECT_EQ(pilot_io::readPilotFile(file), fixture::noisePilot(3));
 }
 
-TEST(ReadPilot, MissionScan) {
+TEST(ReadPilot, TheCurrentMissionFollowsTheLastMissionPassed) {
     struct Case {
         std::vector<std::uint8_t> statuses;
         int current;
@@ -68,11 +68,16 @@ TEST(ReadPilot, MissionScan) {
     std::vector<std::uint8_t> all72Done(72, 1);
     all72Done[71] = 2;
     std::vector<std::uint8_t> all73Skipped(73, 2);
+    std::vector<std::uint8_t> only73(73, 0);
+    only73[72] = 1;
     const Case cases[] = {
         {{1, 2, 1, 2, 0}, 5, {2, 4}},
-        {{3, 1, 1}, 1, {}},        // unknown status counts as not completed
-        {{1, 1, 0, 1, 2}, 3, {}},  // nothing after the first open mission counts
-        {all72Done, 73, {72}},     // mission 73's own status is never looked at
+        {{3, 1, 1}, 4, {}},            // an unknown status counts as not completed
+        {{1, 1, 0, 1, 2}, 6, {5}},     // a hole before later missions passed
+        {{0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1}, 12, {}},  // the game's campaign holes
+        {{2, 0, 2, 1}, 5, {1, 3}},     // skips on both sides of a hole
+        {all72Done, 73, {72}},         // mission 73's own status is never looked at
+        {only73, 1, {}},
         {all73Skipped, 73,
          [] {
              std::vector<int> v;
@@ -84,9 +89,11 @@ TEST(ReadPilot, MissionScan) {
         Bytes pilot = fixture::zeroPilot();
         fixture::setMissions(pilot, c.statuses);
         auto p = read(pilot);
-        EXPECT_EQ(p.currentMission, c.current);
-        EXPECT_EQ(p.skippedMissions, c.skipped);
+        EXPECT_EQ(p.currentMission, c.current) << ::testing::PrintToString(c.statuses);
+        EXPECT_EQ(p.skippedMissions, c.skipped) << ::testing::PrintToString(c.statuses);
     }
+    EXPECT_EQ(read(fixture::campaignPilot()).currentMission, 31);
+    EXPECT_EQ(read(fixture::addedCampaignPilot()).currentMission, 59);
 }
 
 TEST(WritePilot, EachByteGoesWhereItsWriteSays) {

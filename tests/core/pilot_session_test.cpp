@@ -15,7 +15,6 @@
 using fixture::Bytes;
 using namespace pilot_layout;
 namespace fs = std::filesystem;
-using pilot_session::Guard;
 using pilot_session::Outcome;
 
 namespace {
@@ -26,15 +25,18 @@ class SessionTest : public ::testing::Test {
         original = fixture::noisePilot(11);
         fixture::setName(original, "Keyan");
         original[RankOffset] = 2;
-        fixture::setMissions(original, {1, 2, 1, 0});
+        std::vector<std::uint8_t> statuses(MissionSlots, 0);
+        statuses[0] = statuses[2] = 1;
+        statuses[1] = 2;
+        fixture::setMissions(original, statuses);
         path = dir.write("KEYAN.plt", original);
         file = FileBinding(fixture::faultyOpener(faults));
         file.assign(fixture::utf8(path));
         snapshot = pilot_session::load(file);
     }
     pilot_edit::Edit loadedEdit() const { return pilot_edit::asLoaded(pilot_io::parse(snapshot)); }
-    pilot_session::SaveResult save(const pilot_edit::Edit& edit, Guard guard = Guard::Check) {
-        return pilot_session::save(file, snapshot, edit, store, guard);
+    pilot_session::SaveResult save(const pilot_edit::Edit& edit) {
+        return pilot_session::save(file, snapshot, edit, store);
     }
 
     fixture::TempDir dir;
@@ -75,25 +77,40 @@ TEST_F(SessionTest, NothingChangedWritesNothingAndMakesNoBackup) {
     EXPECT_TRUE(store.list(fixture::utf8(path)).empty());
 }
 
-TEST_F(SessionTest, TheGamesWriteIsCaughtAndSaveAnywayKeepsIt) {
+TEST_F(SessionTest, TheGamesWriteIsCaughtAndSaveAnywayMergesIntoIt) {
+    // The game flew missions 4 to 12 and changed the rank and rating.
     Bytes game = original;
     game[RankOffset] = 5;
     game[RatingOffset] = 12;
-    fixture::setMissions(game, {1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    for (int n = 4; n <= 12; ++n) game[missionStatusOffset(n)] = msCompleted;
     fixture::writeFile(path, game);
 
+    // The player reset the skips and chose a medal.
     pilot_edit::Edit edit = loadedEdit();
     edit.medal = 3;
+    edit.keepSkips = false;
     EXPECT_EQ(save(edit).outcome, Outcome::ChangedOnDisk);
     EXPECT_EQ(fixture::readFile(path), game);
     EXPECT_EQ(faults.writes, 0);
 
-    auto result = save(edit, Guard::Overwrite);
+    // Save Anyway: into the file as the player was shown it, only the player's own changes.
+    auto result = pilot_session::save(file, snapshot, edit, store, {game, {}});
     ASSERT_EQ(result.outcome, Outcome::Saved);
     Bytes expected = game;
     expected[MedalOffset] = 3;
+    expected[missionStatusOffset(2)] = msCompleted;
     EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_EQ(pilot_io::parse(expected).currentMission, 13);
     EXPECT_EQ(fixture::readFile(os_file::fsPath(result.backup)), game);
+
+    // A file that changed again since is news once more.
+    Bytes later = expected;
+    later[missionStatusOffset(13)] = msCompleted;
+    fixture::writeFile(path, later);
+    edit.rank = 1;
+    EXPECT_EQ(pilot_session::save(file, snapshot, edit, store, {game, {}}).outcome,
+              Outcome::ChangedOnDisk);
+    EXPECT_EQ(fixture::readFile(path), later);
 }
 
 TEST_F(SessionTest, NoBackupMeansNoWrite) {
@@ -244,11 +261,11 @@ TEST_F(SessionTest, AfterAWriteThatStoppedPartWayTheNextSaveTakesItsOwnBytesForI
     // Saved again without a question; a change back to the loaded name leaves no stray byte.
     faults.failAtWrite = -1;
     edit.name = "Keyan";
-    auto result = pilot_session::save(file, snapshot, edit, store, Guard::Check, onDisk);
+    auto result = pilot_session::save(file, snapshot, edit, store, onDisk);
     ASSERT_EQ(result.outcome, Outcome::Saved);
     EXPECT_EQ(fixture::readFile(os_file::fsPath(result.backup)), partial);
     Bytes expected = original;
-    pilot_io::apply(expected, pilot_edit::plan(pilot_io::parse(original), edit));
+    pilot_io::apply(expected, pilot_edit::plan(pilot_io::parse(original), edit, original));
     EXPECT_EQ(fixture::readFile(path), expected);
     EXPECT_EQ(result.content, expected);
 

@@ -37,6 +37,77 @@ void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses) {
     }
 }
 
+void set32(Bytes& pilot, std::size_t offset, std::int32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        pilot.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    }
+}
+
+Bytes gamePilot(const GamePilot& p) {
+    using namespace pilot_layout;
+    Bytes pilot = zeroPilot();
+    setName(pilot, p.name);
+    pilot[RankOffset] = p.rank;
+    pilot[RatingOffset] = p.rating;
+    pilot[MedalOffset] = p.medal;
+    std::int32_t bestScores = 0, bonuses = 0;
+    for (const Flight& f : p.flights) {
+        const std::size_t record = missionRecordOffset(f.mission);
+        set32(pilot, record + RecordFlown, f.flown);
+        set32(pilot, record + RecordWins, f.wins);
+        set32(pilot, record + RecordBestScore, f.bestScore);
+        set32(pilot, record + RecordBestTime, f.bestTime);
+        set32(pilot, record + RecordBonus, f.bonus);
+        bestScores += f.bestScore;
+        bonuses += f.bonus;
+    }
+    set32(pilot, TourOfDutyScoreOffset, bestScores);
+    set32(pilot, AzzameenScoreOffset, p.azzameenScore);
+    set32(pilot, SimulatorScoreOffset, p.simulatorScore);
+    set32(pilot, TotalScoreOffset, bestScores + p.azzameenScore + p.simulatorScore);
+    set32(pilot, TotalBonusOffset, bonuses);
+    set32(pilot, LasersHitOffset, p.lasersHit);
+    set32(pilot, LasersFiredOffset, p.lasersFired);
+    set32(pilot, WarheadsHitOffset, p.warheadsHit);
+    set32(pilot, WarheadsFiredOffset, p.warheadsFired);
+    set32(pilot, CraftLostOffset, p.craftLost);
+    return pilot;
+}
+
+std::vector<Flight> flown(int first, int last) {
+    std::vector<Flight> flights;
+    for (int n = first; n <= last; ++n) {
+        flights.push_back({n, 1, 1, 2000 + 10 * n, 150 + n, n % 3 == 0 ? 100 : 0});
+    }
+    return flights;
+}
+
+Bytes campaignPilot() {
+    GamePilot p;
+    p.rank = 4;    // Lieutenant
+    p.rating = 6;  // Marksman 2nd
+    p.medal = 4;   // Silver Scimitar
+    p.flights = flown(4, 7);
+    for (const Flight& f : flown(10, 30)) p.flights.push_back(f);
+    p.flights.front().bestScore = 2490;
+    p.flights.front().bestTime = 197;
+    p.simulatorScore = 1500;
+    p.lasersHit = 4457;
+    p.lasersFired = 9172;
+    p.warheadsHit = 40;
+    p.warheadsFired = 52;
+    p.craftLost = 2;
+    return gamePilot(p);
+}
+
+Bytes addedCampaignPilot() {
+    GamePilot p;
+    p.name = "Corran";
+    for (int n = 1; n <= 53; ++n) p.flights.push_back({n, 0, 1, 0, 0, 0});
+    for (const Flight& f : flown(54, 58)) p.flights.push_back(f);
+    return gamePilot(p);
+}
+
 std::string utf8(const std::filesystem::path& path) { return os_file::utf8Path(path); }
 
 Bytes readFile(const std::filesystem::path& path) {

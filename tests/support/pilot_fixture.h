@@ -20,6 +20,36 @@ void setName(Bytes& pilot, const std::string& name);
 // Sets the status bytes of missions 1, 2, ... from `statuses`.
 void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses);
 
+// Pilots shaped as the game leaves them: records whose totals add up (the Tour of Duty score is
+// the sum of the best scores, the total score that plus the Azzameen and Simulator scores, the
+// total bonus the sum of the bonuses), no more hits than shots.
+struct Flight {
+    int mission;
+    std::int32_t flown = 1;
+    std::int32_t wins = 1;  // its low byte is the mission's status
+    std::int32_t bestScore = 0;
+    std::int32_t bestTime = 0;
+    std::int32_t bonus = 0;
+};
+struct GamePilot {
+    std::string name = "Tavi Rennek";
+    std::uint8_t rank = 0, rating = 2, medal = 0;  // a new pilot: Recruit, Unrated, None
+    std::vector<Flight> flights;
+    std::int32_t azzameenScore = 0, simulatorScore = 0;
+    std::int32_t lasersHit = 0, lasersFired = 0, warheadsHit = 0, warheadsFired = 0;
+    std::int32_t craftLost = 0;
+};
+Bytes gamePilot(const GamePilot& pilot);
+// Flights of missions first to last, each flown once and won, with scores and times.
+std::vector<Flight> flown(int first, int last);
+// The campaign pilot at Battle 4: a Lieutenant, Marksman 2nd, Silver Scimitar, who flew and won
+// missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes).
+Bytes campaignPilot();
+// A pilot of an added campaign: missions 1 to 53 won without a flight, 54 to 58 flown.
+Bytes addedCampaignPilot();
+// The little-endian 32-bit value at `offset`.
+void set32(Bytes& pilot, std::size_t offset, std::int32_t value);
+
 // A path as the file layer takes it: UTF-8, on every system.
 std::string utf8(const std::filesystem::path& path);
 

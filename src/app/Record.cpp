@@ -1,0 +1,150 @@
+#include "Record.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "pilot_layout.h"
+#include "pilot_record.h"
+#include "pilot_text.h"
+#include "window_metrics.h"
+
+namespace {
+
+enum Column { Number, Title, Status, Flown, Won, BestScore, BestTime, Columns };
+
+// Sorts numbers as numbers and times by their seconds, not as text.
+class NumberItem : public QTableWidgetItem {
+  public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override {
+        return data(Qt::UserRole).toLongLong() < other.data(Qt::UserRole).toLongLong();
+    }
+};
+
+// A cell that sorts by `sortKey` while it shows `text`.
+QTableWidgetItem* numberCell(const QString& text, qint64 sortKey) {
+    auto* item = new NumberItem;
+    item->setData(Qt::DisplayRole, text);
+    item->setData(Qt::UserRole, sortKey);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmRecord"));
+    setWindowTitle(tr("Service Record"));
+    setAccessibleName(tr("Service Record"));
+
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblSummary->setTextFormat(Qt::PlainText);
+
+    grdMissions = new QTableWidget(0, Columns, this);
+    grdMissions->setObjectName(QStringLiteral("grdMissions"));
+    grdMissions->setAccessibleName(tr("Missions"));
+    grdMissions->setHorizontalHeaderLabels({tr("No."), tr("Mission"), tr("Status"), tr("Flown"),
+                                            tr("Won"), tr("Best score"), tr("Best time")});
+    grdMissions->verticalHeader()->hide();
+    grdMissions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdMissions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdMissions->setWordWrap(false);
+    grdMissions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdMissions->horizontalHeader()->setSectionResizeMode(Title, QHeaderView::Stretch);
+    grdMissions->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblSummary);
+    layout->addWidget(grdMissions, 1);
+    resize(window_metrics::scaled(QSize(720, 520)));
+    showPilot(std::nullopt, {});
+}
+
+void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const QString& fileName) {
+    using namespace pilot_layout;
+    grdMissions->setSortingEnabled(false);
+    grdMissions->setRowCount(0);
+    if (!content) {
+        setWindowTitle(tr("Service Record"));
+        lblSummary->setText(tr("No pilot loaded."));
+        lblSummary->setAccessibleName(lblSummary->text());
+        return;
+    }
+    setWindowTitle(tr("Service Record - %1").arg(fileName));
+    const pilot_record::Record r = pilot_record::read(*content);
+    const QString summary =
+        tr("Total score: %1\n"
+           "Tour of Duty score: %2    Azzameen score: %3    Simulator score: %4\n"
+           "Lasers: %5\n"
+           "Warheads: %6\n"
+           "Craft lost: %7")
+            .arg(r.totalScore)
+            .arg(r.tourOfDutyScore)
+            .arg(r.azzameenScore)
+            .arg(r.simulatorScore)
+            .arg(QString::fromStdString(pilot_record::hitsText(r.lasersHit, r.lasersFired)),
+                 QString::fromStdString(pilot_record::hitsText(r.warheadsHit, r.warheadsFired)))
+            .arg(r.craftLost);
+    lblSummary->setText(summary);
+    lblSummary->setAccessibleName(summary);
+
+    grdMissions->setRowCount(MissionSlots);
+    const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+    for (const pilot_record::Mission& m : r.missions) {
+        const int row = m.number - 1;
+        QTableWidgetItem* items[Columns] = {
+            numberCell(QString::number(m.number), m.number),
+            new QTableWidgetItem(pilot_text::title(MissionTitles, row)),
+            new QTableWidgetItem(QString::fromStdString(pilot_record::statusText(m.status))),
+            numberCell(QString::number(m.flown), m.flown),
+            numberCell(QString::number(m.won), m.won),
+            numberCell(QString::number(m.bestScore), m.bestScore),
+            numberCell(QString::fromStdString(pilot_record::timeText(m.bestTimeSeconds)),
+                       m.bestTimeSeconds),
+        };
+        for (int column = 0; column < Columns; ++column) {
+            // A mission never flown is greyed for the eye; its status says it for the ear.
+            if (m.flown == 0) items[column]->setForeground(grey);
+            grdMissions->setItem(row, column, items[column]);
+        }
+    }
+    grdMissions->setSortingEnabled(true);
+    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
+}
+
+QString TfrmRecord::selectedText() const {
+    QList<int> rows;
+    for (const QModelIndex& index : grdMissions->selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    for (int row : rows) {
+        QStringList cells;
+        for (int column = 0; column < Columns; ++column) cells << grdMissions->item(row, column)->text();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool TfrmRecord::eventFilter(QObject* watched, QEvent* event) {
+    // The table would copy only its current cell.
+    if (watched == grdMissions &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress) QApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,79 @@
+#include "pilot_check.h"
+
+#include <cstdint>
+
+#include "cp1252.h"
+#include "pilot_layout.h"
+#include "pilot_record.h"
+
+namespace pilot_check {
+
+using namespace pilot_layout;
+
+namespace {
+
+void notInTable(std::vector<std::string>& found, const char* what, int value, std::size_t size) {
+    if (value < 0 || static_cast<std::size_t>(value) >= size) {
+        found.push_back(std::string(what) + " " + std::to_string(value) +
+                        " is not in its table (0 to " + std::to_string(size - 1) + ")");
+    }
+}
+
+void notTheSum(std::vector<std::string>& found, const std::string& total, std::int64_t value,
+               const std::string& parts, std::int64_t sum) {
+    if (value != sum) {
+        found.push_back("the " + total + " " + std::to_string(value) + " is not the sum of " +
+                        parts + ", " + std::to_string(sum));
+    }
+}
+
+void moreHits(std::vector<std::string>& found, const char* what, std::int32_t hit,
+              std::int32_t fired) {
+    if (hit > fired) {
+        found.push_back(std::string(what) + " hits " + std::to_string(hit) +
+                        " are more than the shots fired, " + std::to_string(fired));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> problems(const pilot_io::Bytes& content) {
+    std::vector<std::string> found;
+    const pilot_io::Pilot p = pilot_io::parse(content);
+    if (p.name.empty()) found.push_back("the name field holds no name");
+    for (char byte : p.name) {
+        if (cp1252::isControl(cp1252::toUnicode(static_cast<std::uint8_t>(byte)))) {
+            found.push_back("the name holds the control character " +
+                            std::to_string(static_cast<std::uint8_t>(byte)));
+            break;
+        }
+    }
+    notInTable(found, "rank", p.rank, RankTitles.size());
+    notInTable(found, "rating", p.rating, RatingTitles.size());
+    notInTable(found, "medal", p.medal, MedalTitles.size());
+    for (int n = 1; n <= MissionSlots; ++n) {
+        const int status = content[missionStatusOffset(n)];
+        if (status != msNotCompleted && status != msCompleted && status != msSkipped) {
+            found.push_back("mission " + std::to_string(n) + " has status " +
+                            std::to_string(status) + " (0, 1 or 2 expected)");
+        }
+    }
+
+    const pilot_record::Record r = pilot_record::read(content);
+    std::int64_t bestScores = 0, bonuses = 0;
+    for (const pilot_record::Mission& m : r.missions) {
+        bestScores += m.bestScore;
+        bonuses += m.bonus;
+    }
+    notTheSum(found, "total score", r.totalScore,
+              "the Tour of Duty, Azzameen and Simulator scores",
+              std::int64_t{r.tourOfDutyScore} + r.azzameenScore + r.simulatorScore);
+    notTheSum(found, "Tour of Duty score", r.tourOfDutyScore, "the missions' best scores",
+              bestScores);
+    notTheSum(found, "total bonus", r.totalBonus, "the missions' bonuses", bonuses);
+    moreHits(found, "laser", r.lasersHit, r.lasersFired);
+    moreHits(found, "warhead", r.warheadsHit, r.warheadsFired);
+    return found;
+}
+
+}  // namespace pilot_check

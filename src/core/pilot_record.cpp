@@ -1,0 +1,91 @@
+#include "pilot_record.h"
+
+#include <cstdio>
+
+namespace pilot_record {
+
+using namespace pilot_layout;
+
+std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset) {
+    const std::uint32_t value = static_cast<std::uint32_t>(content.at(offset)) |
+                                static_cast<std::uint32_t>(content.at(offset + 1)) << 8 |
+                                static_cast<std::uint32_t>(content.at(offset + 2)) << 16 |
+                                static_cast<std::uint32_t>(content.at(offset + 3)) << 24;
+    return static_cast<std::int32_t>(value);
+}
+
+Record read(const pilot_io::Bytes& content) {
+    if (content.size() != PilotFileSize) throw pilot_io::NotAPilotFile(content.size());
+    Record r;
+    r.totalScore = int32At(content, TotalScoreOffset);
+    r.tourOfDutyScore = int32At(content, TourOfDutyScoreOffset);
+    r.azzameenScore = int32At(content, AzzameenScoreOffset);
+    r.simulatorScore = int32At(content, SimulatorScoreOffset);
+    r.lasersHit = int32At(content, LasersHitOffset);
+    r.lasersFired = int32At(content, LasersFiredOffset);
+    r.warheadsHit = int32At(content, WarheadsHitOffset);
+    r.warheadsFired = int32At(content, WarheadsFiredOffset);
+    r.craftLost = int32At(content, CraftLostOffset);
+    r.totalBonus = int32At(content, TotalBonusOffset);
+    for (int n = 1; n <= MissionSlots; ++n) {
+        const std::uint64_t at = missionRecordOffset(n);
+        Mission& m = r.missions[static_cast<std::size_t>(n - 1)];
+        m.number = n;
+        m.status = content[missionStatusOffset(n)];
+        m.flown = int32At(content, at + RecordFlown);
+        m.won = int32At(content, at + RecordWins);
+        m.bestScore = int32At(content, at + RecordBestScore);
+        m.bestTimeSeconds = int32At(content, at + RecordBestTime);
+        m.bonus = int32At(content, at + RecordBonus);
+    }
+    return r;
+}
+
+std::string statusText(int status) {
+    switch (status) {
+        case msNotCompleted:
+            return "not flown";
+        case msCompleted:
+            return "completed";
+        case msSkipped:
+            return "skipped";
+        default:
+            // The game treats it as not flown.
+            return "unknown status";
+    }
+}
+
+std::string timeText(std::int32_t seconds) {
+    if (seconds < 0) return std::to_string(seconds);
+    char text[24];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::string hitsText(std::int32_t hit, std::int32_t fired) {
+    std::string text = std::to_string(hit) + " of " + std::to_string(fired) + " hit";
+    if (fired > 0) {
+        char rate[32];
+        std::snprintf(rate, sizeof rate, ", %.1f %%", 100.0 * hit / fired);
+        text += rate;
+    }
+    return text;
+}
+
+const std::vector<Field>& pilotFields() {
+    static const std::vector<Field> fields = {
+        {"total score", TotalScoreOffset},
+        {"Tour of Duty score", TourOfDutyScoreOffset},
+        {"Azzameen score", AzzameenScoreOffset},
+        {"Simulator score", SimulatorScoreOffset},
+        {"laser hits", LasersHitOffset},
+        {"lasers fired", LasersFiredOffset},
+        {"warhead hits", WarheadsHitOffset},
+        {"warheads fired", WarheadsFiredOffset},
+        {"craft lost", CraftLostOffset},
+        {"total bonus", TotalBonusOffset},
+    };
+    return fields;
+}
+
+}  // namespace pilot_record

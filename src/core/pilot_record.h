@@ -1,0 +1,63 @@
+// The game's service record of a pilot: its scores, shots and losses, and for each mission how
+// often it was flown and won, its best score and time. Read only: the editor never writes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pilot_io.h"
+#include "pilot_layout.h"
+
+namespace pilot_record {
+
+struct Mission {
+    int number = 0;       // 1 to 73
+    int status = 0;       // the status byte: 0, 1, 2, or a value the game does not use
+    std::int32_t flown = 0;
+    std::int32_t won = 0;
+    std::int32_t bestScore = 0;
+    std::int32_t bestTimeSeconds = 0;
+    std::int32_t bonus = 0;
+
+    // Flown, or passed in another way (won without a flight, skipped): worth a line.
+    bool played() const { return flown != 0 || status != 0; }
+};
+
+struct Record {
+    std::int32_t totalScore = 0;
+    std::int32_t tourOfDutyScore = 0;
+    std::int32_t azzameenScore = 0;
+    std::int32_t simulatorScore = 0;
+    std::int32_t lasersHit = 0;
+    std::int32_t lasersFired = 0;
+    std::int32_t warheadsHit = 0;
+    std::int32_t warheadsFired = 0;
+    std::int32_t craftLost = 0;
+    std::int32_t totalBonus = 0;
+    std::array<Mission, pilot_layout::MissionSlots> missions{};
+};
+
+// The little-endian 32-bit integer at `offset`.
+std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset);
+
+// A pilot file's record; pilot_io::NotAPilotFile for content of another size.
+Record read(const pilot_io::Bytes& content);
+
+// "not flown", "completed", "skipped", or "unknown status".
+std::string statusText(int status);
+// 197 as "3:17"; a negative time as the number of seconds it holds.
+std::string timeText(std::int32_t seconds);
+// "4457 of 9172 hit, 48.6 %"; without the rate when nothing was fired.
+std::string hitsText(std::int32_t hit, std::int32_t fired);
+
+// One field of the record: its name in the comparison's words and its offset.
+struct Field {
+    const char* name;
+    std::uint64_t offset;
+};
+// The pilot's own fields, in the order they are shown.
+const std::vector<Field>& pilotFields();
+
+}  // namespace pilot_record

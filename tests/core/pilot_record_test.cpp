@@ -1,0 +1,84 @@
+#include "pilot_record.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "pilot_check.h"
+#include "pilot_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+TEST(ServiceRecord, ReadsTheGamesFieldsAndEachMission) {
+    const pilot_record::Record r = pilot_record::read(fixture::campaignPilot());
+    EXPECT_EQ(r.lasersHit, 4457);
+    EXPECT_EQ(r.lasersFired, 9172);
+    EXPECT_EQ(r.craftLost, 2);
+    EXPECT_EQ(r.simulatorScore, 1500);
+    EXPECT_EQ(r.totalScore, r.tourOfDutyScore + r.simulatorScore);
+    const pilot_record::Mission& fourth = r.missions[3];
+    EXPECT_EQ(fourth.number, 4);
+    EXPECT_EQ(fourth.status, msCompleted);
+    EXPECT_EQ(fourth.flown, 1);
+    EXPECT_EQ(fourth.won, 1);
+    EXPECT_EQ(fourth.bestScore, 2490);
+    EXPECT_EQ(pilot_record::timeText(fourth.bestTimeSeconds), "3:17");
+    EXPECT_FALSE(r.missions[0].played());  // a hole
+    EXPECT_TRUE(pilot_record::read(fixture::addedCampaignPilot()).missions[0].played());
+
+    EXPECT_EQ(pilot_record::hitsText(4457, 9172), "4457 of 9172 hit, 48.6 %");
+    EXPECT_EQ(pilot_record::hitsText(0, 0), "0 of 0 hit");
+    EXPECT_EQ(pilot_record::timeText(59), "0:59");
+    EXPECT_EQ(pilot_record::timeText(3600), "60:00");
+    EXPECT_THROW(pilot_record::read(Bytes(100)), pilot_io::NotAPilotFile);
+}
+
+TEST(Check, EveryPilotShapedAsTheGameLeavesThemPasses) {
+    fixture::GamePilot fresh;
+    const Bytes pilots[] = {fixture::campaignPilot(), fixture::addedCampaignPilot(),
+                            fixture::gamePilot(fresh)};
+    for (const Bytes& pilot : pilots) {
+        EXPECT_EQ(pilot_check::problems(pilot), std::vector<std::string>{});
+    }
+}
+
+TEST(Check, NamesWhatTheGameNeverWritesWithBothNumbers) {
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"rank", [](Bytes& p) { p[RankOffset] = 9; }, "rank 9 is not in its table (0 to 8)"},
+        {"medal", [](Bytes& p) { p[MedalOffset] = 7; }, "medal 7 is not in its table (0 to 6)"},
+        {"no name", [](Bytes& p) { fixture::setName(p, ""); }, "the name field holds no name"},
+        {"control character", [](Bytes& p) { fixture::setName(p, "Ta\x01vi"); },
+         "the name holds the control character 1"},
+        {"status", [](Bytes& p) { p[missionStatusOffset(40)] = 3; },
+         "mission 40 has status 3 (0, 1 or 2 expected)"},
+        {"total score",
+         [](Bytes& p) {
+             fixture::set32(p, TotalScoreOffset, pilot_record::read(p).totalScore + 1);
+         },
+         "the total score 56371 is not the sum of the Tour of Duty, Azzameen and Simulator "
+         "scores, 56370"},
+        {"Tour of Duty",
+         [](Bytes& p) {
+             fixture::set32(p, missionRecordOffset(12) + RecordBestScore, 0);
+         },
+         "the Tour of Duty score 54870 is not the sum of the missions' best scores, 52750"},
+        {"bonus", [](Bytes& p) { fixture::set32(p, TotalBonusOffset, 5); },
+         "the total bonus 5 is not the sum of the missions' bonuses, 800"},
+        {"lasers", [](Bytes& p) { fixture::set32(p, LasersHitOffset, 9173); },
+         "laser hits 9173 are more than the shots fired, 9172"},
+        {"warheads", [](Bytes& p) { fixture::set32(p, WarheadsFiredOffset, 39); },
+         "warhead hits 40 are more than the shots fired, 39"},
+    };
+    for (const Case& c : cases) {
+        Bytes pilot = fixture::campaignPilot();
+        c.spoil(pilot);
+        EXPECT_EQ(pilot_check::problems(pilot), std::vector<std::string>{c.problem}) << c.what;
+    }
+}
