@@ -996,8 +996,8 @@ bool TMainForm::saveFile() {
             }
             case pilot_session::Outcome::Saved:
             case pilot_session::Outcome::NothingToSave:
-                lastSave_ = LastSave{pilot_io::parse(expected.content),
-                                     pilot_io::parse(result.content)};
+                lastSave_ =
+                    LastSave{pilot_io::parse(expected.content), pilot_io::parse(result.content)};
                 setSnapshot(std::move(result.content));
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.

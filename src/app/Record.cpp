@@ -131,7 +131,8 @@ QString TfrmRecord::selectedText() const {
     QStringList lines;
     for (int row : rows) {
         QStringList cells;
-        for (int column = 0; column < Columns; ++column) cells << grdMissions->item(row, column)->text();
+        for (int column = 0; column < Columns; ++column)
+            cells << grdMissions->item(row, column)->text();
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

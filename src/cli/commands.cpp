@@ -316,8 +316,7 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     }
     backups::Store store;
     try {
-        const pilot_session::SaveResult result =
-            pilot_session::save(file, snapshot, edit, store);
+        const pilot_session::SaveResult result = pilot_session::save(file, snapshot, edit, store);
         if (result.outcome != pilot_session::Outcome::Saved) {
             err << "vandrel-pilot: " << shown(path)
                 << ": changed by another program while being set; nothing written\n";

@@ -197,8 +197,9 @@ Command parse(const std::vector<std::string>& args) {
     } else if (verb == "diff") {
         command.kind = Kind::Diff;
     } else {
-        throw UsageError("unknown command \"" + verb +
-                         "\"; the commands are show, check, record, set, diff, backups and restore");
+        throw UsageError(
+            "unknown command \"" + verb +
+            "\"; the commands are show, check, record, set, diff, backups and restore");
     }
 
     std::vector<std::string> operands;

@@ -65,8 +65,7 @@ std::vector<std::string> problems(const pilot_io::Bytes& content) {
         bestScores += m.bestScore;
         bonuses += m.bonus;
     }
-    notTheSum(found, "total score", r.totalScore,
-              "the Tour of Duty, Azzameen and Simulator scores",
+    notTheSum(found, "total score", r.totalScore, "the Tour of Duty, Azzameen and Simulator scores",
               std::int64_t{r.tourOfDutyScore} + r.azzameenScore + r.simulatorScore);
     notTheSum(found, "Tour of Duty score", r.tourOfDutyScore, "the missions' best scores",
               bestScores);

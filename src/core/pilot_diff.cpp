@@ -76,7 +76,8 @@ const std::set<std::size_t>& namedOffsets() {
         for (const pilot_record::Field& f : pilot_record::pilotFields()) field(f.offset, 4);
         for (int n = 1; n <= MissionSlots; ++n) {
             field(missionRecordOffset(n) + RecordWins, 4);
-            for (const MissionField& f : kMissionFields) field(missionRecordOffset(n) + f.offset, 4);
+            for (const MissionField& f : kMissionFields)
+                field(missionRecordOffset(n) + f.offset, 4);
         }
         return s;
     }();

@@ -74,16 +74,11 @@ std::string hitsText(std::int32_t hit, std::int32_t fired) {
 
 const std::vector<Field>& pilotFields() {
     static const std::vector<Field> fields = {
-        {"total score", TotalScoreOffset},
-        {"Tour of Duty score", TourOfDutyScoreOffset},
-        {"Azzameen score", AzzameenScoreOffset},
-        {"Simulator score", SimulatorScoreOffset},
-        {"laser hits", LasersHitOffset},
-        {"lasers fired", LasersFiredOffset},
-        {"warhead hits", WarheadsHitOffset},
-        {"warheads fired", WarheadsFiredOffset},
-        {"craft lost", CraftLostOffset},
-        {"total bonus", TotalBonusOffset},
+        {"total score", TotalScoreOffset},       {"Tour of Duty score", TourOfDutyScoreOffset},
+        {"Azzameen score", AzzameenScoreOffset}, {"Simulator score", SimulatorScoreOffset},
+        {"laser hits", LasersHitOffset},         {"lasers fired", LasersFiredOffset},
+        {"warhead hits", WarheadsHitOffset},     {"warheads fired", WarheadsFiredOffset},
+        {"craft lost", CraftLostOffset},         {"total bonus", TotalBonusOffset},
     };
     return fields;
 }

@@ -13,8 +13,8 @@
 namespace pilot_record {
 
 struct Mission {
-    int number = 0;       // 1 to 73
-    int status = 0;       // the status byte: 0, 1, 2, or a value the game does not use
+    int number = 0;  // 1 to 73
+    int status = 0;  // the status byte: 0, 1, 2, or a value the game does not use
     std::int32_t flown = 0;
     std::int32_t won = 0;
     std::int32_t bestScore = 0;

@@ -181,8 +181,7 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
     }
     // Worked out against the file as it is known to be: bytes that an earlier save left behind
     // when it stopped part-way are the program's own.
-    const std::vector<pilot_io::ByteWrite> planned =
-        pilot_edit::plan(loaded, edit, onDisk.content);
+    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, onDisk.content);
     std::vector<pilot_io::ByteWrite> writes;
     for (const pilot_io::ByteWrite& w : planned) {
         if ((*current)[w.offset] != w.value) writes.push_back(w);

@@ -1,7 +1,5 @@
 // The game writes the pilot between the load and the save: the save asks, and each answer does
 // what it says to every byte of the pilot and of the backup.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <memory>
 
@@ -34,7 +32,7 @@ class ChangeGuardTest : public MainWindowTest {
     const QString question =
         "KEYAN.plt has changed on disk since it was loaded, perhaps by the game.\n"
         "rank: Flight Officer → Captain; rating: Marksman 4th → Ace 4th; current mission: 4 → 13; "
-        "missions 4–12: unknown status → completed";
+        "missions 4–12: not flown → completed";
     Bytes original, game;
     std::filesystem::path path;
 };
@@ -77,11 +75,6 @@ TEST_F(ChangeGuardTest, SaveAnywayWritesOnlyTheEditIntoTheFileAsItIsNow) {
 
 TEST_F(ChangeGuardTest, AChangeOnDiskShowsInTheStatusAndTheEditorsOwnSaveDoesNot) {
     // The watcher reports through the event loop.
-    auto settle = [] {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
     settle();
     EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
 

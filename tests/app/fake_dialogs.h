@@ -36,6 +36,8 @@ class FakeDialogs : public Dialogs {
     std::vector<ShownWindow> windows;
     // Runs while a program window is "shown", to look at it before it goes.
     std::function<void(QDialog&)> whileShown;
+    // Runs while a confirmation is "open", before it is answered.
+    std::function<void()> whileConfirming;
 
     QString openFileName(QWidget*, const QString& title, const QStringList& filters,
                          const QString& folder) override {
@@ -59,6 +61,7 @@ class FakeDialogs : public Dialogs {
     }
     bool confirm(QWidget*, const QString& text, const QString&) override {
         questions << text;
+        if (whileConfirming) whileConfirming();
         return next(nextConfirm, confirmOtherwise);
     }
     // Without a test's own look at the window, it is closed as by Escape.

@@ -63,10 +63,10 @@ TEST_F(MainWindowTest, FaultMatrix) {
         {"disk full at the first write",
          [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes; }, "", "No space left on device",
          "Save failed", Bytes_::Untouched},
-        {"write fails part-way", [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 40; },
+        {"write fails part-way", [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 20; },
          "", "No space left on device", "Save failed", Bytes_::OnlyListed},
         {"write fails, then Save again",
-         [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 40; }, "",
+         [](auto&, fixture::Faults& f) { f.failAtWrite = f.writes + 20; }, "",
          "No space left on device", "Save failed", Bytes_::OnlyListed, true},
         {"flush fails", [](auto&, fixture::Faults& f) { f.failFlush = true; }, "",
          "Input/output error", "Save failed", Bytes_::OnlyListed, true},
@@ -113,7 +113,10 @@ TEST_F(MainWindowTest, FaultMatrix) {
         fs::create_directory(sub);
         Bytes pilot = fixture::noisePilot(static_cast<std::uint32_t>(run));
         fixture::setName(pilot, "Before");
-        fixture::setMissions(pilot, {1, 1, 2});
+        std::vector<std::uint8_t> statuses(MissionSlots, msNotCompleted);
+        statuses[0] = statuses[1] = msCompleted;
+        statuses[2] = msSkipped;
+        fixture::setMissions(pilot, statuses);
         const fs::path path = sub / "pilot.plt";
         fixture::writeFile(path, pilot);
         load(path);

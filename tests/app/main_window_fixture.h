@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
@@ -46,6 +48,8 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
         window = std::make_unique<TMainForm>();
+        // The game is not running, whatever runs on the test's machine.
+        window->setGameRunningProbe([] { return false; });
         // The pilot's file and its backups go through layers that fail when a test says so.
         doc().PilotFile.setOpener(fixture::faultyOpener(faults));
         doc().Backups =
@@ -100,6 +104,12 @@ class MainWindowTest : public ::testing::Test {
         trigger("Loadpilot1");
     }
     void save() const { trigger("Savepilot1"); }
+    // Runs the event loop for a while: the file watcher reports through it.
+    static void settle(int ms = 300) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 
     // Types text key by key, as a user would; QTest::keyClicks takes only ASCII.
     static void type(QWidget* widget, const QString& text) {

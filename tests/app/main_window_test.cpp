@@ -105,11 +105,15 @@ TEST_F(MainWindowTest, Menus) {
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
     QStringList bar, editItems;
     for (QAction* a : window->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Help"}));
+    EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&View", "&Help"}));
     for (QAction* a : window->findChild<QMenu*>("Edit1")->actions())
         editItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
     EXPECT_EQ(editItems,
               QStringList({"Undo1 &Undo", "Redo1 &Redo", "-", "Revertall1 Re&vert All Changes"}));
+    QStringList viewItems;
+    for (QAction* a : window->findChild<QMenu*>("View1")->actions())
+        viewItems << a->objectName() + " " + a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(viewItems, QStringList({"Servicerecord1 Service &Record... Ctrl+I"}));
 }
 
 TEST_F(MainWindowTest, SaveAndCloseAreGreyedOutWithoutAPilot) {
@@ -119,12 +123,12 @@ TEST_F(MainWindowTest, SaveAndCloseAreGreyedOutWithoutAPilot) {
     // Restore Backup is there for the pilot that cannot be loaded.
     const std::vector<const char*> always = {"Loadpilot1", "Restorebackup1", "Exit1", "Help2",
                                              "About1"};
-    for (const char* name : {"Savepilot1", "Close1"}) EXPECT_FALSE(enabled(name));
+    for (const char* name : {"Savepilot1", "Close1", "Servicerecord1"}) EXPECT_FALSE(enabled(name));
     for (const char* name : always) EXPECT_TRUE(enabled(name));
     load(dir.write("p.plt", fixture::zeroPilot()));
-    for (const char* name : {"Savepilot1", "Close1"}) EXPECT_TRUE(enabled(name));
+    for (const char* name : {"Savepilot1", "Close1", "Servicerecord1"}) EXPECT_TRUE(enabled(name));
     trigger("Close1");
-    for (const char* name : {"Savepilot1", "Close1"}) EXPECT_FALSE(enabled(name));
+    for (const char* name : {"Savepilot1", "Close1", "Servicerecord1"}) EXPECT_FALSE(enabled(name));
     for (const char* name : always) EXPECT_TRUE(enabled(name));
 }
 

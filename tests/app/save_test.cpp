@@ -286,7 +286,8 @@ TEST_F(SaveTest, AFileNoLongerOfPilotSizeIsNotWritten) {
 TEST_F(SaveTest, AWriteFailingPartWayIsReportedAndKeepsWhatWasWritten) {
     auto path = loadNoisy(15);
     typeName("Zeta");
-    faults.failAtWrite = faults.writes + 13;  // name field and rank written, rating fails
+    // The three bytes of the name field that differ and the rank written, the rating fails.
+    faults.failAtWrite = faults.writes + 4;
     rankList()->setCurrentIndex(6);
     ratingList()->setCurrentIndex(30);
     save();

@@ -39,9 +39,12 @@ std::string slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-// A pilot with a name, rank 4, rating 3, medal 1, missions 1 to 7 done with 3 and 5 skipped.
+// A pilot with a name, rank 4, rating 3, medal 1, missions 1 to 7 done with 3 and 5 skipped, and
+// bytes of the game's that the tool knows nothing of.
 Bytes keyan() {
-    Bytes pilot = fixture::noisePilot(7);
+    Bytes pilot = fixture::zeroPilot();
+    const Bytes noise = fixture::noisePilot(7);
+    std::copy(noise.begin() + 20000, noise.begin() + 44000, pilot.begin() + 20000);
     fixture::setName(pilot, "Keyan");
     pilot[RankOffset] = 4;
     pilot[RatingOffset] = 3;
@@ -189,9 +192,80 @@ TEST_F(VandrelPilot, CheckReportsEachProblem) {
     Result r = run({"check", good, broken, small});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, good + ": ok\n" + broken + ": rating 40 is not in its table (0 to 31)\n" +
-                         broken + ": mission 10 is completed after the current mission 8\n" +
                          broken + ": mission 12 has status 7 (0, 1 or 2 expected)\n" + small +
                          ": not a pilot file (1000 bytes, a pilot file has 152076)\n");
+}
+
+TEST_F(VandrelPilot, PilotsAsTheGameLeavesThemLoadAtTheirMissionAndPassCheck) {
+    fixture::GamePilot fresh;
+    const std::string campaign = pilot("CAMPAIGN.plt", fixture::campaignPilot()),
+                      added = pilot("ADDED.plt", fixture::addedCampaignPilot()),
+                      newPilot = pilot("NEW.plt", fixture::gamePilot(fresh));
+    Result check = run({"check", campaign, added, newPilot});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, campaign + ": ok\n" + added + ": ok\n" + newPilot + ": ok\n");
+
+    Result show = run({"show", campaign});
+    EXPECT_NE(show.out.find("current mission: 31 [Battle 4] Reconnaissance of Imperial Convoy\n"),
+              std::string::npos)
+        << show.out;
+
+    // A rank, and no status byte: the holes stay.
+    ASSERT_EQ(run({"set", campaign, "--rank", "Captain"}).status, 0);
+    Bytes expected = fixture::campaignPilot();
+    expected[RankOffset] = 5;
+    EXPECT_EQ(fixture::readFile(campaign), expected);
+}
+
+TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
+    const std::string path = pilot("KEYAN.plt", fixture::campaignPilot());
+    Result text = run({"record", path});
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string head = "file: " + path +
+                             "\ntotal score: 56370\nTour of Duty score: 54870\n"
+                             "Azzameen score: 0\nSimulator score: 1500\n"
+                             "lasers: 4457 of 9172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
+                             "craft lost: 2\nmissions flown or completed:\n"
+                             "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: flown 1, "
+                             "won 1, best score 2490, best time 3:17\n"
+                             "  5 [Prologue] Black Market Bacta: Cargo Transfer: flown 1, won 1, "
+                             "best score 2050, best time 2:35\n";
+    EXPECT_EQ(text.out.substr(0, head.size()), head);
+    EXPECT_EQ(text.out.find("  8 "), std::string::npos);  // a hole
+    EXPECT_NE(text.out.find("\n  30 [Battle 4] Shipment to Mining Colony: flown 1"),
+              std::string::npos);
+
+    Result json = run({"record", "--json", path});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::string start =
+        "[\n {\"file\": \"" + path +
+        "\", \"totalScore\": 56370, \"tourOfDutyScore\": 54870, "
+        "\"azzameenScore\": 0, \"simulatorScore\": 1500, \"lasersHit\": "
+        "4457, \"lasersFired\": 9172, \"warheadsHit\": 40, "
+        "\"warheadsFired\": 52, \"craftLost\": 2, \"missions\": [{\"number\": "
+        "4, \"title\": \"[Prologue] Sticking it to the Viraxos: Covert "
+        "Delivery\", \"status\": \"completed\", \"flown\": 1, \"won\": 1, "
+        "\"bestScore\": 2490, \"bestTimeSeconds\": 197}, ";
+    EXPECT_EQ(json.out.substr(0, start.size()), start);
+    EXPECT_EQ(json.out.substr(json.out.size() - 6), "}]}\n]\n");
+
+    Result missing = run({"record", dir.file("gone.plt").string()});
+    EXPECT_EQ(missing.status, 3);
+}
+
+// A set that stopped after its first bytes: run again, it finishes what it began.
+TEST_F(VandrelPilot, SetRunAgainAfterAPartWayFailureFinishesTheChange) {
+    Bytes pilot = fixture::campaignPilot();  // mission 31
+    Bytes half = pilot;
+    for (int n = 5; n <= 9; ++n) half[missionStatusOffset(n)] = msNotCompleted;
+    const std::string path = this->pilot("KEYAN.plt", half);
+    Result again = run({"set", path, "--mission", "5"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("current mission: 31 → 5"), std::string::npos) << again.out;
+    std::vector<std::uint8_t> expected(MissionSlots, msNotCompleted);
+    expected[3] = msCompleted;
+    EXPECT_EQ(fixture::statuses(fixture::readFile(path)), expected);
+    EXPECT_EQ(run({"set", path, "--mission", "5"}).out, "nothing to change\n");
 }
 
 TEST_F(VandrelPilot, SetWritesOnlyTheGivenAttributesAfterABackup) {
@@ -282,7 +356,7 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         std::string says;
     };
     const Case cases[] = {
-        {{"frob", path}, "the commands are show, check, set, diff, backups and restore"},
+        {{"frob", path}, "the commands are show, check, record, set, diff, backups and restore"},
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},

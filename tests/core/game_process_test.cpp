@@ -24,11 +24,19 @@ class Process {
         std::vector<char*> argv;
         for (std::string& a : args_) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        // A group of its own, so that the shell's sleep ends with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&pid_, "/bin/sh", nullptr, &attributes, argv.data(), environ) != 0) {
+            pid_ = 0;
+        }
+        posix_spawnattr_destroy(&attributes);
     }
     ~Process() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
+        kill(-pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     bool started() const { return pid_ > 0; }

@@ -125,7 +125,7 @@ TEST(PlanWrites, MissionStatusesChangeOnlyWhereTheMoveOrTheSkipsResetSays) {
     };
     // Before: 1, 2, 1, 2, 0 (a hole), 3 (unknown), 1, 1; mission 9 current.
     const Case cases[] = {
-        {9, false, statusList({1, 1, 1, 1, 0, 3, 1, 1})},           // the hole stays
+        {9, false, statusList({1, 1, 1, 1, 0, 3, 1, 1})},      // the hole stays
         {12, true, statusList({1, 2, 1, 2, 0, 3, 1, 1}, 11)},  // passed over: completed
         {12, false, statusList({1, 1, 1, 1, 0, 3, 1, 1}, 11)},
         {3, true, statusList({1, 2})},  // back: not flown from the new current one on
@@ -160,8 +160,7 @@ TEST(PlanWrites, WorkedOutAgainstTheFileAsItIsNow) {
         {"a rename", [](pilot_edit::Edit& e) { e.name = "Ace"; }, fixture::statuses(now)},
         {"a skips reset", [](pilot_edit::Edit& e) { e.keepSkips = false; },
          statusList({1, 1, 1, 1, 0, 3, 1, 1}, 14)},
-        {"back to 5", [](pilot_edit::Edit& e) { e.currentMission = 5; },
-         statusList({1, 2, 1, 2})},
+        {"back to 5", [](pilot_edit::Edit& e) { e.currentMission = 5; }, statusList({1, 2, 1, 2})},
         {"forward to 20", [](pilot_edit::Edit& e) { e.currentMission = 20; },
          statusList({1, 2, 1, 2, 0, 3, 1, 1}, 19)},
     };

@@ -72,11 +72,11 @@ TEST(ReadPilot, TheCurrentMissionFollowsTheLastMissionPassed) {
     only73[72] = 1;
     const Case cases[] = {
         {{1, 2, 1, 2, 0}, 5, {2, 4}},
-        {{3, 1, 1}, 4, {}},            // an unknown status counts as not completed
-        {{1, 1, 0, 1, 2}, 6, {5}},     // a hole before later missions passed
+        {{3, 1, 1}, 4, {}},                           // an unknown status counts as not completed
+        {{1, 1, 0, 1, 2}, 6, {5}},                    // a hole before later missions passed
         {{0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1}, 12, {}},  // the game's campaign holes
-        {{2, 0, 2, 1}, 5, {1, 3}},     // skips on both sides of a hole
-        {all72Done, 73, {72}},         // mission 73's own status is never looked at
+        {{2, 0, 2, 1}, 5, {1, 3}},                    // skips on both sides of a hole
+        {all72Done, 73, {72}},                        // mission 73's own status is never looked at
         {only73, 1, {}},
         {all73Skipped, 73,
          [] {

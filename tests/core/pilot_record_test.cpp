@@ -65,9 +65,7 @@ TEST(Check, NamesWhatTheGameNeverWritesWithBothNumbers) {
          "the total score 56371 is not the sum of the Tour of Duty, Azzameen and Simulator "
          "scores, 56370"},
         {"Tour of Duty",
-         [](Bytes& p) {
-             fixture::set32(p, missionRecordOffset(12) + RecordBestScore, 0);
-         },
+         [](Bytes& p) { fixture::set32(p, missionRecordOffset(12) + RecordBestScore, 0); },
          "the Tour of Duty score 54870 is not the sum of the missions' best scores, 52750"},
         {"bonus", [](Bytes& p) { fixture::set32(p, TotalBonusOffset, 5); },
          "the total bonus 5 is not the sum of the missions' bonuses, 800"},

@@ -32,14 +32,16 @@ void setName(Bytes& pilot, const std::string& name) {
 }
 
 void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses) {
-    for (std::size_t i = 0; i < statuses.size(); ++i) {
-        pilot[pilot_layout::missionStatusOffset(static_cast<int>(i) + 1)] = statuses[i];
+    for (int n = 1; n <= pilot_layout::MissionSlots; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        pilot[pilot_layout::missionStatusOffset(n)] = i < statuses.size() ? statuses[i] : 0;
     }
 }
 
 void set32(Bytes& pilot, std::size_t offset, std::int32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
-        pilot.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+        pilot.at(offset + i) =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
     }
 }
 

@@ -17,7 +17,7 @@ Bytes noisePilot(std::uint32_t seed, std::size_t size = 152076);
 
 // Sets the name field: the bytes of `name`, then zeros up to 12 bytes.
 void setName(Bytes& pilot, const std::string& name);
-// Sets the status bytes of missions 1, 2, ... from `statuses`.
+// Sets the status bytes of missions 1, 2, ... from `statuses`, and those after them to 0.
 void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses);
 
 // Pilots shaped as the game leaves them: records whose totals add up (the Tour of Duty score is

@@ -1,0 +1,178 @@
+// Pilots shaped as the game leaves them: campaigns with holes, the game writing the file while
+// the editor has it loaded, and the service record.
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "Record.h"
+#include "main_window_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+class RealPilotsTest : public MainWindowTest {
+  protected:
+    // The campaign pilot at Battle 4 (current mission 31), with missions 12 and 20 skipped.
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        original = fixture::campaignPilot();
+        original[missionStatusOffset(12)] = msSkipped;
+        original[missionStatusOffset(20)] = msSkipped;
+        path = dir.write("KEYAN.plt", original);
+        load(path);
+    }
+    // The game flies missions first to last.
+    void gameFlies(Bytes& pilot, int first, int last) const {
+        for (int n = first; n <= last; ++n) pilot[missionStatusOffset(n)] = msCompleted;
+    }
+    TfrmRecord* recordWindow() const { return window->findChild<TfrmRecord*>("frmRecord"); }
+    QTableWidget* missionRows() const {
+        return recordWindow()->findChild<QTableWidget*>("grdMissions");
+    }
+
+    Bytes original;
+    std::filesystem::path path;
+};
+
+TEST_F(RealPilotsTest, LoadsAtTheMissionAfterTheLastOnePassedAndASaveKeepsTheHoles) {
+    EXPECT_EQ(missionList()->currentText(), "[Battle 4] Reconnaissance of Imperial Convoy");
+    EXPECT_EQ(skipsList()->currentText(), "2");
+    rankList()->setCurrentIndex(5);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    Bytes expected = original;
+    expected[RankOffset] = 5;
+    EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+// The player resets the skips; the game meanwhile flies 31 to 33. Save Anyway keeps both.
+TEST_F(RealPilotsTest, SaveAnywayWritesThePlayersChangeIntoTheFileAsTheGameLeftIt) {
+    skipsList()->setCurrentIndex(0);
+    Bytes game = original;
+    gameFlies(game, 31, 33);
+    fixture::writeFile(path, game);
+    dialogs.nextChanged.push_back(Dialogs::Changed::SaveAnyway);
+    dialogs.nextConfirm.push_back(true);  // forgets the 2 skips
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    Bytes expected = game;
+    expected[missionStatusOffset(12)] = expected[missionStatusOffset(20)] = msCompleted;
+    EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_EQ(missionList()->currentIndex(), 33);
+    ASSERT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(dialogs.questions[1], "Saving forgets 2 mission skips.");
+}
+
+// Moving back to mission 20: the question counts the missions of the file as it is when asked,
+// and is asked again when the game writes the file while it is open.
+TEST_F(RealPilotsTest, TheLostProgressQuestionIsAboutTheFileAsItIsNow) {
+    missionList()->setCurrentIndex(19);
+    bool gameWrote = false;
+    dialogs.whileConfirming = [&] {
+        if (std::exchange(gameWrote, true)) return;
+        Bytes game = original;
+        gameFlies(game, 31, 31);
+        fixture::writeFile(path, game);
+    };
+    dialogs.nextConfirm = {true, true};
+    dialogs.nextChanged.push_back(Dialogs::Changed::SaveAnyway);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    ASSERT_EQ(dialogs.questions.size(), 3);
+    EXPECT_EQ(dialogs.questions[0],
+              "Saving marks missions 20 to 30 as not flown and forgets 1 mission skip.");
+    EXPECT_TRUE(dialogs.questions[1].startsWith("KEYAN.plt has changed on disk"));
+    EXPECT_EQ(dialogs.questions[2],
+              "Saving marks missions 20 to 31 as not flown and forgets 1 mission skip.");
+    EXPECT_EQ(pilot_io::parse(fixture::readFile(path)).currentMission, 20);
+}
+
+TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
+    window->setGameRunningProbe([] { return true; });
+    medalList()->setCurrentIndex(6);
+    save();  // Cancel, the default
+    EXPECT_EQ(dialogs.questions,
+              QStringList({"X-Wing Alliance is running. It writes KEYAN.plt when it exits, over "
+                           "what you save now."}));
+    EXPECT_EQ(fixture::readFile(path), original);
+    dialogs.nextConfirm.push_back(true);
+    save();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_EQ(fixture::readFile(path)[MedalOffset], 6);
+}
+
+// The game exits after the save and writes the pilot from its memory: the save is gone, and
+// Save Again brings it back into the file as the game left it.
+TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
+    rankList()->setCurrentIndex(7);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    Bytes game = original;
+    gameFlies(game, 31, 32);
+    fixture::writeFile(path, game);
+    settle();
+    EXPECT_EQ(window->statusText(),
+              "KEYAN.plt was written again after your save, and your changes are not in it");
+    auto* again = window->findChild<QToolButton*>("btnSaveAgain");
+    ASSERT_TRUE(again->isVisible());
+    EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_EQ(missionList()->currentIndex(), 32);  // the game's progress shows
+    EXPECT_TRUE(window->isWindowModified());
+
+    QTest::mouseClick(again, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_FALSE(again->isVisible());
+    Bytes expected = game;
+    expected[RankOffset] = 7;
+    EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_EQ(backupFiles().size(), 2u);
+}
+
+TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilot) {
+    trigger("Servicerecord1");
+    ASSERT_NE(recordWindow(), nullptr);
+    EXPECT_TRUE(recordWindow()->isVisible());
+    EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - KEYAN.plt");
+    const QString summary = recordWindow()->findChild<QLabel*>("lblSummary")->text();
+    EXPECT_TRUE(summary.contains("Lasers: 4457 of 9172 hit, 48.6 %")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Craft lost: 2"));
+    QTableWidget* rows = missionRows();
+    ASSERT_EQ(rows->rowCount(), MissionSlots);
+    auto row = [rows](int r) {
+        QStringList cells;
+        for (int c = 0; c < rows->columnCount(); ++c) cells << rows->item(r, c)->text();
+        return cells.join(" | ");
+    };
+    EXPECT_EQ(row(3),
+              "4 | [Prologue] Sticking it to the Viraxos: Covert Delivery | completed | 1 | 1 | "
+              "2490 | 3:17");
+    EXPECT_EQ(row(0).left(4), "1 | ");
+    // Never flown: greyed.
+    EXPECT_NE(rows->item(0, 1)->foreground().color(), rows->item(3, 1)->foreground().color());
+
+    // Sorted by best score, highest first, as numbers.
+    rows->sortByColumn(5, Qt::DescendingOrder);
+    EXPECT_TRUE(row(0).startsWith("4 | "));
+    EXPECT_TRUE(row(1).startsWith("30 | "));
+
+    // Ctrl+C copies the selected rows.
+    rows->selectRow(0);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "4\t[Prologue] Sticking it to the Viraxos: Covert Delivery\tcompleted\t1\t1\t2490\t"
+              "3:17\n");
+
+    trigger("Close1");
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_EQ(recordWindow()->findChild<QLabel*>("lblSummary")->text(), "No pilot loaded.");
+    load(dir.write("CORRAN.plt", fixture::addedCampaignPilot()));
+    EXPECT_EQ(rows->rowCount(), MissionSlots);
+    EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - CORRAN.plt");
+}
