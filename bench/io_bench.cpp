@@ -50,7 +50,7 @@ std::vector<pilot_io::ByteWrite> edits() {
     w.medal = 2;
     w.currentMission = 21;
     w.keepSkips = false;
-    return pilot_edit::plan(pilot_io::parse(blank), w);
+    return pilot_edit::plan(pilot_io::parse(blank), w, blank);
 }
 
 void check(bool ok) {
@@ -130,7 +130,7 @@ void SafeSave_Editor(benchmark::State& state) {
     for (auto _ : state) {
         pilot_edit::Edit edit = pilot_edit::asLoaded(pilot_io::parse(snapshot));
         edit.rank = edit.rank == 1 ? 2 : 1;
-        auto result = pilot_session::save(file, snapshot, edit, store, pilot_session::Guard::Check);
+        auto result = pilot_session::save(file, snapshot, edit, store);
         check(result.outcome == pilot_session::Outcome::Saved);
         snapshot = std::move(result.content);
     }

@@ -1,5 +1,6 @@
-// Any 152076-byte content parses into values the window can show, a plan for any edit writes only
-// the bytes of the attributes that changed, and parsing the result gives the edited values back.
+// Any 152076-byte content parses into values the window can show, its record and check read it
+// without fault, a plan for any edit writes only bytes of the attributes that changed, each of
+// them a byte that differs, and parsing the result gives the edited values back.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,9 +9,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pilot_check.h"
+#include "pilot_diff.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
+#include "pilot_record.h"
 
 using namespace pilot_layout;
 
@@ -67,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(read.skippedMissions[i] >= 1 && read.skippedMissions[i] < read.currentMission);
         check(i == 0 || read.skippedMissions[i - 1] < read.skippedMissions[i]);
     }
+    const pilot_record::Record record = pilot_record::read(original);
+    for (const pilot_record::Mission& m : record.missions) {
+        check(m.status == original[missionStatusOffset(m.number)]);
+    }
+    for (const std::string& problem : pilot_check::problems(original)) check(!problem.empty());
 
     // An edit chosen by the input: each attribute kept or set to a value of its table.
     const std::uint8_t* choice = size > fields().size() ? data + fields().size() : nullptr;
@@ -84,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto changed = pilot_edit::changed(read, edit);
     std::vector<pilot_io::ByteWrite> writes;
     try {
-        writes = pilot_edit::plan(read, edit);
+        writes = pilot_edit::plan(read, edit, original);
     } catch (const std::invalid_argument&) {
         // Only an unchanged empty name may be refused, and it never is: it is not changed.
         check(false);
@@ -94,17 +103,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Only the bytes of changed attributes differ.
     std::set<std::uint64_t> allowed;
-    for (const auto& w : writes) allowed.insert(w.offset);
+    for (const auto& w : writes) {
+        allowed.insert(w.offset);
+        check(original[w.offset] != w.value);
+    }
     for (std::size_t i = 0; i < saved.size(); ++i)
         check(saved[i] == original[i] || allowed.count(i));
-    check(writes.empty() == changed.empty());
+    if (!writes.empty()) check(!changed.empty());
+    const pilot_diff::Difference difference = pilot_diff::compare(original, saved);
+    check(difference.empty() == writes.empty());
+    check(difference.otherBytes == 0 && difference.record.empty());
+    pilot_diff::lostProgress(original, saved);
 
     const pilot_io::Pilot again = pilot_io::parse(saved);
     check(again.name == edit.name);
     check(again.rank == edit.rank && again.rating == edit.rating && again.medal == edit.medal);
-    if (std::find(changed.begin(), changed.end(), pilot_edit::Attribute::Missions) !=
-        changed.end()) {
+    if (edit.currentMission != read.currentMission) {
         check(again.currentMission == edit.currentMission);
+    } else if (std::find(changed.begin(), changed.end(), pilot_edit::Attribute::Missions) !=
+               changed.end()) {
+        check(again.currentMission == read.currentMission);
+        if (!edit.keepSkips) check(again.skippedMissions.empty());
     } else {
         check(again.currentMission == read.currentMission);
         check(again.skippedMissions == read.skippedMissions);

@@ -135,13 +135,28 @@ const QStringList& TfrmHelp::moreLines() {
             "asks first: RELOAD drops your changes and shows the file, SAVE ANYWAY writes only "
             "your changes into the file as it is now, CANCEL (Return) leaves both as they are."),
         QStringLiteral(
+            "Current mission: it is the mission after the last one completed or skipped. The "
+            "game's campaigns have holes (missions never flown before later ones that were won): "
+            "they stay as they are. Moving the current mission forward marks only the missions "
+            "passed over as completed; moving it back marks every mission from the new one on as "
+            "not flown, and SAVE asks first, naming the missions that were flown."),
+        QStringLiteral(
+            "While X-Wing Alliance runs, SAVE asks first: the game writes the pilot-file when it "
+            "exits, over what you saved. When that happens, the status bar says so, the boxes "
+            "keep your changes, and SAVE AGAIN writes them into the file as the game left it."),
+        QStringLiteral(
+            "SERVICE RECORD (VIEW menu, Ctrl+I) shows what the game recorded of the pilot: its "
+            "scores, the lasers and warheads that hit, the craft lost, and for each mission how "
+            "often it was flown and won, its best score and best time. Vandrel never changes it."),
+        QStringLiteral(
             "OPEN RECENT (FILE menu) lists the 8 pilots loaded last; RELOAD (F5) reads the "
             "pilot-file again. A box you changed has its label in bold. UNDO (Ctrl+Z) and REDO "
             "(EDIT menu) take each change back and do it again; REVERT ALL CHANGES puts every box "
             "back as it was loaded."),
         QStringLiteral(
             "The command-line tool vandrel-pilot shows, checks, sets, compares and restores "
-            "pilot-files with the same code: see vandrel-pilot --help."),
+            "pilot-files, and prints their service record, with the same code: see "
+            "vandrel-pilot --help."),
         QStringLiteral(
             "Where the pilot-files are: in the game's folder. Under Wine, inside the prefix, for "
             "example ~/.wine/drive_c/Program Files (x86)/.../X-Wing Alliance; with Proton or "

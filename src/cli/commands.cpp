@@ -445,15 +445,19 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     }
 }
 
-std::string differenceJson(const pilot_diff::Difference& d) {
-    std::string json = "{\"attributes\": [";
-    for (std::size_t i = 0; i < d.attributes.size(); ++i) {
-        const pilot_diff::Change& c = d.attributes[i];
+std::string changesJson(const std::vector<pilot_diff::Change>& changes) {
+    std::string json;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const pilot_diff::Change& c = changes[i];
         json += (i ? ", " : "") + std::string("{\"attribute\": ") +
                 cli_text::jsonUtf8(c.attribute) + ", \"before\": " + cli_text::jsonUtf8(c.before) +
                 ", \"after\": " + cli_text::jsonUtf8(c.after) + "}";
     }
-    json += "], \"missions\": [";
+    return json;
+}
+
+std::string differenceJson(const pilot_diff::Difference& d) {
+    std::string json = "{\"attributes\": [" + changesJson(d.attributes) + "], \"missions\": [";
     for (std::size_t i = 0; i < d.missions.size(); ++i) {
         const pilot_diff::MissionRange& m = d.missions[i];
         json += (i ? ", " : "") + std::string("{\"first\": ") + std::to_string(m.first) +
@@ -461,7 +465,8 @@ std::string differenceJson(const pilot_diff::Difference& d) {
                 ", \"before\": " + cli_text::jsonUtf8(m.before) +
                 ", \"after\": " + cli_text::jsonUtf8(m.after) + "}";
     }
-    return json + "], \"otherBytes\": " + std::to_string(d.otherBytes) + "}";
+    return json + "], \"record\": [" + changesJson(d.record) +
+           "], \"otherBytes\": " + std::to_string(d.otherBytes) + "}";
 }
 
 int diff(const Command& command, std::ostream& out, std::ostream& err) {

@@ -588,6 +588,7 @@ TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
     game[RatingOffset] = 13;
     for (int n = 8; n <= 9; ++n) game[missionStatusOffset(n)] = msCompleted;
     game[2000] ^= 1;
+    fixture::set32(game, TotalScoreOffset, 70000);
     const std::string a = pilot("KEYAN.plt", original), b = pilot("game.plt", game);
 
     Result same = run({"diff", a, a});
@@ -597,14 +598,15 @@ TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out,
               "rating: Certified → Ace 3rd\ncurrent mission: 8 → 10\n"
-              "missions 8–9: not flown → completed\n1 other byte\n");
+              "missions 8–9: not flown → completed\ntotal score: 0 → 70000\n1 other byte\n");
     Result json = run({"diff", "--json", a, b});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out,
               "{\"attributes\": [{\"attribute\": \"rating\", \"before\": \"Certified\", "
               "\"after\": \"Ace 3rd\"}, {\"attribute\": \"current mission\", \"before\": "
               "\"8\", \"after\": \"10\"}], \"missions\": [{\"first\": 8, \"last\": 9, "
-              "\"before\": \"not flown\", \"after\": \"completed\"}], \"otherBytes\": 1}\n");
+              "\"before\": \"not flown\", \"after\": \"completed\"}], \"record\": [{\"attribute\": "
+              "\"total score\", \"before\": \"0\", \"after\": \"70000\"}], \"otherBytes\": 1}\n");
 
     // A bare name is a backup of the first file.
     ASSERT_EQ(run({"set", a, "--rank", "6"}).status, 0);

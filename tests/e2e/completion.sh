@@ -28,8 +28,8 @@ offers() {
     fi
 }
 
-offers "--help|--version|backups|check|diff|restore|set|show" ""
-offers "restore" re
+offers "--help|--version|backups|check|diff|record|restore|set|show" ""
+offers "record|restore" re
 offers "--rank|--rating|--reset-skips" set KEYAN.plt --r
 offers "--help|--json" show --
 offers 'Lieutenant|Lieutenant\ JG' set KEYAN.plt --rank Li
