@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots under Xvfb: docs/screenshot.png, the main window with the sample
-# pilot loaded, and docs/screenshot-restore.png, its Restore window after two saves.
+# pilot loaded, docs/screenshot-restore.png, its Restore window after two saves, and
+# docs/screenshot-record.png, its Service Record window.
 # Needs a build (build/bin/vandrel, build/bin/vandrel-pilot, build/samples/SAMPLE.plt), Xvfb,
 # xdotool and ImageMagick.
 set -euo pipefail
@@ -32,6 +33,10 @@ restore=$(wait_window "^Restore backup$")
 sleep 0.5
 import -window "$restore" docs/screenshot-restore.png
 keys "$restore" Escape
+menu "$main" v r
+record=$(wait_window "^Service Record - SAMPLE.plt$")
+sleep 0.5
+import -window "$record" docs/screenshot-record.png
 menu "$main" f x
 wait_app_exit
-echo "wrote docs/screenshot.png and docs/screenshot-restore.png"
+echo "wrote docs/screenshot.png, docs/screenshot-restore.png and docs/screenshot-record.png"

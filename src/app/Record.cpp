@@ -55,6 +55,9 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     grdMissions->setHorizontalHeaderLabels({tr("No."), tr("Mission"), tr("Status"), tr("Flown"),
                                             tr("Won"), tr("Best score"), tr("Best time")});
     grdMissions->verticalHeader()->hide();
+    // A row as high as its text, so that more missions show at once.
+    grdMissions->verticalHeader()->setDefaultSectionSize(grdMissions->fontMetrics().height() +
+                                                         window_metrics::scaled(6));
     grdMissions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMissions->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
