@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The test program itself is a process that Windows lists, in any case.
+TEST(GameProcess, FoundByItsProgramNameInAnyCase) {
+    EXPECT_TRUE(game_process::running("VANDREL_core_tests.exe"));
+    EXPECT_FALSE(game_process::running("VandrelNoSuchProgram.exe"));
+}
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
