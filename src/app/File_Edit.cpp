@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +246,8 @@ void TMainForm::createControls() {
     edtPilotName->setValidator(nameValidator_);
     edtPilotName->setEnabled(false);
     edtPilotName->setAccessibleName(QStringLiteral("Name:"));
+    // Undo and Redo are the window's, for every box: the name box has no history of its own.
+    edtPilotName->installEventFilter(this);
     Label1->setBuddy(edtPilotName);
     place(edtPilotName, 104, 16, 265, 21);
 
@@ -310,6 +313,15 @@ void TMainForm::createControls() {
     setFixedSize(sizeHint());
     window_metrics::centerOnScreen(this);
     setAcceptDrops(true);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtPilotName && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Left unaccepted, the key goes to the window's Undo and Redo shortcuts.
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -552,7 +564,7 @@ void TMainForm::updateModified() {
 namespace {
 
 // One change of one box, as Undo and Redo replay it. Keys typed into the name box one after
-// another are one change.
+// another are one change, and so are moves in one list one after another.
 class BoxChange : public QUndoCommand {
   public:
     BoxChange(std::function<void(const QVariant&)> apply, QWidget* box, QVariant before,
@@ -564,11 +576,13 @@ class BoxChange : public QUndoCommand {
           after_(std::move(after)) {}
     void undo() override { apply_(before_); }
     void redo() override { apply_(after_); }
-    int id() const override { return box_->inherits("QLineEdit") ? 1 : -1; }
+    int id() const override { return 1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* next = static_cast<const BoxChange*>(other);
         if (next->box_ != box_) return false;
         after_ = next->after_;
+        // Typed and taken back again: no step.
+        setObsolete(after_ == before_);
         return true;
     }
 
@@ -589,7 +603,8 @@ void TMainForm::setBoxValue(QWidget* box, const QVariant& value) {
     // Replaying a step is no new step.
     const bool wasFilling = std::exchange(filling_, true);
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-        edit->setText(value.toString());
+        // The step just typed is done already: setting the text again would move the cursor.
+        if (edit->text() != value.toString()) edit->setText(value.toString());
     } else {
         static_cast<QComboBox*>(box)->setCurrentIndex(value.toInt());
     }
@@ -599,16 +614,15 @@ void TMainForm::setBoxValue(QWidget* box, const QVariant& value) {
 }
 
 void TMainForm::boxChanged(QWidget* box) {
-    if (!filling_ && document_.PilotLoaded) {
-        const QVariant after = boxValue(box);
-        const QVariant before = recorded_.count(box) ? recorded_[box] : after;
-        recorded_[box] = after;
-        if (before != after) {
-            const QString label = box->accessibleName().remove(QLatin1Char(':'));
-            document_.History.push(
-                new BoxChange([this, box](const QVariant& v) { setBoxValue(box, v); }, box, before,
-                              after, label));
-        }
+    // The program's own filling is marked once it is done.
+    if (filling_ || !document_.PilotLoaded) return;
+    const QVariant after = boxValue(box);
+    const QVariant before = recorded_.count(box) ? recorded_[box] : after;
+    recorded_[box] = after;
+    if (before != after) {
+        const QString label = box->accessibleName().remove(QLatin1Char(':'));
+        document_.History.push(new BoxChange(
+            [this, box](const QVariant& v) { setBoxValue(box, v); }, box, before, after, label));
     }
     updateModified();
 }

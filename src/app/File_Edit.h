@@ -93,6 +93,7 @@ class TMainForm : public QMainWindow {
     void setGameRunningProbe(std::function<bool()> probe) { gameRunning_ = std::move(probe); }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -104,3 +104,34 @@ TEST_F(HistoryTest, ReloadReadsTheFileAgainAfterAskingAboutEdits) {
     EXPECT_FALSE(window->findChild<QAction*>("Undo1")->isEnabled());
     EXPECT_EQ(fixture::readFile(path), game);
 }
+
+// Keys as the player presses them, in the box that has the focus.
+TEST_F(HistoryTest, TypingInTheMiddleOfTheNameAndCtrlZInTheNameBox) {
+    // Shortcuts reach the focused box of the active window only.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    nameBox()->setFocus();
+    nameBox()->setText("Tavi Renn");  // a step of its own
+    QTest::keyClick(nameBox(), Qt::Key_Home);
+    QTest::keyClick(nameBox(), Qt::Key_Right);
+    QTest::keyClick(nameBox(), Qt::Key_Right);
+    QTest::keyClicks(nameBox(), "xy");
+    EXPECT_EQ(nameBox()->text(), "Taxyvi Renn");
+    EXPECT_EQ(nameBox()->cursorPosition(), 4);
+    EXPECT_TRUE(window->statusDetail().isEmpty());
+
+    // One step for all the typing; Ctrl+Z in the name box is the window's Undo.
+    QTest::keyClick(nameBox(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(nameBox()->text(), "Keyan");
+    EXPECT_FALSE(window->isWindowModified());
+    QTest::keySequence(nameBox(), QKeySequence::Redo);
+    EXPECT_EQ(nameBox()->text(), "Taxyvi Renn");
+
+    // Moves in one list with the arrow keys are one step too.
+    missionList()->setFocus();
+    for (int i = 0; i < 4; ++i) QTest::keyClick(missionList(), Qt::Key_Down);
+    EXPECT_EQ(missionList()->currentIndex(), 7);
+    QTest::keyClick(missionList(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(missionList()->currentIndex(), 3);
+    EXPECT_EQ(nameBox()->text(), "Taxyvi Renn");
+}
