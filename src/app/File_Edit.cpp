@@ -373,8 +373,11 @@ void TMainForm::fillRecentMenu() {
     QAction* clear = Openrecent1->addAction(QStringLiteral("Clear Recent"));
     clear->setObjectName(QStringLiteral("Clearrecent1"));
     clear->setEnabled(!recent.isEmpty());
-    connect(clear, &QAction::triggered, this,
-            [this] { settings().remove(QStringLiteral("recent")); });
+    connect(clear, &QAction::triggered, this, [] {
+        QSettings store = settings();
+        store.remove(QStringLiteral("recent"));
+        store.sync();
+    });
 }
 
 QString TMainForm::shortFolder(const QString& path) {
@@ -393,9 +396,11 @@ void TMainForm::openRecent() {
     if (!QFileInfo::exists(path)) {
         pendingPath_.clear();
         Dialogs::current().message(this, QStringLiteral("%1 no longer exists.").arg(path));
-        QStringList recent = settings().value(QStringLiteral("recent")).toStringList();
+        QSettings store = settings();
+        QStringList recent = store.value(QStringLiteral("recent")).toStringList();
         recent.removeAll(path);
-        settings().setValue(QStringLiteral("recent"), recent);
+        store.setValue(QStringLiteral("recent"), recent);
+        store.sync();
         return;
     }
     loadPending();
@@ -1035,7 +1040,9 @@ QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) 
 void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, const QString& whatFailed) {
     using Stage = pilot_session::SaveError::Stage;
     const QString reason = QString::fromStdString(e.what());
-    setStatus(QStringLiteral("Save failed"), failureDetail(e.path(), reason));
+    setStatus(whatFailed == QLatin1String("restored") ? QStringLiteral("Restore failed")
+                                                      : QStringLiteral("Save failed"),
+              failureDetail(e.path(), reason));
     // Bytes that the failed write may have left are this program's own: the next save writes
     // over them after a fresh backup, without asking whether another program changed the file.
     if (e.stage() == Stage::Write || e.stage() == Stage::Close) document_.PilotOnDisk = e.onDisk();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pilot_diff.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
 #include "pilot_text.h"
@@ -33,18 +34,27 @@ QString whose(const backups::Backup& backup) {
     return {};
 }
 
-// The seven cells of a pilot's row after the first: name, rank, rating, medal, current mission,
-// skips used; empty when the file is no pilot file.
+// The six cells of a pilot's row after the first: name, rank, rating, medal, current mission,
+// skips used, in the words the comparison uses; one cell when the file is no pilot file.
 QStringList cells(const std::optional<pilot_io::Bytes>& content) {
     using namespace pilot_layout;
     if (!content) return {QStringLiteral("(not a pilot file)"), {}, {}, {}, {}, {}};
     const pilot_io::Pilot pilot = pilot_io::parse(*content);
+    auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
     return {pilot_text::nameToText(pilot.name),
-            pilot_text::title(RankTitles, pilot.rank),
-            pilot_text::title(RatingTitles, pilot.rating),
-            pilot_text::title(MedalTitles, pilot.medal),
+            text(pilot_diff::rankText(pilot.rank)),
+            text(pilot_diff::ratingText(pilot.rating)),
+            text(pilot_diff::medalText(pilot.medal)),
             pilot_text::title(MissionTitles, pilot.currentMission - 1),
             QString::number(pilot.skippedMissions.size())};
+}
+
+// The stored values behind those cells, which are compared: two values may share a title.
+QVariantList values(const std::optional<pilot_io::Bytes>& content) {
+    if (!content) return {};
+    const pilot_io::Pilot p = pilot_io::parse(*content);
+    return {QByteArray::fromStdString(p.name),         p.rank, p.rating, p.medal, p.currentMission,
+            static_cast<int>(p.skippedMissions.size())};
 }
 
 QHBoxLayout* buttonRow(QPushButton* action, QPushButton* cancel) {
@@ -87,15 +97,18 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
 
     // The file as it is now, which each copy is compared with.
     const QStringList nowCells = now ? cells(now) : QStringList{QStringLiteral("(no pilot file)")};
+    const QVariantList nowValues = values(now);
     auto* nowItem = new QTreeWidgetItem(QStringList{QStringLiteral("Now")} + nowCells);
     nowItem->setFlags(nowItem->flags() & ~Qt::ItemIsSelectable);
     lstBackups->addTopLevelItem(nowItem);
     for (const backups::Backup& backup : list_) {
-        const QStringList copyCells = cells(pilot_io::readPilotFileIfAny(backup.path));
+        const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(backup.path);
+        const QStringList copyCells = cells(copy);
+        const QVariantList copyValues = values(copy);
         auto* item = new QTreeWidgetItem(QStringList{madeText(backup.made)} + copyCells +
                                          QStringList{whose(backup)});
         for (int c = 0; c < copyCells.size(); ++c) {
-            if (c < nowCells.size() && copyCells[c] == nowCells[c]) continue;
+            if (copy && now && copyValues[c] == nowValues[c]) continue;
             QFont font = item->font(c + 1);
             font.setBold(true);
             item->setFont(c + 1, font);

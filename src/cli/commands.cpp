@@ -317,10 +317,21 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     backups::Store store;
     try {
         const pilot_session::SaveResult result = pilot_session::save(file, snapshot, edit, store);
-        if (result.outcome != pilot_session::Outcome::Saved) {
-            err << "vandrel-pilot: " << shown(path)
-                << ": changed by another program while being set; nothing written\n";
-            return ExitFile;
+        switch (result.outcome) {
+            case pilot_session::Outcome::Saved:
+                break;
+            case pilot_session::Outcome::NothingToSave:
+                // Another program wrote the same values meanwhile.
+                out << "nothing to change\n";
+                return 0;
+            case pilot_session::Outcome::NotAPilotFile:
+                err << "vandrel-pilot: " << shown(path)
+                    << ": no longer a pilot file; nothing written\n";
+                return ExitFile;
+            case pilot_session::Outcome::ChangedOnDisk:
+                err << "vandrel-pilot: " << shown(path)
+                    << ": changed by another program while being set; nothing written\n";
+                return ExitFile;
         }
         for (const std::string& line : lines) out << line << "\n";
         out << "backup: " << shown(result.backup) << "\n";

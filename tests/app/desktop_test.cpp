@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -108,11 +109,18 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
     window->findChild<QAction*>("recent2")->trigger();
     EXPECT_EQ(dialogs.messages, QStringList({qPath(paths[8]) + " no longer exists."}));
     EXPECT_EQ(recentItems(*window).size(), 9);
+    // Written to the settings file at once, as a program ended by a signal would leave it.
+    auto settingsFile = [] {
+        QFile file(QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).fileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_FALSE(settingsFile().contains("P9.plt"));
     window->findChild<QAction*>("recent1")->trigger();
     EXPECT_EQ(shownTitle(), "Vandrel - P5.plt");
 
     window->findChild<QAction*>("Clearrecent1")->trigger();
     EXPECT_EQ(recentItems(*window), QStringList({"-", "Clear Recent"}));
+    EXPECT_FALSE(settingsFile().contains("P5.plt"));
 }
 
 TEST_F(MainWindowTest, TheLoadDialogOpensInTheLastPilotsFolder) {

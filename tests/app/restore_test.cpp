@@ -117,7 +117,7 @@ TEST_F(RestoreTest, WhenTheBackupOfTheFileCannotBeMadeNothingIsRestored) {
     const Bytes saved = fixture::readFile(path);
     backupFaults.failAtWrite = backupFaults.writes;  // the disk is full
     restoreRow(0);
-    EXPECT_EQ(window->statusText(), "Save failed");
+    EXPECT_EQ(window->statusText(), "Restore failed");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(
         dialogs.errors[0].startsWith("Nothing was restored: the backup could not be made. "));
@@ -244,4 +244,18 @@ TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {
     list->setCurrentItem(list->topLevelItem(1));
     ASSERT_NE(window.chosen(), nullptr);
     EXPECT_EQ(window.chosen()->path, b.path);
+}
+
+// Two values that share a title are told apart, and compared as values.
+TEST_F(RestoreTest, AReservedRatingThatDiffersIsMarked) {
+    ratingList()->setCurrentIndex(25);
+    save();
+    ratingList()->setCurrentIndex(27);
+    save();
+    restoreRow(0, false);
+    ASSERT_EQ(shownRows.size(), 3);
+    EXPECT_TRUE(shownRows[0].contains("| Reserved Rating (27) |")) << shownRows[0].toStdString();
+    EXPECT_TRUE(shownRows[1].contains("| Reserved Rating (25) |")) << shownRows[1].toStdString();
+    EXPECT_EQ(marked,
+              QStringList({"", "", "Reserved Rating (25), differs from now", "", "", "", ""}));
 }
