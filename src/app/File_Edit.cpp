@@ -29,6 +29,7 @@
 
 #include "About.h"
 #include "Dialogs.h"
+#include "ElidingLabel.h"
 #include "Help.h"
 #include "Record.h"
 #include "Restore.h"
@@ -289,12 +290,13 @@ void TMainForm::createControls() {
     auto* statusLine = new QWidget(StatusBar1);
     auto* statusLayout = new QHBoxLayout(statusLine);
     statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLabel_ = new QLabel(statusLine);
+    statusLabel_ = new ElidingLabel(statusLine);
     statusLabel_->setObjectName(QStringLiteral("statusText"));
     statusDetail_ = new QLabel(statusLine);
     statusDetail_->setObjectName(QStringLiteral("statusDetail"));
     // The design's text is shown whole; the detail takes the room left, its tooltip the rest.
-    statusLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // A text too long for the bar (beside Save Again) ends in "…" with the whole in its tooltip.
+    statusLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     statusDetail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusLayout->setSpacing(window_metrics::scaled(8));
     statusLayout->addWidget(statusLabel_);
@@ -437,6 +439,7 @@ QString TMainForm::statusDetail() const { return statusDetail_->text(); }
 void TMainForm::setStatus(const QString& text, const QString& detail) {
     btnSaveAgain->hide();
     statusLabel_->setText(text);
+    statusLabel_->updateGeometry();
     setStatusDetail(detail);
 }
 

@@ -27,6 +27,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class NameValidator;
+class ElidingLabel;
 class TfrmRecord;
 
 // The pilot being edited: the state that the main window's commands share, and the history of
@@ -212,7 +213,7 @@ class TMainForm : public QMainWindow {
     QComboBox* cmbMission = nullptr;
     QComboBox* cmbSkips = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* statusLabel_ = nullptr;
+    ElidingLabel* statusLabel_ = nullptr;
     QLabel* statusDetail_ = nullptr;
     QToolButton* btnSaveAgain = nullptr;
 

@@ -1,0 +1,16 @@
+// A one-line label that shows what fits of its text, ending in "…" where it is cut, instead of
+// clipping it at the edge; text() is the whole text, and so is its tooltip where it is cut.
+#pragma once
+
+#include <QLabel>
+
+class ElidingLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    // It may shrink to nothing; it asks for room for the whole text.
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
