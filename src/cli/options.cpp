@@ -222,7 +222,15 @@ Command parse(const std::vector<std::string>& args) {
         };
         auto value = [&]() -> std::string {
             if (option.value) return *option.value;
-            if (i + 1 >= args.size()) throw UsageError("--" + option.name + " needs a value");
+            // "--name --dry-run" forgot the name: taking the option as it would write.
+            if (i + 1 >= args.size() || args[i + 1].compare(0, 2, "--") == 0) {
+                std::string refusal = "--" + option.name + " needs a value";
+                if (i + 1 < args.size()) {
+                    refusal += "; to use one that begins with --, write --" + option.name + "=" +
+                               cli_text::printablePath(args[i + 1]);
+                }
+                throw UsageError(refusal);
+            }
             return args[++i];
         };
         if (option.name == "help") return only(Kind::Help);

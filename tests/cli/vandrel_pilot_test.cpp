@@ -366,6 +366,8 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         {{"set", path, "--rating", "Reserved Rating"},
          "names several entries (25, 26, 27, 28, 29, 30, 31): give its number"},
         {{"set", path, "--medal"}, "--medal needs a value"},
+        {{"set", path, "--name", "--dry-run"},
+         "--name needs a value; to use one that begins with --, write --name=--dry-run"},
         {{"set", path, "--mission", "74"}, "not a number from 1 to 73"},
         {{"set", path, "--mission", "0"}, "not a number from 1 to 73"},
         {{"set", path, "--name", "ThirteenChars"}, "1 to 12 characters"},
