@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -31,6 +30,7 @@
 #include "Dialogs.h"
 #include "ElidingLabel.h"
 #include "Help.h"
+#include "RecentPilots.h"
 #include "Record.h"
 #include "Restore.h"
 #include "cp1252.h"
@@ -114,12 +114,6 @@ QKeySequence keyFor(QKeySequence::StandardKey key, const char* fallback) {
     QKeySequence sequence(key);
     return sequence.isEmpty() ? QKeySequence(QString::fromLatin1(fallback)) : sequence;
 }
-
-// The recent pilots and the last folder, kept across runs: ~/.config/vandrel/vandrel.conf on
-// Linux, the registry on Windows.
-QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
-
-constexpr int kRecentKept = 8;
 
 // A dropped file loads when it is exactly one local file.
 QString droppedFile(const QMimeData* data) {
@@ -354,7 +348,7 @@ void TMainForm::loadPending() {
 // Built each time the menu opens: an item must not be deleted while it is being triggered.
 void TMainForm::fillRecentMenu() {
     Openrecent1->clear();
-    const QStringList recent = settings().value(QStringLiteral("recent")).toStringList();
+    const QStringList recent = RecentPilots::list();
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent[i];
         QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(FileNamePart(path));
@@ -362,7 +356,7 @@ void TMainForm::fillRecentMenu() {
         const auto sameName = std::count_if(recent.begin(), recent.end(), [&](const QString& p) {
             return FileNamePart(p).compare(FileNamePart(path), Qt::CaseInsensitive) == 0;
         });
-        if (sameName > 1) text += QStringLiteral(" \u2014 ") + shortFolder(path);
+        if (sameName > 1) text += QStringLiteral(" \u2014 ") + RecentPilots::shortFolder(path);
         QAction* item = Openrecent1->addAction(text);
         item->setObjectName(QStringLiteral("recent%1").arg(i + 1));
         item->setStatusTip(path);
@@ -375,22 +369,7 @@ void TMainForm::fillRecentMenu() {
     QAction* clear = Openrecent1->addAction(QStringLiteral("Clear Recent"));
     clear->setObjectName(QStringLiteral("Clearrecent1"));
     clear->setEnabled(!recent.isEmpty());
-    connect(clear, &QAction::triggered, this, [] {
-        QSettings store = settings();
-        store.remove(QStringLiteral("recent"));
-        store.sync();
-    });
-}
-
-QString TMainForm::shortFolder(const QString& path) {
-    QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-#ifndef Q_OS_WIN
-    const QString home = QDir::homePath();
-    if (folder == home || folder.startsWith(home + QLatin1Char('/'))) {
-        folder = QLatin1Char('~') + folder.mid(home.size());
-    }
-#endif
-    return folder;
+    connect(clear, &QAction::triggered, this, [] { RecentPilots::clear(); });
 }
 
 void TMainForm::openRecent() {
@@ -398,32 +377,10 @@ void TMainForm::openRecent() {
     if (!QFileInfo::exists(path)) {
         pendingPath_.clear();
         Dialogs::current().message(this, QStringLiteral("%1 no longer exists.").arg(path));
-        QSettings store = settings();
-        QStringList recent = store.value(QStringLiteral("recent")).toStringList();
-        recent.removeAll(path);
-        store.setValue(QStringLiteral("recent"), recent);
-        store.sync();
+        RecentPilots::remove(path);
         return;
     }
     loadPending();
-}
-
-void TMainForm::remember(const QString& path) {
-    QSettings store = settings();
-    QStringList recent = store.value(QStringLiteral("recent")).toStringList();
-    recent.removeAll(path);
-    recent.prepend(path);
-    while (recent.size() > kRecentKept) recent.removeLast();
-    store.setValue(QStringLiteral("recent"), recent);
-    store.setValue(QStringLiteral("lastFolder"),
-                   QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    // Written at once: a program ended by a signal would lose it otherwise.
-    store.sync();
-}
-
-QString TMainForm::lastFolder() {
-    const QString folder = settings().value(QStringLiteral("lastFolder")).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 QString TMainForm::FileNamePart(const QString& path) {
@@ -732,7 +689,7 @@ void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::Loadpilot1Click() {
     if (!maybeSave()) return;
-    const QString folder = lastFolder();
+    const QString folder = RecentPilots::lastFolder();
     const QString path = Dialogs::current().openFileName(
         this, QStringLiteral("Load pilot"),
         {QStringLiteral("Pilot files (*.plt *.PLT)"), QStringLiteral("All files (*.*)")}, folder);
@@ -798,7 +755,7 @@ void TMainForm::setCurrentFile(const QString& path) {
                    QStringLiteral("[*]"));
     watch(pilot_text::displayPath(document_.PilotFile.path()));
     // Kept as the system writes paths (backslashes on Windows): the status tips show them.
-    remember(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    RecentPilots::add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void TMainForm::setSnapshot(pilot_io::Bytes content) {

@@ -72,10 +72,6 @@ class TMainForm : public QMainWindow {
     // Loads a pilot as File > Load does once its dialog has answered: from the command line, a
     // drop or the recent list. Asks about unsaved edits first.
     void openFile(const QString& path);
-    // The folder the Load dialog opens in: that of the pilot loaded last, else the home folder.
-    static QString lastFolder();
-    // A pilot's folder as Open Recent shows it: the home folder as ~ on Linux.
-    static QString shortFolder(const QString& path);
     // Whether a box differs from what the load found.
     bool hasUnsavedEdits() const;
 
@@ -162,7 +158,6 @@ class TMainForm : public QMainWindow {
     void loadPending();
     void openRecent();
     void fillRecentMenu();
-    void remember(const QString& path);
     void watch(const QString& path);
     void unwatch();
     void checkDisk();

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "RecentPilots.h"
 #include "main_window_fixture.h"
 #include "pilot_layout.h"
 
@@ -153,7 +154,7 @@ TEST_F(MainWindowTest, RecentPilotsOfOneFileNameShowTheirFolders) {
                          "steam = " + QDir::toNativeSeparators(qPath(dir.file("steam/KEYAN.plt"))),
                      "-", "Clear Recent"}));
 #ifndef Q_OS_WIN
-    EXPECT_EQ(TMainForm::shortFolder(QDir::homePath() + "/Games/XWA/KEYAN.plt"), "~/Games/XWA");
-    EXPECT_EQ(TMainForm::shortFolder("/opt/xwa/KEYAN.plt"), "/opt/xwa");
+    EXPECT_EQ(RecentPilots::shortFolder(QDir::homePath() + "/Games/XWA/KEYAN.plt"), "~/Games/XWA");
+    EXPECT_EQ(RecentPilots::shortFolder("/opt/xwa/KEYAN.plt"), "/opt/xwa");
 #endif
 }
