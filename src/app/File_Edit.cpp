@@ -30,6 +30,7 @@
 #include "Dialogs.h"
 #include "ElidingLabel.h"
 #include "Help.h"
+#include "PilotWatcher.h"
 #include "RecentPilots.h"
 #include "Record.h"
 #include "Restore.h"
@@ -136,8 +137,17 @@ TMainForm::TMainForm(QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createMenu();
     createControls();
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { checkDisk(); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { checkDisk(); });
+    watcher_ = new PilotWatcher(
+        [this](const pilot_io::Bytes& content) { return document_.PilotOnDisk.matches(content); },
+        this);
+    connect(watcher_, &PilotWatcher::changed, this,
+            [this](const std::optional<pilot_io::Bytes>& content) {
+                try {
+                    diskChanged(content);
+                } catch (const std::exception& e) {
+                    Dialogs::current().error(this, QString::fromStdString(e.what()), {});
+                }
+            });
     FormCreate();
 }
 
@@ -469,7 +479,7 @@ void TMainForm::clearLists() {
 }
 
 void TMainForm::resetToNoPilot() {
-    unwatch();
+    watcher_->stop();
     lastSave_.reset();
     document_.History.clear();
     recorded_.clear();
@@ -753,7 +763,7 @@ void TMainForm::setCurrentFile(const QString& path) {
     setWindowTitle(kTitle + QStringLiteral(" - ") +
                    FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
                    QStringLiteral("[*]"));
-    watch(pilot_text::displayPath(document_.PilotFile.path()));
+    watcher_->watch(document_.PilotFile.path(), document_.PilotSnapshot);
     // Kept as the system writes paths (backslashes on Windows): the status tips show them.
     RecentPilots::add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
@@ -761,7 +771,6 @@ void TMainForm::setCurrentFile(const QString& path) {
 void TMainForm::setSnapshot(pilot_io::Bytes content) {
     document_.PilotSnapshot = std::move(content);
     document_.PilotOnDisk = {document_.PilotSnapshot, {}};
-    seenOnDisk_ = document_.PilotSnapshot;
     updateRecord();
 }
 
@@ -850,37 +859,14 @@ void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
     updateModified();
 }
 
-void TMainForm::unwatch() {
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    if (!watched.isEmpty()) watcher_.removePaths(watched);
-}
+std::optional<pilot_io::Bytes> TMainForm::readDisk() const { return watcher_->readDisk(); }
 
-void TMainForm::watch(const QString& path) {
-    unwatch();
-    watcher_.addPath(path);
-    // The folder too: a file replaced by a rename drops out of the watch, and comes back here.
-    watcher_.addPath(QFileInfo(path).absolutePath());
-}
-
-std::optional<pilot_io::Bytes> TMainForm::readDisk() const {
-    return pilot_io::readPilotFileIfAny(document_.PilotFile.path());
-}
-
-void TMainForm::checkDisk() {
+void TMainForm::diskChanged(const std::optional<pilot_io::Bytes>& content) {
     if (!document_.PilotLoaded) return;
-    const QString path = pilot_text::displayPath(document_.PilotFile.path());
-    // A file replaced by a rename drops out of the watch; anything but a file is not watched,
-    // so that the watch holds no folder that stands in its place.
-    if (!watcher_.files().contains(path) && QFileInfo(path).isFile()) watcher_.addPath(path);
-    std::optional<pilot_io::Bytes> content = readDisk();
-    // This program's own writes, whole or broken off, are no news, and nor is what the last
-    // command found.
-    if ((content && document_.PilotOnDisk.matches(*content)) || content == seenOnDisk_) return;
-    seenOnDisk_ = content;
     if (content && takeBackUndoneSave(*content)) return;
     if (content && !hasUnsavedEdits()) {
         // Nothing of the player's to lose: the boxes show the file as it is now.
-        setSnapshot(std::move(*content));
+        setSnapshot(*content);
         showPilot(pilot_io::parse(document_.PilotSnapshot));
         setStatus(QStringLiteral("%1 changed on disk; reloaded").arg(loadedFileName()));
         return;
@@ -894,10 +880,11 @@ void TMainForm::Savepilot1Click() {
 
 bool TMainForm::WritePilot() {
     // However the save ends, what it found on disk is not news for the file watcher.
-    struct NoteDisk {
-        TMainForm* window;
-        ~NoteDisk() { window->seenOnDisk_ = window->readDisk(); }
-    } noteDisk{this};
+    struct Paused {
+        PilotWatcher* watcher;
+        ~Paused() { watcher->resume(); }
+    } paused{watcher_};
+    watcher_->pause();
     if (edtPilotName->text().isEmpty()) {
         Dialogs::current().message(this, QStringLiteral("Pilotname is empty!"));
         return false;

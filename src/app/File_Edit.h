@@ -2,7 +2,6 @@
 // menus, and the commands Load, Save, Close, Restore Backup and Exit.
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QUndoStack>
 #include <QVariant>
@@ -27,6 +26,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class NameValidator;
+class PilotWatcher;
 class ElidingLabel;
 class TfrmRecord;
 
@@ -158,9 +158,9 @@ class TMainForm : public QMainWindow {
     void loadPending();
     void openRecent();
     void fillRecentMenu();
-    void watch(const QString& path);
-    void unwatch();
-    void checkDisk();
+    // The file changed on disk, to `content`: the boxes follow it when nothing of the player's is
+    // lost, else the status says so.
+    void diskChanged(const std::optional<pilot_io::Bytes>& content);
     // The pilot file as it is now; nullopt when it is gone or no pilot file.
     std::optional<pilot_io::Bytes> readDisk() const;
     // The title, the file watcher and the recent pilots for the pilot just loaded.
@@ -180,10 +180,7 @@ class TMainForm : public QMainWindow {
     bool filling_ = false;
     // The path a guarded command loads: commands take no arguments.
     QString pendingPath_;
-    QFileSystemWatcher watcher_;
-    // The file as the last command or change report found it: the watcher reports what came
-    // after, not what the command has dealt with already.
-    std::optional<pilot_io::Bytes> seenOnDisk_;
+    PilotWatcher* watcher_ = nullptr;
     // The pilot before and after the latest save, to tell when the file loses that save again.
     struct LastSave {
         pilot_io::Pilot before;

@@ -1,0 +1,52 @@
+#include "PilotWatcher.h"
+
+#include <QFileInfo>
+
+#include "pilot_text.h"
+
+PilotWatcher::PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known, QObject* parent)
+    : QObject(parent), known_(std::move(known)) {
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { check(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { check(); });
+}
+
+void PilotWatcher::watch(const std::string& path, const pilot_io::Bytes& content) {
+    stop();
+    path_ = path;
+    seen_ = content;
+    const QString shown = pilot_text::displayPath(path);
+    watcher_.addPath(shown);
+    watcher_.addPath(QFileInfo(shown).absolutePath());
+}
+
+void PilotWatcher::stop() {
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    if (!watched.isEmpty()) watcher_.removePaths(watched);
+    path_.clear();
+    seen_.reset();
+}
+
+void PilotWatcher::pause() { paused_ = true; }
+
+void PilotWatcher::resume() {
+    paused_ = false;
+    if (!path_.empty()) seen_ = readDisk();
+}
+
+std::optional<pilot_io::Bytes> PilotWatcher::readDisk() const {
+    return pilot_io::readPilotFileIfAny(path_);
+}
+
+void PilotWatcher::check() {
+    if (paused_ || path_.empty()) return;
+    const QString path = pilot_text::displayPath(path_);
+    // A file replaced by a rename drops out of the watch; anything but a file is not watched,
+    // so that the watch holds no folder that stands in its place.
+    if (!watcher_.files().contains(path) && QFileInfo(path).isFile()) watcher_.addPath(path);
+    std::optional<pilot_io::Bytes> content = readDisk();
+    // The program's own writes, whole or broken off, are no news, and nor is what the last
+    // command found.
+    if ((content && known_(*content)) || content == seen_) return;
+    seen_ = content;
+    emit changed(content);
+}

@@ -1,0 +1,72 @@
+// The file watcher reports what another program did to the pilot, and nothing else.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+#include "PilotWatcher.h"
+#include "pilot_fixture.h"
+#include "pilot_layout.h"
+
+using fixture::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes pilotWithRank(int rank) {
+    Bytes pilot = fixture::zeroPilot();
+    pilot[pilot_layout::RankOffset] = static_cast<std::uint8_t>(rank);
+    return pilot;
+}
+
+}  // namespace
+
+TEST(PilotWatcher, ReportsOnlyNews) {
+    fixture::TempDir dir;
+    const fs::path path = dir.write("KEYAN.plt", pilotWithRank(1));
+    Bytes ours = pilotWithRank(2);
+    PilotWatcher watcher([&](const Bytes& content) { return content == ours; });
+    QSignalSpy reports(&watcher, &PilotWatcher::changed);
+    watcher.watch(fixture::utf8(path), pilotWithRank(1));
+    auto settle = [] { QTest::qWait(300); };
+    // A report comes through the event loop, sooner or later on a slow system.
+    auto awaitReport = [&] {
+        for (int i = 0; i < 60 && reports.isEmpty(); ++i) QTest::qWait(50);
+    };
+
+    // The program's own write.
+    fixture::writeFile(path, ours);
+    settle();
+    EXPECT_EQ(reports.count(), 0);
+
+    // Another program's.
+    fixture::writeFile(path, pilotWithRank(5));
+    awaitReport();
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.takeFirst().at(0).value<std::optional<Bytes>>(), pilotWithRank(5));
+
+    // While paused, and what the resume finds: the program's own doing.
+    watcher.pause();
+    fixture::writeFile(path, pilotWithRank(6));
+    settle();
+    watcher.resume();
+    settle();
+    EXPECT_EQ(reports.count(), 0);
+
+    // Replaced by a rename, then deleted: still watched, and the file's going is news too.
+    fixture::writeFile(dir.file("new.tmp"), pilotWithRank(7));
+    fs::rename(dir.file("new.tmp"), path);
+    awaitReport();
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.takeFirst().at(0).value<std::optional<Bytes>>(), pilotWithRank(7));
+    fs::remove(path);
+    awaitReport();
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_FALSE(reports.takeFirst().at(0).value<std::optional<Bytes>>());
+
+    watcher.stop();
+    fixture::writeFile(path, pilotWithRank(8));
+    settle();
+    EXPECT_EQ(reports.count(), 0);
+}
