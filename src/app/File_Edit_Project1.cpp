@@ -37,8 +37,9 @@ QStringList commandLine(int argc, char** argv) {
 }
 
 // --help and --version are answered before the application exists: they need no display.
-// Returns the exit code, or -1 to start the editor with `file` (possibly empty).
-int parseCommandLine(const QStringList& arguments, QString& file) {
+// Returns the exit code, or -1 to start the editor with `file` (possibly empty); `platform` tells
+// whether the command line names Qt's platform.
+int parseCommandLine(const QStringList& arguments, QString& file, bool& platform) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Editor for X-Wing Alliance pilot files"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -83,14 +84,36 @@ int parseCommandLine(const QStringList& arguments, QString& file) {
     if (!parser.positionalArguments().isEmpty()) {
         file = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
     }
+    platform = parser.isSet(QStringLiteral("platform"));
     return -1;
+}
+
+// Without a display Qt's platform plug-in aborts the program with a message of its own; this
+// says what is missing instead. Only where a display is found through the environment.
+bool displayMissing(bool platformGiven) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    auto unset = [](const char* name) { return qEnvironmentVariableIsEmpty(name); };
+    return !platformGiven && unset("QT_QPA_PLATFORM") && unset("DISPLAY") &&
+           unset("WAYLAND_DISPLAY");
+#else
+    (void)platformGiven;
+    return false;
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QString file;
-    if (int code = parseCommandLine(commandLine(argc, argv), file); code >= 0) return code;
+    bool platform = false;
+    if (int code = parseCommandLine(commandLine(argc, argv), file, platform); code >= 0) {
+        return code;
+    }
+    if (displayMissing(platform)) {
+        std::fprintf(stderr,
+                     "vandrel: cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        return 1;
+    }
 
     QApplication app(argc, argv);
     // Only once the application exists: the first thread to use Qt is Qt's main thread.

@@ -16,6 +16,12 @@ help=$(run --help)
 set +e
 run --no-such-option >/dev/null 2>&1
 code=$?
-set -e
 [[ $code -eq 2 ]] || fail "an unknown option exited $code"
-echo "command line: --version, --help and a wrong option answered without a display"
+# With no display to open, a clear word instead of the platform plug-in's abort.
+err=$(run /tmp/none.plt 2>&1 >/dev/null)
+code=$?
+[[ $code -eq 1 ]] || fail "no display exited $code"
+[[ $err == "vandrel: cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)" ]] ||
+    fail "no display said: $err"
+set -e
+echo "command line: --version, --help and a wrong option answered without a display, and no display said"
