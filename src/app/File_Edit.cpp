@@ -271,11 +271,24 @@ void TMainForm::createControls() {
     Label6 = addLabel("Label6", QStringLiteral("&Skips used:"), 176);
     cmbSkips = addList("cmbSkips", Label6, 176);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setCurrentIndex(-1);
-    // Connected once every box exists: the title tells whether they differ from the file.
-    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { boxChanged(edtPilotName); });
-    for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission, cmbSkips}) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { boxChanged(box); });
+    // Connected once every box exists: each edit is a step of the document's history, and the
+    // boxes show the document's values, whoever changed them.
+    using Field = PilotDocument::Field;
+    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { boxEdited(Field::Name); });
+    const std::pair<QComboBox*, Field> lists[] = {{cmbRating, Field::Rank},
+                                                  {cmbRank, Field::Rating},
+                                                  {cmbMedals, Field::Medal},
+                                                  {cmbMission, Field::Mission},
+                                                  {cmbSkips, Field::Skips}};
+    for (const auto& [box, field] : lists) {
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this, field = field] { boxEdited(field); });
     }
+    connect(&document_, &PilotDocument::valuesChanged, this, [this] {
+        if (!document_.PilotLoaded) return;
+        fillBoxes(document_.values());
+        updateModified();
+    });
 
     setTabOrder(edtPilotName, cmbRating);
     setTabOrder(cmbRating, cmbRank);
@@ -469,26 +482,25 @@ void TMainForm::FormActivate() {
 
 void TMainForm::clearLists() {
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission, cmbSkips}) {
+        const QSignalBlocker quiet(box);
         box->setCurrentIndex(-1);
         box->setEnabled(false);
     }
     // An unknown value's entry belongs to the pilot that had it.
-    dropUnknown(cmbRating, RankTitles.size());
-    dropUnknown(cmbRank, RatingTitles.size());
-    dropUnknown(cmbMedals, MedalTitles.size());
+    for (auto [box, size] :
+         {std::pair{cmbRating, RankTitles.size()}, std::pair{cmbRank, RatingTitles.size()},
+          std::pair{cmbMedals, MedalTitles.size()}}) {
+        const QSignalBlocker quiet(box);
+        dropUnknown(box, size);
+    }
 }
 
 void TMainForm::resetToNoPilot() {
     watcher_->stop();
     lastSave_.reset();
-    document_.History.clear();
-    recorded_.clear();
-    loadedValues_.clear();
+    document_.clear();
     clearLists();
-    document_.PilotLoaded = false;
-    document_.PilotSnapshot.clear();
-    document_.PilotOnDisk = {};
-    document_.PilotName.clear();
+    const QSignalBlocker quiet(edtPilotName);
     edtPilotName->clear();
     setWindowTitle(kTitle);
     setWindowModified(false);
@@ -509,22 +521,10 @@ QString TMainForm::loadedFileName() const {
 
 std::optional<pilot_edit::Edit> TMainForm::currentEdit() const {
     if (!document_.PilotLoaded) return std::nullopt;
-    pilot_edit::Edit edit;
-    std::optional<std::string> name = pilot_text::textToName(edtPilotName->text());
-    // The validator lets no such text in; should one come, it differs from every stored name.
-    edit.name = name ? *name : std::string(1, '\0');
-    edit.rank = valueOf(cmbRating);
-    edit.rating = valueOf(cmbRank);
-    edit.medal = valueOf(cmbMedals);
-    edit.currentMission = cmbMission->currentIndex() + 1;
-    edit.keepSkips = cmbSkips->currentIndex() == 1;
-    return edit;
+    return document_.values();
 }
 
-bool TMainForm::hasUnsavedEdits() const {
-    std::optional<pilot_edit::Edit> edit = currentEdit();
-    return edit && *edit != pilot_edit::asLoaded(pilot_io::parse(document_.PilotSnapshot));
-}
+bool TMainForm::hasUnsavedEdits() const { return document_.isModified(); }
 
 void TMainForm::updateModified() {
     try {
@@ -536,80 +536,52 @@ void TMainForm::updateModified() {
     }
 }
 
-namespace {
-
-// One change of one box, as Undo and Redo replay it. Keys typed into the name box one after
-// another are one change, and so are moves in one list one after another.
-class BoxChange : public QUndoCommand {
-  public:
-    BoxChange(std::function<void(const QVariant&)> apply, QWidget* box, QVariant before,
-              QVariant after, const QString& label)
-        : QUndoCommand(label),
-          apply_(std::move(apply)),
-          box_(box),
-          before_(std::move(before)),
-          after_(std::move(after)) {}
-    void undo() override { apply_(before_); }
-    void redo() override { apply_(after_); }
-    int id() const override { return 1; }
-    bool mergeWith(const QUndoCommand* other) override {
-        const auto* next = static_cast<const BoxChange*>(other);
-        if (next->box_ != box_) return false;
-        after_ = next->after_;
-        // Typed and taken back again: no step.
-        setObsolete(after_ == before_);
-        return true;
+void TMainForm::boxEdited(PilotDocument::Field field) {
+    if (!document_.PilotLoaded) return;
+    using Field = PilotDocument::Field;
+    pilot_edit::Edit values = document_.values();
+    switch (field) {
+        case Field::Name: {
+            // The validator lets no text in that a pilot file cannot store; should one come, it
+            // differs from every stored name, and the save refuses it.
+            const std::optional<std::string> name = pilot_text::textToName(edtPilotName->text());
+            values.name = name ? *name : std::string(1, '\0');
+            break;
+        }
+        case Field::Rank:
+            values.rank = valueOf(cmbRating);
+            break;
+        case Field::Rating:
+            values.rating = valueOf(cmbRank);
+            break;
+        case Field::Medal:
+            values.medal = valueOf(cmbMedals);
+            break;
+        case Field::Mission:
+            values.currentMission = cmbMission->currentIndex() + 1;
+            break;
+        case Field::Skips:
+            values.keepSkips = cmbSkips->currentIndex() == 1;
+            break;
     }
-
-  private:
-    std::function<void(const QVariant&)> apply_;
-    QWidget* box_;
-    QVariant before_, after_;
-};
-
-}  // namespace
-
-QVariant TMainForm::boxValue(QWidget* box) {
-    if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
-    return static_cast<QComboBox*>(box)->currentIndex();
+    document_.edit(field, values);
 }
 
-void TMainForm::setBoxValue(QWidget* box, const QVariant& value) {
-    // Replaying a step is no new step.
-    const bool wasFilling = std::exchange(filling_, true);
-    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-        // The step just typed is done already: setting the text again would move the cursor.
-        if (edit->text() != value.toString()) edit->setText(value.toString());
-    } else {
-        static_cast<QComboBox*>(box)->setCurrentIndex(value.toInt());
+void TMainForm::fillBoxes(const pilot_edit::Edit& values) {
+    const QString name = pilot_text::nameToText(values.name);
+    {
+        const QSignalBlocker quiet(edtPilotName);
+        if (edtPilotName->text() != name) edtPilotName->setText(name);
     }
-    recorded_[box] = value;
-    filling_ = wasFilling;
-    updateModified();
-}
-
-void TMainForm::boxChanged(QWidget* box) {
-    // The program's own filling is marked once it is done.
-    if (filling_ || !document_.PilotLoaded) return;
-    const QVariant after = boxValue(box);
-    const QVariant before = recorded_.count(box) ? recorded_[box] : after;
-    recorded_[box] = after;
-    if (before != after) {
-        const QString label = box->accessibleName().remove(QLatin1Char(':'));
-        document_.History.push(new BoxChange(
-            [this, box](const QVariant& v) { setBoxValue(box, v); }, box, before, after, label));
+    for (auto [box, size, value] : {std::tuple{cmbRating, RankTitles.size(), values.rank},
+                                    std::tuple{cmbRank, RatingTitles.size(), values.rating},
+                                    std::tuple{cmbMedals, MedalTitles.size(), values.medal}}) {
+        const QSignalBlocker quiet(box);
+        select(box, size, value);
     }
-    updateModified();
-}
-
-void TMainForm::startHistory() {
-    document_.History.clear();
-    recorded_.clear();
-    for (QWidget* box : std::initializer_list<QWidget*>{edtPilotName, cmbRating, cmbRank, cmbMedals,
-                                                        cmbMission, cmbSkips}) {
-        recorded_[box] = boxValue(box);
-    }
-    loadedValues_ = recorded_;
+    const QSignalBlocker quietMission(cmbMission), quietSkips(cmbSkips);
+    cmbMission->setCurrentIndex(values.currentMission - 1);
+    cmbSkips->setCurrentIndex(values.keepSkips && cmbSkips->count() > 1 ? 1 : 0);
 }
 
 void TMainForm::markChanges() {
@@ -649,18 +621,8 @@ void TMainForm::markChanges() {
 }
 
 void TMainForm::Revertall1Click() {
-    if (!document_.PilotLoaded || !hasUnsavedEdits()) return;
     // One step, which Undo takes back whole.
-    document_.History.beginMacro(QStringLiteral("Revert All Changes"));
-    for (const auto& [box, value] : loadedValues_) {
-        if (boxValue(box) == value) continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-            edit->setText(value.toString());
-        } else {
-            static_cast<QComboBox*>(box)->setCurrentIndex(value.toInt());
-        }
-    }
-    document_.History.endMacro();
+    if (document_.PilotLoaded) document_.revertAll();
 }
 
 void TMainForm::Reload1Click() {
@@ -769,8 +731,7 @@ void TMainForm::setCurrentFile(const QString& path) {
 }
 
 void TMainForm::setSnapshot(pilot_io::Bytes content) {
-    document_.PilotSnapshot = std::move(content);
-    document_.PilotOnDisk = {document_.PilotSnapshot, {}};
+    document_.take(std::move(content));
     updateRecord();
 }
 
@@ -790,20 +751,6 @@ void TMainForm::Servicerecord1Click() {
     frmRecord->activateWindow();
 }
 
-void TMainForm::fillBoxes(const pilot_edit::Edit& edit) {
-    const bool wasFilling = std::exchange(filling_, true);
-    const QString name = pilot_text::nameToText(edit.name);
-    if (edtPilotName->text() != name) edtPilotName->setText(name);
-    select(cmbRating, RankTitles.size(), edit.rank);
-    select(cmbRank, RatingTitles.size(), edit.rating);
-    select(cmbMedals, MedalTitles.size(), edit.medal);
-    cmbMission->setCurrentIndex(edit.currentMission - 1);
-    cmbSkips->setCurrentIndex(edit.keepSkips && cmbSkips->count() > 1 ? 1 : 0);
-    filling_ = wasFilling;
-    startHistory();
-    updateModified();
-}
-
 bool TMainForm::takeBackUndoneSave(const pilot_io::Bytes& content) {
     if (!lastSave_) return false;
     const pilot_io::Pilot now = pilot_io::parse(content);
@@ -819,7 +766,8 @@ bool TMainForm::takeBackUndoneSave(const pilot_io::Bytes& content) {
     }
     setSnapshot(content);
     showPilot(now);
-    fillBoxes(pilot_edit::rebased(edit, keep, now));
+    // The player's values over the file as it is: unsaved changes, no step.
+    document_.setValues(pilot_edit::rebased(edit, keep, now));
     setStatus(QStringLiteral("%1 was written again after your save, and your changes are not in it")
                   .arg(loadedFileName()));
     btnSaveAgain->show();
@@ -827,34 +775,18 @@ bool TMainForm::takeBackUndoneSave(const pilot_io::Bytes& content) {
 }
 
 void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
-    const bool wasFilling = std::exchange(filling_, true);
-    document_.PilotName = pilot.name;
+    // The lists for this pilot: the program's own filling, no edit.
+    const QSignalBlocker quietSkips(cmbSkips);
     edtPilotName->setEnabled(true);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setEnabled(true);
-    const QString name = pilot_text::nameToText(document_.PilotName);
-    nameValidator_->setLoadedName(name);
-    edtPilotName->setText(name);
-    select(cmbRating, RankTitles.size(), pilot.rank);
-    select(cmbRank, RatingTitles.size(), pilot.rating);
-    select(cmbMedals, MedalTitles.size(), pilot.medal);
-
-    document_.SkippedMissions.assign(75, 0);
-    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(),
-              document_.SkippedMissions.begin());
-    document_.SkipCount = static_cast<int>(pilot.skippedMissions.size());
-    document_.MissionNumber = pilot.currentMission;
-    cmbMission->setCurrentIndex(document_.MissionNumber - 1);
-
+    nameValidator_->setLoadedName(pilot_text::nameToText(pilot.name));
     cmbSkips->clear();
     cmbSkips->addItem(QStringLiteral("0"));
-    cmbSkips->setCurrentIndex(0);
     cmbSkips->setEnabled(true);
-    if (document_.SkipCount > 0) {
-        cmbSkips->addItem(QString::number(document_.SkipCount));
-        cmbSkips->setCurrentIndex(1);
+    if (!pilot.skippedMissions.empty()) {
+        cmbSkips->addItem(QString::number(pilot.skippedMissions.size()));
     }
-    filling_ = wasFilling;
-    startHistory();
+    fillBoxes(document_.values());
     setPilotCommandsEnabled(true);
     updateModified();
 }

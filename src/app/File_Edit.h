@@ -3,14 +3,12 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QUndoStack>
-#include <QVariant>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "PilotDocument.h"
 #include "backups.h"
 #include "file_binding.h"
 #include "pilot_edit.h"
@@ -29,34 +27,6 @@ class NameValidator;
 class PilotWatcher;
 class ElidingLabel;
 class TfrmRecord;
-
-// The pilot being edited: the state that the main window's commands share, and the history of
-// the player's changes.
-struct PilotDocument {
-    // The path chosen at the latest load. The file is open only while a command reads or writes
-    // it.
-    FileBinding PilotFile;
-    bool PilotLoaded = false;
-    // The whole file as the latest load read it, or as the latest save left it: what the boxes are
-    // compared with, and what the file must still hold when a save begins.
-    pilot_io::Bytes PilotSnapshot;
-    // What the file is known to hold: the snapshot, or after a save that stopped part-way, the
-    // file as it was with any of that save's bytes. A file that differs from it was changed by
-    // another program.
-    pilot_session::Expected PilotOnDisk;
-    // The name as read at the latest load or save, without its zero.
-    std::string PilotName;
-    // The current mission found by the latest load or save.
-    int MissionNumber = 0;
-    // Missions found skipped by the latest load, in increasing order, in the first SkipCount
-    // entries.
-    std::vector<int> SkippedMissions;
-    int SkipCount = 0;
-    // Where every write into a pilot is backed up first.
-    backups::Store Backups;
-    // The player's changes since the latest load or save, one step each.
-    QUndoStack History;
-};
 
 class TMainForm : public QMainWindow {
   public:
@@ -133,25 +103,22 @@ class TMainForm : public QMainWindow {
     void clearLists();
     void resetToNoPilot();
     void setPilotCommandsEnabled(bool enabled);
+    // The boxes for the pilot just loaded or saved: its lists, then its values.
     void showPilot(const pilot_io::Pilot& pilot);
-    // Sets the boxes to an edit of the pilot shown, as the program's own change: no step.
-    void fillBoxes(const pilot_edit::Edit& edit);
+    // The boxes show `values`, without reporting it as the player's edit; a name the box holds
+    // already is not set again, so that the cursor stays where the player types.
+    void fillBoxes(const pilot_edit::Edit& values);
+    // The player changed a box: one step of the document's history.
+    void boxEdited(PilotDocument::Field field);
     // When the file now holds again what the latest save changed (the game wrote it from its
     // memory), the window takes the file as it is with the player's changes as unsaved ones, and
     // says so; true then.
     bool takeBackUndoneSave(const pilot_io::Bytes& content);
     // The Service Record window, when open, shows the pilot as loaded or saved.
     void updateRecord();
-    // The boxes as an edit; nullopt while no pilot is loaded.
+    // The values being edited; nullopt while no pilot is loaded.
     std::optional<pilot_edit::Edit> currentEdit() const;
     void updateModified();
-    // A box changed: one step for Undo, unless the program itself is filling the boxes.
-    void boxChanged(QWidget* box);
-    // A box's value as Undo keeps it, and back.
-    static QVariant boxValue(QWidget* box);
-    void setBoxValue(QWidget* box, const QVariant& value);
-    // The boxes as the load or save filled them: a fresh history, nothing marked.
-    void startHistory();
     // Marks each box that differs from the file as loaded, and says what it held.
     void markChanges();
     QString loadedFileName() const;
@@ -172,12 +139,6 @@ class TMainForm : public QMainWindow {
 
     PilotDocument document_;
     bool activated_ = false;
-    // Each box's value as the history last recorded it.
-    std::map<QWidget*, QVariant> recorded_;
-    // Each box's value as the load or save left it.
-    std::map<QWidget*, QVariant> loadedValues_;
-    // Set while the program fills the boxes: those changes are no steps.
-    bool filling_ = false;
     // The path a guarded command loads: commands take no arguments.
     QString pendingPath_;
     PilotWatcher* watcher_ = nullptr;

@@ -1,0 +1,67 @@
+// The document keeps the values being edited and their history, with no window.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "PilotDocument.h"
+#include "pilot_fixture.h"
+#include "pilot_layout.h"
+
+using Field = PilotDocument::Field;
+
+TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
+    PilotDocument document;
+    document.take(fixture::campaignPilot());
+    document.PilotLoaded = true;
+    EXPECT_EQ(document.MissionNumber, 31);
+    EXPECT_EQ(document.PilotName, "Tavi Rennek");
+    EXPECT_FALSE(document.isModified());
+    QSignalSpy changes(&document, &PilotDocument::valuesChanged);
+
+    // Typing, key by key, and moving in one list: one step each.
+    pilot_edit::Edit values = document.values();
+    for (const char* name : {"T", "Ta", "Tav"}) {
+        values.name = name;
+        document.edit(Field::Name, values);
+    }
+    for (int mission : {30, 29, 28}) {
+        values.currentMission = mission;
+        document.edit(Field::Mission, values);
+    }
+    values.rank = 8;
+    document.edit(Field::Rank, values);
+    EXPECT_EQ(document.History.count(), 3);
+    EXPECT_EQ(document.values(), values);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(changes.count(), 7);
+
+    document.History.undo();
+    document.History.undo();
+    EXPECT_EQ(document.values().currentMission, 31);
+    EXPECT_EQ(document.values().name, "Tav");
+    EXPECT_EQ(document.values().rank, 4);
+
+    // Revert All: one step, which Undo takes back whole.
+    document.revertAll();
+    EXPECT_FALSE(document.isModified());
+    document.History.undo();
+    EXPECT_EQ(document.values().name, "Tav");
+    EXPECT_EQ(document.History.count(), 2);
+
+    // A value changed and changed back is no step; the program's own values are none either.
+    pilot_edit::Edit back = document.values();
+    back.medal = 6;
+    document.edit(Field::Medal, back);
+    back.medal = 4;
+    document.edit(Field::Medal, back);
+    EXPECT_EQ(document.History.count(), 1);
+    back.rating = 20;
+    document.setValues(back);
+    EXPECT_EQ(document.History.count(), 1);
+
+    // A fresh take: the file's values, a fresh history.
+    document.take(fixture::addedCampaignPilot());
+    EXPECT_EQ(document.History.count(), 0);
+    EXPECT_EQ(document.values().currentMission, 59);
+    EXPECT_FALSE(document.isModified());
+}
