@@ -55,10 +55,11 @@ class Process {
 // A name no other process has, as a test's stand-in for the game.
 std::string standIn() { return "VandrelTestGame" + std::to_string(getpid()) + ".exe"; }
 
-bool seen(const std::string& name) {
-    // The new process's arguments are set once it has started.
-    for (int i = 0; i < 100; ++i) {
-        if (game_process::running(name)) return true;
+// Whether the processes come to be seen running `name` (or not), within a while: a new
+// process's arguments are set once it has started, on a busy machine later.
+bool becomes(const std::string& name, bool running) {
+    for (int i = 0; i < 500; ++i) {
+        if (game_process::running(name) == running) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -73,7 +74,7 @@ TEST(GameProcess, FoundByItsProgramNameInAnyCaseAlsoUnderWine) {
         // As Linux starts it: the program's path first.
         Process native({"/opt/games/" + name, "-c", "sleep 30; :"});
         ASSERT_TRUE(native.started());
-        EXPECT_TRUE(seen(name));
+        EXPECT_TRUE(becomes(name, true));
     }
     {
         // As Wine's loader runs it: the Windows path after the loader's own, in other letters.
@@ -81,9 +82,9 @@ TEST(GameProcess, FoundByItsProgramNameInAnyCaseAlsoUnderWine) {
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         Process wine({"sh", "-c", "sleep 30; :", "C:\\Games\\X-Wing Alliance\\" + upper});
         ASSERT_TRUE(wine.started());
-        EXPECT_TRUE(seen(name));
+        EXPECT_TRUE(becomes(name, true));
     }
-    EXPECT_FALSE(game_process::running(name));
+    EXPECT_TRUE(becomes(name, false));
     EXPECT_FALSE(game_process::running("Vandrel" + name));
 }
 #endif
