@@ -137,17 +137,22 @@ TMainForm::TMainForm(QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createMenu();
     createControls();
-    watcher_ = new PilotWatcher(
-        [this](const pilot_io::Bytes& content) { return document_.PilotOnDisk.matches(content); },
-        this);
-    connect(watcher_, &PilotWatcher::changed, this,
-            [this](const std::optional<pilot_io::Bytes>& content) {
-                try {
-                    diskChanged(content);
-                } catch (const std::exception& e) {
-                    Dialogs::current().error(this, QString::fromStdString(e.what()), {});
-                }
-            });
+    // What other programs do to the file, as the document found it.
+    connect(&document_, &PilotDocument::reloaded, this, [this] {
+        showPilot(document_.loaded());
+        updateRecord();
+        setStatus(QStringLiteral("%1 changed on disk; reloaded").arg(loadedFileName()));
+    });
+    connect(&document_, &PilotDocument::changedOnDisk, this,
+            [this] { setStatus(QStringLiteral("%1 changed on disk").arg(loadedFileName())); });
+    connect(&document_, &PilotDocument::saveUndone, this, [this] {
+        showPilot(document_.loaded());
+        updateRecord();
+        setStatus(
+            QStringLiteral("%1 was written again after your save, and your changes are not in it")
+                .arg(loadedFileName()));
+        btnSaveAgain->show();
+    });
     FormCreate();
 }
 
@@ -496,9 +501,7 @@ void TMainForm::clearLists() {
 }
 
 void TMainForm::resetToNoPilot() {
-    watcher_->stop();
-    lastSave_.reset();
-    document_.clear();
+    document_.close();
     clearLists();
     const QSignalBlocker quiet(edtPilotName);
     edtPilotName->clear();
@@ -673,10 +676,9 @@ void TMainForm::Loadpilot1Click() {
 void TMainForm::loadFile(const QString& path, bool offerRestore) {
     try {
         closePilot();
-        document_.PilotFile.assign(pilot_text::nativePath(path));
-        setSnapshot(pilot_session::load(document_.PilotFile));
-        document_.PilotLoaded = true;
-        showPilot(pilot_io::parse(document_.PilotSnapshot));
+        document_.load(pilot_text::nativePath(path));
+        updateRecord();
+        showPilot(document_.loaded());
         setCurrentFile(path);
         setStatus(QStringLiteral("Load succesful"));
         edtPilotName->setFocus();
@@ -725,14 +727,8 @@ void TMainForm::setCurrentFile(const QString& path) {
     setWindowTitle(kTitle + QStringLiteral(" - ") +
                    FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
                    QStringLiteral("[*]"));
-    watcher_->watch(document_.PilotFile.path(), document_.PilotSnapshot);
     // Kept as the system writes paths (backslashes on Windows): the status tips show them.
     RecentPilots::add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-}
-
-void TMainForm::setSnapshot(pilot_io::Bytes content) {
-    document_.take(std::move(content));
-    updateRecord();
 }
 
 void TMainForm::updateRecord() {
@@ -749,29 +745,6 @@ void TMainForm::Servicerecord1Click() {
     frmRecord->show();
     frmRecord->raise();
     frmRecord->activateWindow();
-}
-
-bool TMainForm::takeBackUndoneSave(const pilot_io::Bytes& content) {
-    if (!lastSave_) return false;
-    const pilot_io::Pilot now = pilot_io::parse(content);
-    std::vector<pilot_edit::Attribute> keep =
-        pilot_edit::undone(lastSave_->before, lastSave_->saved, now);
-    if (keep.empty()) return false;
-    lastSave_.reset();
-    // The player's changes since the save stay too.
-    const pilot_edit::Edit edit = *currentEdit();
-    for (pilot_edit::Attribute a :
-         pilot_edit::changed(pilot_io::parse(document_.PilotSnapshot), edit)) {
-        if (std::find(keep.begin(), keep.end(), a) == keep.end()) keep.push_back(a);
-    }
-    setSnapshot(content);
-    showPilot(now);
-    // The player's values over the file as it is: unsaved changes, no step.
-    document_.setValues(pilot_edit::rebased(edit, keep, now));
-    setStatus(QStringLiteral("%1 was written again after your save, and your changes are not in it")
-                  .arg(loadedFileName()));
-    btnSaveAgain->show();
-    return true;
 }
 
 void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
@@ -791,21 +764,6 @@ void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
     updateModified();
 }
 
-std::optional<pilot_io::Bytes> TMainForm::readDisk() const { return watcher_->readDisk(); }
-
-void TMainForm::diskChanged(const std::optional<pilot_io::Bytes>& content) {
-    if (!document_.PilotLoaded) return;
-    if (content && takeBackUndoneSave(*content)) return;
-    if (content && !hasUnsavedEdits()) {
-        // Nothing of the player's to lose: the boxes show the file as it is now.
-        setSnapshot(*content);
-        showPilot(pilot_io::parse(document_.PilotSnapshot));
-        setStatus(QStringLiteral("%1 changed on disk; reloaded").arg(loadedFileName()));
-        return;
-    }
-    setStatus(QStringLiteral("%1 changed on disk").arg(loadedFileName()));
-}
-
 void TMainForm::Savepilot1Click() {
     if (document_.PilotLoaded) WritePilot();
 }
@@ -813,10 +771,10 @@ void TMainForm::Savepilot1Click() {
 bool TMainForm::WritePilot() {
     // However the save ends, what it found on disk is not news for the file watcher.
     struct Paused {
-        PilotWatcher* watcher;
-        ~Paused() { watcher->resume(); }
-    } paused{watcher_};
-    watcher_->pause();
+        PilotDocument& document;
+        ~Paused() { document.resumeWatch(); }
+    } paused{document_};
+    document_.pauseWatch();
     if (edtPilotName->text().isEmpty()) {
         Dialogs::current().message(this, QStringLiteral("Pilotname is empty!"));
         return false;
@@ -825,8 +783,6 @@ bool TMainForm::WritePilot() {
 }
 
 bool TMainForm::saveFile() {
-    const pilot_edit::Edit edit = *currentEdit();
-    const pilot_io::Pilot loaded = pilot_io::parse(document_.PilotSnapshot);
     // The game keeps the pilot in its memory and writes it when it exits.
     if (gameRunning_ && gameRunning_()) {
         const QString warning =
@@ -839,30 +795,22 @@ bool TMainForm::saveFile() {
     // the player was shown it.
     pilot_session::Expected expected = document_.PilotOnDisk;
     for (;;) {
-        const std::optional<pilot_io::Bytes> now = readDisk();
+        const std::optional<pilot_io::Bytes> now = document_.readDisk();
         if (now && expected.matches(*now)) {
             // Moving the current mission back is how a campaign is flown again; the player sees
             // first what it takes from the file as it is now.
-            std::optional<std::string> lost;
-            try {
-                lost = pilot_diff::lostProgress(
-                    expected.content, pilot_edit::planned(loaded, edit, expected.content));
-            } catch (const std::invalid_argument&) {
-                // A value with no place in the file: the save below refuses it and says so.
-            }
-            if (lost) {
+            if (const std::optional<std::string> lost = document_.lostProgress(expected)) {
                 if (!Dialogs::current().confirm(this, QString::fromStdString(*lost),
                                                 QStringLiteral("&Save"))) {
                     return false;
                 }
                 // The answer was for the file as it was when asked.
-                if (readDisk() != now) continue;
+                if (document_.readDisk() != now) continue;
             }
         }
         pilot_session::SaveResult result;
         try {
-            result = pilot_session::save(document_.PilotFile, document_.PilotSnapshot, edit,
-                                         document_.Backups, expected);
+            result = document_.save(expected);
         } catch (const pilot_session::SaveError& e) {
             reportSaveFailure(e, QStringLiteral("saved"));
             return false;
@@ -876,7 +824,7 @@ bool TMainForm::saveFile() {
                                   QStringLiteral("no longer a pilot file; nothing was saved")));
                 return false;
             case pilot_session::Outcome::ChangedOnDisk: {
-                const std::optional<pilot_io::Bytes> changed = readDisk();
+                const std::optional<pilot_io::Bytes> changed = document_.readDisk();
                 switch (Dialogs::current().askChanged(this, changedOnDiskText(changed))) {
                     case Dialogs::Changed::Reload:
                         loadFile(pilot_text::displayPath(document_.PilotFile.path()));
@@ -894,12 +842,10 @@ bool TMainForm::saveFile() {
             }
             case pilot_session::Outcome::Saved:
             case pilot_session::Outcome::NothingToSave:
-                lastSave_ =
-                    LastSave{pilot_io::parse(expected.content), pilot_io::parse(result.content)};
-                setSnapshot(std::move(result.content));
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.
-                showPilot(pilot_io::parse(document_.PilotSnapshot));
+                showPilot(document_.loaded());
+                updateRecord();
                 setStatus(QStringLiteral("Save succesful"));
                 return true;
         }
@@ -922,9 +868,6 @@ void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, const QStri
     setStatus(whatFailed == QLatin1String("restored") ? QStringLiteral("Restore failed")
                                                       : QStringLiteral("Save failed"),
               failureDetail(e.path(), reason));
-    // Bytes that the failed write may have left are this program's own: the next save writes
-    // over them after a fresh backup, without asking whether another program changed the file.
-    if (e.stage() == Stage::Write || e.stage() == Stage::Close) document_.PilotOnDisk = e.onDisk();
     QString detail = pilot_text::displayPath(e.path());
     if (!e.backup().empty()) {
         detail += QStringLiteral("\n\nThe file as it was before is in %1")
@@ -1002,7 +945,7 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
 
     if (!document_.PilotLoaded) document_.PilotFile.assign(pilotPath);
     try {
-        pilot_session::restore(document_.PilotFile, chosen.path, document_.Backups);
+        document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
         reportSaveFailure(e, QStringLiteral("restored"));
         return;

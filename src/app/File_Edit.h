@@ -24,7 +24,6 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class NameValidator;
-class PilotWatcher;
 class ElidingLabel;
 class TfrmRecord;
 
@@ -110,10 +109,6 @@ class TMainForm : public QMainWindow {
     void fillBoxes(const pilot_edit::Edit& values);
     // The player changed a box: one step of the document's history.
     void boxEdited(PilotDocument::Field field);
-    // When the file now holds again what the latest save changed (the game wrote it from its
-    // memory), the window takes the file as it is with the player's changes as unsaved ones, and
-    // says so; true then.
-    bool takeBackUndoneSave(const pilot_io::Bytes& content);
     // The Service Record window, when open, shows the pilot as loaded or saved.
     void updateRecord();
     // The values being edited; nullopt while no pilot is loaded.
@@ -125,29 +120,15 @@ class TMainForm : public QMainWindow {
     void loadPending();
     void openRecent();
     void fillRecentMenu();
-    // The file changed on disk, to `content`: the boxes follow it when nothing of the player's is
-    // lost, else the status says so.
-    void diskChanged(const std::optional<pilot_io::Bytes>& content);
-    // The pilot file as it is now; nullopt when it is gone or no pilot file.
-    std::optional<pilot_io::Bytes> readDisk() const;
-    // The title, the file watcher and the recent pilots for the pilot just loaded.
+    // The title and the recent pilots for the pilot just loaded.
     void setCurrentFile(const QString& path);
     // Writes the boxes into the file, asking first what a save may cost; true once it holds them.
     bool saveFile();
-    // The snapshot, and what the file holds, after a load or save.
-    void setSnapshot(pilot_io::Bytes content);
 
     PilotDocument document_;
     bool activated_ = false;
     // The path a guarded command loads: commands take no arguments.
     QString pendingPath_;
-    PilotWatcher* watcher_ = nullptr;
-    // The pilot before and after the latest save, to tell when the file loses that save again.
-    struct LastSave {
-        pilot_io::Pilot before;
-        pilot_io::Pilot saved;
-    };
-    std::optional<LastSave> lastSave_;
     std::function<bool()> gameRunning_;
     TfrmRecord* frmRecord = nullptr;
 

@@ -4,6 +4,9 @@
 #include <QUndoCommand>
 #include <algorithm>
 
+#include "PilotWatcher.h"
+#include "pilot_diff.h"
+
 namespace {
 
 using Field = PilotDocument::Field;
@@ -81,7 +84,99 @@ class SetValue : public QUndoCommand {
 
 }  // namespace
 
-PilotDocument::PilotDocument(QObject* parent) : QObject(parent) {}
+PilotDocument::PilotDocument(QObject* parent)
+    : QObject(parent),
+      watcher_(new PilotWatcher(
+          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)) {
+    connect(watcher_, &PilotWatcher::changed, this,
+            [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
+}
+
+void PilotDocument::load(const std::string& path) {
+    PilotFile.assign(path);
+    take(pilot_session::load(PilotFile));
+    PilotLoaded = true;
+    watcher_->watch(path, PilotSnapshot);
+}
+
+pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected) {
+    try {
+        pilot_session::SaveResult result =
+            pilot_session::save(PilotFile, PilotSnapshot, values_, Backups, expected);
+        if (result.outcome == pilot_session::Outcome::Saved ||
+            result.outcome == pilot_session::Outcome::NothingToSave) {
+            lastSave_ =
+                LastSave{pilot_io::parse(expected.content), pilot_io::parse(result.content)};
+            take(result.content);
+        }
+        return result;
+    } catch (const pilot_session::SaveError& e) {
+        // Bytes that the failed write may have left are the program's own: the next save writes
+        // over them after a fresh backup, without asking whether another program changed the
+        // file.
+        using Stage = pilot_session::SaveError::Stage;
+        if (e.stage() == Stage::Write || e.stage() == Stage::Close) PilotOnDisk = e.onDisk();
+        throw;
+    }
+}
+
+pilot_session::RestoreResult PilotDocument::restore(const std::string& backupPath) {
+    try {
+        return pilot_session::restore(PilotFile, backupPath, Backups);
+    } catch (const pilot_session::SaveError& e) {
+        using Stage = pilot_session::SaveError::Stage;
+        if (e.stage() == Stage::Write || e.stage() == Stage::Close) PilotOnDisk = e.onDisk();
+        throw;
+    }
+}
+
+std::optional<std::string> PilotDocument::lostProgress(
+    const pilot_session::Expected& expected) const {
+    try {
+        return pilot_diff::lostProgress(expected.content,
+                                        pilot_edit::planned(loaded(), values_, expected.content));
+    } catch (const std::invalid_argument&) {
+        // A value with no place in the file: the save refuses it and says so.
+        return std::nullopt;
+    }
+}
+
+std::optional<pilot_io::Bytes> PilotDocument::readDisk() const { return watcher_->readDisk(); }
+
+void PilotDocument::pauseWatch() { watcher_->pause(); }
+
+void PilotDocument::resumeWatch() { watcher_->resume(); }
+
+void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
+    if (!PilotLoaded) return;
+    if (content && takeBackUndoneSave(*content)) {
+        emit saveUndone();
+    } else if (content && !isModified()) {
+        // Nothing of the player's to lose: the document holds the file as it is now.
+        take(*content);
+        emit reloaded();
+    } else {
+        emit changedOnDisk();
+    }
+}
+
+bool PilotDocument::takeBackUndoneSave(const pilot_io::Bytes& content) {
+    if (!lastSave_) return false;
+    const pilot_io::Pilot now = pilot_io::parse(content);
+    std::vector<pilot_edit::Attribute> keep =
+        pilot_edit::undone(lastSave_->before, lastSave_->saved, now);
+    if (keep.empty()) return false;
+    lastSave_.reset();
+    // The player's changes since the save stay too.
+    const pilot_edit::Edit edit = values_;
+    for (pilot_edit::Attribute a : pilot_edit::changed(loaded(), edit)) {
+        if (std::find(keep.begin(), keep.end(), a) == keep.end()) keep.push_back(a);
+    }
+    take(content);
+    // The player's values over the file as it is: unsaved changes, no step.
+    setValues(pilot_edit::rebased(edit, keep, now));
+    return true;
+}
 
 void PilotDocument::take(pilot_io::Bytes content) {
     PilotSnapshot = std::move(content);
@@ -96,7 +191,9 @@ void PilotDocument::take(pilot_io::Bytes content) {
     setValues(pilot_edit::asLoaded(pilot));
 }
 
-void PilotDocument::clear() {
+void PilotDocument::close() {
+    watcher_->stop();
+    lastSave_.reset();
     History.clear();
     PilotLoaded = false;
     PilotSnapshot.clear();

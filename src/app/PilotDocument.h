@@ -1,11 +1,13 @@
 // The pilot being edited: the file it is bound to, the whole file as the latest load or save
-// left it, what the disk is known to hold, the six values the player edits (the model) and the
-// history of those edits. The main window is a view of it: it shows the values and asks the
-// document to change them, one undoable step each.
+// left it, what the disk is known to hold, the six values the player edits (the model), the
+// history of those edits and the watch on the file. The main window is a view of it: it shows
+// the values, asks the document to change them, one undoable step each, and asks the questions;
+// the document asks none.
 #pragma once
 
 #include <QObject>
 #include <QUndoStack>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_session.h"
+
+class PilotWatcher;
 
 class PilotDocument : public QObject {
     Q_OBJECT
@@ -48,10 +52,30 @@ class PilotDocument : public QObject {
     // The player's changes since the latest load or save, one step each.
     QUndoStack History;
 
+    // Binds the document to the file at `path` (UTF-8) and reads it whole; throws as
+    // pilot_session::load does, bound to the path all the same.
+    void load(const std::string& path);
+    // Saves the values into the file, expected to hold `expected` (what the program knows, or
+    // the file as the player was shown it): one attempt, with its outcome. Throws as
+    // pilot_session::save does; a write that stopped part-way leaves what the file may hold.
+    pilot_session::SaveResult save(const pilot_session::Expected& expected);
+    // Copies the backup at `backupPath` over the bound file; throws as pilot_session::restore
+    // does.
+    pilot_session::RestoreResult restore(const std::string& backupPath);
+    // No pilot.
+    void close();
     // Takes `content` as what the file holds: the values as it has them, a fresh history.
     void take(pilot_io::Bytes content);
-    // No pilot.
-    void clear();
+
+    // What a save of the values into a file that holds `expected` would take from the pilot's
+    // progress ("Saving marks missions 5 to 39 as not flown."); nothing when it takes nothing.
+    std::optional<std::string> lostProgress(const pilot_session::Expected& expected) const;
+    // The bound file as it is now; nothing when it is gone or no pilot file.
+    std::optional<pilot_io::Bytes> readDisk() const;
+    // Around the program's own dealings with the file (a save and its questions): what happens
+    // to it meanwhile is no news.
+    void pauseWatch();
+    void resumeWatch();
 
     // The pilot as the snapshot holds it.
     pilot_io::Pilot loaded() const;
@@ -71,7 +95,25 @@ class PilotDocument : public QObject {
   signals:
     // The values changed, by a step, its undo or the program.
     void valuesChanged();
+    // Another program wrote the file, and nothing of the player's was lost: the document holds
+    // the file as it is now.
+    void reloaded();
+    // Another program wrote the file while the player has unsaved changes.
+    void changedOnDisk();
+    // The file holds again what the latest save changed (the game wrote it from its memory):
+    // the document holds the file as it is, with the player's changes as unsaved ones.
+    void saveUndone();
 
   private:
+    void diskChanged(const std::optional<pilot_io::Bytes>& content);
+    bool takeBackUndoneSave(const pilot_io::Bytes& content);
+
     pilot_edit::Edit values_;
+    PilotWatcher* watcher_ = nullptr;
+    // The pilot before and after the latest save, to tell when the file loses that save again.
+    struct LastSave {
+        pilot_io::Pilot before;
+        pilot_io::Pilot saved;
+    };
+    std::optional<LastSave> lastSave_;
 };
