@@ -9,6 +9,8 @@ class QLabel;
 class QPushButton;
 
 class TfrmAbout : public QDialog {
+    Q_OBJECT
+
   public:
     explicit TfrmAbout(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -21,19 +22,20 @@ QString Dialogs::openFileName(QWidget* parent, const QString& title, const QStri
 }
 
 void Dialogs::message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vandrel"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Vandrel"), text,
+                    QMessageBox::Ok, parent);
     box.exec();
 }
 
 void Dialogs::error(QWidget* parent, const QString& reason, const QString& detail) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vandrel"), reason, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("Dialogs", "Vandrel"),
+                    reason, QMessageBox::Ok, parent);
     box.setInformativeText(detail);
     box.exec();
 }
 
 Dialogs::Unsaved Dialogs::askUnsaved(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vandrel"), text,
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Vandrel"), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -48,14 +50,16 @@ Dialogs::Unsaved Dialogs::askUnsaved(QWidget* parent, const QString& text) {
 }
 
 std::unique_ptr<QMessageBox> Dialogs::changedBox(QWidget* parent, const QString& text) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Vandrel"), text,
-                                             QMessageBox::NoButton, parent);
-    box->setInformativeText(
-        QStringLiteral("Reload drops your unsaved changes and shows the file as it is now. Save "
-                       "Anyway writes only your changes into the file as it is now, so that what "
-                       "the other program wrote stays. Cancel leaves both as they are."));
-    box->addButton(QStringLiteral("&Reload"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Save &Anyway"), QMessageBox::AcceptRole);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question,
+                                             QCoreApplication::translate("Dialogs", "Vandrel"),
+                                             text, QMessageBox::NoButton, parent);
+    box->setInformativeText(QCoreApplication::translate(
+        "Dialogs",
+        "Reload drops your unsaved changes and shows the file as it is now. Save "
+        "Anyway writes only your changes into the file as it is now, so that what "
+        "the other program wrote stays. Cancel leaves both as they are."));
+    box->addButton(QCoreApplication::translate("Dialogs", "&Reload"), QMessageBox::DestructiveRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "Save &Anyway"), QMessageBox::AcceptRole);
     // Return must not drop the player's edits.
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancel);
@@ -76,8 +80,9 @@ Dialogs::Changed Dialogs::askChanged(QWidget* parent, const QString& text) {
 
 std::unique_ptr<QMessageBox> Dialogs::confirmBox(QWidget* parent, const QString& text,
                                                  const QString& action) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Vandrel"), text,
-                                             QMessageBox::NoButton, parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question,
+                                             QCoreApplication::translate("Dialogs", "Vandrel"),
+                                             text, QMessageBox::NoButton, parent);
     box->addButton(action, QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancel);

@@ -57,7 +57,7 @@ class NameValidator : public QValidator {
 
     State validate(QString& input, int& /*pos*/) const override {
         if (input.size() > NameLength) {
-            refused_(QStringLiteral("A pilot name holds at most %1 characters").arg(NameLength));
+            refused_(TMainForm::tr("A pilot name holds at most %1 characters").arg(NameLength));
             return Invalid;
         }
         for (QChar ch : input) {
@@ -65,9 +65,8 @@ class NameValidator : public QValidator {
             if (!cp1252::fromUnicode(c) || (cp1252::isControl(c) && !loaded_.contains(ch))) {
                 refused_(
                     cp1252::isControl(c)
-                        ? QStringLiteral("A control character cannot be stored in a pilot name")
-                        : QStringLiteral("\u201C%1\u201D cannot be stored in a pilot name")
-                              .arg(ch));
+                        ? TMainForm::tr("A control character cannot be stored in a pilot name")
+                        : TMainForm::tr("\u201C%1\u201D cannot be stored in a pilot name").arg(ch));
                 return Invalid;
             }
         }
@@ -82,6 +81,8 @@ class NameValidator : public QValidator {
 namespace {
 
 const QString kTitle = QStringLiteral("Vandrel");
+// The title with no pilot: the placeholder that the modified mark takes is there too.
+const QString kEmptyTitle = kTitle + QStringLiteral("[*]");
 
 // Reads a list's value: the stored byte of its selected entry, -1 with none selected.
 int valueOf(const QComboBox* box) {
@@ -123,16 +124,12 @@ QString droppedFile(const QMimeData* data) {
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-const QString kUnsaved = QStringLiteral("%1 has unsaved changes.");
-const QString kChanged =
-    QStringLiteral("%1 has changed on disk since it was loaded, perhaps by the game.");
-
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), gameRunning_([] { return game_process::running(); }) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kEmptyTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createMenu();
@@ -141,71 +138,68 @@ TMainForm::TMainForm(QWidget* parent)
     connect(&document_, &PilotDocument::reloaded, this, [this] {
         showPilot(document_.loaded());
         updateRecord();
-        setStatus(QStringLiteral("%1 changed on disk; reloaded").arg(loadedFileName()));
+        setStatus(tr("%1 changed on disk; reloaded").arg(loadedFileName()));
     });
     connect(&document_, &PilotDocument::changedOnDisk, this,
-            [this] { setStatus(QStringLiteral("%1 changed on disk").arg(loadedFileName())); });
+            [this] { setStatus(tr("%1 changed on disk").arg(loadedFileName())); });
     connect(&document_, &PilotDocument::saveUndone, this, [this] {
         showPilot(document_.loaded());
         updateRecord();
-        setStatus(
-            QStringLiteral("%1 was written again after your save, and your changes are not in it")
-                .arg(loadedFileName()));
+        setStatus(tr("%1 was written again after your save, and your changes are not in it")
+                      .arg(loadedFileName()));
         btnSaveAgain->show();
     });
     FormCreate();
 }
 
 void TMainForm::createMenu() {
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1 = menuBar()->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Loadpilot1 =
-        addCommand(File1, "Loadpilot1", QStringLiteral("&Load"), &TMainForm::Loadpilot1Click);
+    Loadpilot1 = addCommand(File1, "Loadpilot1", tr("&Load"), &TMainForm::Loadpilot1Click);
     Loadpilot1->setShortcut(keyFor(QKeySequence::Open, "Ctrl+O"));
-    Reload1 = addCommand(File1, "Reload1", QStringLiteral("Reloa&d"), &TMainForm::Reload1Click);
+    Reload1 = addCommand(File1, "Reload1", tr("Reloa&d"), &TMainForm::Reload1Click);
     Reload1->setShortcut(keyFor(QKeySequence::Refresh, "F5"));
-    Openrecent1 = File1->addMenu(QStringLiteral("Open &Recent"));
+    Openrecent1 = File1->addMenu(tr("Open &Recent"));
     Openrecent1->setObjectName(QStringLiteral("Openrecent1"));
     Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
     // Filled each time it opens, from the settings as they are then.
     connect(Openrecent1, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
-    Savepilot1 =
-        addCommand(File1, "Savepilot1", QStringLiteral("&Save"), &TMainForm::Savepilot1Click);
+    Savepilot1 = addCommand(File1, "Savepilot1", tr("&Save"), &TMainForm::Savepilot1Click);
     Savepilot1->setShortcut(keyFor(QKeySequence::Save, "Ctrl+S"));
-    Close1 = addCommand(File1, "Close1", QStringLiteral("&Close"), &TMainForm::Close1Click);
+    Close1 = addCommand(File1, "Close1", tr("&Close"), &TMainForm::Close1Click);
     Close1->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
-    Restorebackup1 = addCommand(File1, "Restorebackup1", QStringLiteral("Restore &Backup..."),
+    Restorebackup1 = addCommand(File1, "Restorebackup1", tr("Restore &Backup..."),
                                 &TMainForm::Restorebackup1Click);
     N1 = File1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
+    Exit1 = addCommand(File1, "Exit1", tr("E&xit"), &TMainForm::Exit1Click);
     Exit1->setShortcut(keyFor(QKeySequence::Quit, "Ctrl+Q"));
 
-    Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Undo1 = document_.History.createUndoAction(this, QStringLiteral("&Undo"));
+    Undo1 = document_.History.createUndoAction(this, tr("&Undo"));
     Undo1->setObjectName(QStringLiteral("Undo1"));
     Undo1->setShortcut(QKeySequence::Undo);
-    Redo1 = document_.History.createRedoAction(this, QStringLiteral("&Redo"));
+    Redo1 = document_.History.createRedoAction(this, tr("&Redo"));
     Redo1->setObjectName(QStringLiteral("Redo1"));
     Redo1->setShortcut(QKeySequence::Redo);
     Edit1->addAction(Undo1);
     Edit1->addAction(Redo1);
     Edit1->addSeparator();
-    Revertall1 = addCommand(Edit1, "Revertall1", QStringLiteral("Re&vert All Changes"),
-                            &TMainForm::Revertall1Click);
+    Revertall1 =
+        addCommand(Edit1, "Revertall1", tr("Re&vert All Changes"), &TMainForm::Revertall1Click);
 
-    View1 = menuBar()->addMenu(QStringLiteral("&View"));
+    View1 = menuBar()->addMenu(tr("&View"));
     View1->setObjectName(QStringLiteral("View1"));
-    Servicerecord1 = addCommand(View1, "Servicerecord1", QStringLiteral("Service &Record..."),
+    Servicerecord1 = addCommand(View1, "Servicerecord1", tr("Service &Record..."),
                                 &TMainForm::Servicerecord1Click);
     Servicerecord1->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
 
-    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1 = menuBar()->addMenu(tr("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    Help2 = addCommand(Help1, "Help2", QStringLiteral("&Help"), &TMainForm::Help2Click);
+    Help2 = addCommand(Help1, "Help2", tr("&Help"), &TMainForm::Help2Click);
     Help2->setShortcut(keyFor(QKeySequence::HelpContents, "F1"));
-    About1 = addCommand(Help1, "About1", QStringLiteral("&About"), &TMainForm::About1Click);
+    About1 = addCommand(Help1, "About1", tr("&About"), &TMainForm::About1Click);
     setPilotCommandsEnabled(false);
 }
 
@@ -247,7 +241,7 @@ void TMainForm::createControls() {
         return box;
     };
 
-    Label1 = addLabel("Label1", QStringLiteral("&Name:"), 16);
+    Label1 = addLabel("Label1", tr("&Name:"), 16);
     edtPilotName = new QLineEdit(client);
     edtPilotName->setObjectName(QStringLiteral("edtPilotName"));
     // The validator holds the name to NameLength characters, and says so when it refuses one.
@@ -255,25 +249,25 @@ void TMainForm::createControls() {
         new NameValidator(edtPilotName, [this](const QString& why) { setStatusDetail(why); });
     edtPilotName->setValidator(nameValidator_);
     edtPilotName->setEnabled(false);
-    edtPilotName->setAccessibleName(QStringLiteral("Name:"));
+    edtPilotName->setAccessibleName(tr("Name:"));
     // Undo and Redo are the window's, for every box: the name box has no history of its own.
     edtPilotName->installEventFilter(this);
     Label1->setBuddy(edtPilotName);
     place(edtPilotName, 104, 16, 265, 21);
 
-    Label3 = addLabel("Label3", QStringLiteral("&Rank:"), 48);
+    Label3 = addLabel("Label3", tr("&Rank:"), 48);
     cmbRating = addList("cmbRating", Label3, 48);
     fill(cmbRating, RankTitles);
-    Label2 = addLabel("Label2", QStringLiteral("Ra&ting:"), 80);
+    Label2 = addLabel("Label2", tr("Ra&ting:"), 80);
     cmbRank = addList("cmbRank", Label2, 80);
     fill(cmbRank, RatingTitles);
-    Label4 = addLabel("Label4", QStringLiteral("&Medals:"), 112);
+    Label4 = addLabel("Label4", tr("&Medals:"), 112);
     cmbMedals = addList("cmbMedals", Label4, 112);
     fill(cmbMedals, MedalTitles);
-    Label5 = addLabel("Label5", QStringLiteral("&Current mission:"), 144);
+    Label5 = addLabel("Label5", tr("&Current mission:"), 144);
     cmbMission = addList("cmbMission", Label5, 144);
     fill(cmbMission, MissionTitles);
-    Label6 = addLabel("Label6", QStringLiteral("&Skips used:"), 176);
+    Label6 = addLabel("Label6", tr("&Skips used:"), 176);
     cmbSkips = addList("cmbSkips", Label6, 176);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setCurrentIndex(-1);
     // Connected once every box exists: each edit is a step of the document's history, and the
@@ -326,7 +320,7 @@ void TMainForm::createControls() {
     // Offered when the game wrote the pilot again over a save.
     btnSaveAgain = new QToolButton(statusLine);
     btnSaveAgain->setObjectName(QStringLiteral("btnSaveAgain"));
-    btnSaveAgain->setText(QStringLiteral("Save &Again"));
+    btnSaveAgain->setText(tr("Save &Again"));
     btnSaveAgain->setAutoRaise(true);
     btnSaveAgain->hide();
     connect(btnSaveAgain, &QToolButton::clicked, this,
@@ -394,7 +388,7 @@ void TMainForm::fillRecentMenu() {
         });
     }
     Openrecent1->addSeparator();
-    QAction* clear = Openrecent1->addAction(QStringLiteral("Clear Recent"));
+    QAction* clear = Openrecent1->addAction(tr("Clear Recent"));
     clear->setObjectName(QStringLiteral("Clearrecent1"));
     clear->setEnabled(!recent.isEmpty());
     connect(clear, &QAction::triggered, this, [] { RecentPilots::clear(); });
@@ -404,7 +398,7 @@ void TMainForm::openRecent() {
     const QString path = pendingPath_;
     if (!QFileInfo::exists(path)) {
         pendingPath_.clear();
-        Dialogs::current().message(this, QStringLiteral("%1 no longer exists.").arg(path));
+        Dialogs::current().message(this, tr("%1 no longer exists.").arg(path));
         RecentPilots::remove(path);
         return;
     }
@@ -448,7 +442,7 @@ void TMainForm::guarded(void (TMainForm::*handler)()) {
     } catch (const std::exception& e) {
         Dialogs::current().error(this, QString::fromStdString(e.what()), {});
     } catch (...) {
-        Dialogs::current().error(this, QStringLiteral("Unknown error"), {});
+        Dialogs::current().error(this, tr("Unknown error"), {});
     }
 }
 
@@ -482,7 +476,7 @@ void TMainForm::FormActivate() {
     clearLists();
     document_.SkippedMissions.assign(75, 0);
     StatusBar1->setFocus();
-    setStatus(QStringLiteral("No pilot loaded. Select LOAD from the FILE menu to begin"));
+    setStatus(tr("No pilot loaded. Select LOAD from the FILE menu to begin"));
 }
 
 void TMainForm::clearLists() {
@@ -505,7 +499,7 @@ void TMainForm::resetToNoPilot() {
     clearLists();
     const QSignalBlocker quiet(edtPilotName);
     edtPilotName->clear();
-    setWindowTitle(kTitle);
+    setWindowTitle(kEmptyTitle);
     setWindowModified(false);
     setPilotCommandsEnabled(false);
     updateRecord();
@@ -616,9 +610,8 @@ void TMainForm::markChanges() {
         QFont font = m.label->font();
         font.setBold(m.changed);
         m.label->setFont(font);
-        const QString said =
-            m.changed ? QStringLiteral("Changed; loaded: %1").arg(m.loadedText) : QString();
-        m.box->setToolTip(m.changed ? QStringLiteral("Loaded: %1").arg(m.loadedText) : QString());
+        const QString said = m.changed ? tr("Changed; loaded: %1").arg(m.loadedText) : QString();
+        m.box->setToolTip(m.changed ? tr("Loaded: %1").arg(m.loadedText) : QString());
         m.box->setAccessibleDescription(said);
     }
 }
@@ -635,7 +628,8 @@ void TMainForm::Reload1Click() {
 
 bool TMainForm::maybeSave() {
     if (!hasUnsavedEdits()) return true;
-    switch (Dialogs::current().askUnsaved(this, kUnsaved.arg(loadedFileName()))) {
+    switch (
+        Dialogs::current().askUnsaved(this, tr("%1 has unsaved changes.").arg(loadedFileName()))) {
         case Dialogs::Unsaved::Save:
             return WritePilot();
         case Dialogs::Unsaved::Discard:
@@ -655,7 +649,7 @@ void TMainForm::closePilot() {
     // Nothing to release: the file is open only while a command reads or writes it.
     if (document_.PilotLoaded) {
         edtPilotName->setEnabled(false);
-        setStatus(QStringLiteral("No pilot loaded"));
+        setStatus(tr("No pilot loaded"));
     }
     resetToNoPilot();
 }
@@ -666,8 +660,7 @@ void TMainForm::Loadpilot1Click() {
     if (!maybeSave()) return;
     const QString folder = RecentPilots::lastFolder();
     const QString path = Dialogs::current().openFileName(
-        this, QStringLiteral("Load pilot"),
-        {QStringLiteral("Pilot files (*.plt *.PLT)"), QStringLiteral("All files (*.*)")}, folder);
+        this, tr("Load pilot"), {tr("Pilot files (*.plt *.PLT)"), tr("All files (*.*)")}, folder);
     if (path.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
     loadFile(QFileInfo(path).isRelative() ? QDir(folder).filePath(path) : path);
@@ -680,34 +673,34 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
         updateRecord();
         showPilot(document_.loaded());
         setCurrentFile(path);
-        setStatus(QStringLiteral("Load succesful"));
+        setStatus(tr("Load succesful"));
         edtPilotName->setFocus();
         return;
     } catch (const os_file::NotRegularFile& e) {
-        Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
-        setWindowTitle(kTitle);
+        Dialogs::current().message(this, tr("Not a pilot file!"));
+        setWindowTitle(kEmptyTitle);
         setStatusDetail(failureDetail(e.path(), QString::fromStdString(e.what())));
         return;
     } catch (const pilot_io::NotAPilotFile& e) {
-        Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
-        setWindowTitle(kTitle);
+        Dialogs::current().message(this, tr("Not a pilot file!"));
+        setWindowTitle(kEmptyTitle);
         // The status text stays as the close left it; the detail says why.
-        setStatusDetail(failureDetail(
-            document_.PilotFile.path(),
-            QStringLiteral("%1 bytes; a pilot file has %2").arg(e.size()).arg(PilotFileSize)));
+        setStatusDetail(
+            failureDetail(document_.PilotFile.path(),
+                          tr("%1 bytes; a pilot file has %2").arg(e.size()).arg(PilotFileSize)));
     } catch (const os_file::FileError& e) {
         resetToNoPilot();
         // A name given in bytes that are not text reaches here with the replacement character,
         // and names no file that could be found.
         const QString reason = path.contains(QChar::ReplacementCharacter)
-                                   ? QStringLiteral("the name is not valid text")
+                                   ? tr("the name is not valid text")
                                    : QString::fromStdString(e.what());
-        setStatus(QStringLiteral("Load failed"), failureDetail(e.path(), reason));
+        setStatus(tr("Load failed"), failureDetail(e.path(), reason));
         edtPilotName->setEnabled(false);
         return;
     } catch (const std::exception& e) {
         resetToNoPilot();
-        setStatus(QStringLiteral("Load failed"),
+        setStatus(tr("Load failed"),
                   failureDetail(pilot_text::nativePath(path), QString::fromStdString(e.what())));
         edtPilotName->setEnabled(false);
         return;
@@ -716,9 +709,9 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
     const std::string refused = document_.PilotFile.path();
     if (!offerRestore || !backups::newestRestorable(document_.Backups.list(refused))) return;
     const QString question =
-        QStringLiteral("%1 is not a pilot file now, but there are backups of it. Restore one?")
+        tr("%1 is not a pilot file now, but there are backups of it. Restore one?")
             .arg(FileNamePart(path));
-    if (Dialogs::current().confirm(this, question, QStringLiteral("Restore &Backup..."))) {
+    if (Dialogs::current().confirm(this, question, tr("Restore &Backup..."))) {
         restoreBackupOf(refused);
     }
 }
@@ -776,7 +769,7 @@ bool TMainForm::WritePilot() {
     } paused{document_};
     document_.pauseWatch();
     if (edtPilotName->text().isEmpty()) {
-        Dialogs::current().message(this, QStringLiteral("Pilotname is empty!"));
+        Dialogs::current().message(this, tr("Pilotname is empty!"));
         return false;
     }
     return saveFile();
@@ -789,7 +782,7 @@ bool TMainForm::saveFile() {
             QStringLiteral(
                 "X-Wing Alliance is running. It writes %1 when it exits, over what you save now.")
                 .arg(loadedFileName());
-        if (!Dialogs::current().confirm(this, warning, QStringLiteral("&Save"))) return false;
+        if (!Dialogs::current().confirm(this, warning, tr("&Save"))) return false;
     }
     // What the save writes into: the file as this program knows it, or after Save Anyway, as
     // the player was shown it.
@@ -800,8 +793,7 @@ bool TMainForm::saveFile() {
             // Moving the current mission back is how a campaign is flown again; the player sees
             // first what it takes from the file as it is now.
             if (const std::optional<std::string> lost = document_.lostProgress(expected)) {
-                if (!Dialogs::current().confirm(this, QString::fromStdString(*lost),
-                                                QStringLiteral("&Save"))) {
+                if (!Dialogs::current().confirm(this, QString::fromStdString(*lost), tr("&Save"))) {
                     return false;
                 }
                 // The answer was for the file as it was when asked.
@@ -812,16 +804,15 @@ bool TMainForm::saveFile() {
         try {
             result = document_.save(expected);
         } catch (const pilot_session::SaveError& e) {
-            reportSaveFailure(e, QStringLiteral("saved"));
+            reportSaveFailure(e, false);
             return false;
         }
         switch (result.outcome) {
             case pilot_session::Outcome::NotAPilotFile:
-                Dialogs::current().message(this, QStringLiteral("Not a pilot file!"));
-                setStatus(
-                    QStringLiteral("Save failed"),
-                    failureDetail(document_.PilotFile.path(),
-                                  QStringLiteral("no longer a pilot file; nothing was saved")));
+                Dialogs::current().message(this, tr("Not a pilot file!"));
+                setStatus(tr("Save failed"),
+                          failureDetail(document_.PilotFile.path(),
+                                        tr("no longer a pilot file; nothing was saved")));
                 return false;
             case pilot_session::Outcome::ChangedOnDisk: {
                 const std::optional<pilot_io::Bytes> changed = document_.readDisk();
@@ -846,14 +837,15 @@ bool TMainForm::saveFile() {
                 // the game wrote to the other attributes.
                 showPilot(document_.loaded());
                 updateRecord();
-                setStatus(QStringLiteral("Save succesful"));
+                setStatus(tr("Save succesful"));
                 return true;
         }
     }
 }
 
 QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) const {
-    QString text = kChanged.arg(loadedFileName());
+    QString text = tr("%1 has changed on disk since it was loaded, perhaps by the game.")
+                       .arg(loadedFileName());
     if (now) {
         const std::string changes =
             pilot_diff::summary(pilot_diff::compare(document_.PilotSnapshot, *now));
@@ -862,23 +854,23 @@ QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) 
     return text;
 }
 
-void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, const QString& whatFailed) {
+void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, bool restoring) {
     using Stage = pilot_session::SaveError::Stage;
     const QString reason = QString::fromStdString(e.what());
-    setStatus(whatFailed == QLatin1String("restored") ? QStringLiteral("Restore failed")
-                                                      : QStringLiteral("Save failed"),
+    setStatus(restoring ? tr("Restore failed") : tr("Save failed"),
               failureDetail(e.path(), reason));
     QString detail = pilot_text::displayPath(e.path());
     if (!e.backup().empty()) {
-        detail += QStringLiteral("\n\nThe file as it was before is in %1")
-                      .arg(pilot_text::displayPath(e.backup()));
+        detail +=
+            tr("\n\nThe file as it was before is in %1").arg(pilot_text::displayPath(e.backup()));
     }
     if (e.stage() == Stage::Backup) {
         // Nothing of the pilot was touched, and the player must not think otherwise.
         Dialogs::current().error(
             this,
-            QStringLiteral("Nothing was %1: the backup could not be made. %2: %3")
-                .arg(whatFailed, pilot_text::displayPath(e.path()), reason),
+            (restoring ? tr("Nothing was restored: the backup could not be made. %1: %2")
+                       : tr("Nothing was saved: the backup could not be made. %1: %2"))
+                .arg(pilot_text::displayPath(e.path()), reason),
             {});
         return;
     }
@@ -892,7 +884,7 @@ void TMainForm::Restorebackup1Click() {
     }
     const std::vector<backups::Pilot> pilots = document_.Backups.pilots();
     if (pilots.empty()) {
-        Dialogs::current().message(this, QStringLiteral("There are no backups yet."));
+        Dialogs::current().message(this, tr("There are no backups yet."));
         return;
     }
     TfrmRestorePilot frmRestorePilot(pilots, this);
@@ -905,8 +897,7 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     const QString name = FileNamePart(pilot_text::displayPath(pilotPath));
     const std::vector<backups::Backup> list = document_.Backups.list(pilotPath);
     if (list.empty()) {
-        Dialogs::current().message(this,
-                                   QStringLiteral("There are no backups of %1 yet.").arg(name));
+        Dialogs::current().message(this, tr("There are no backups of %1 yet.").arg(name));
         return;
     }
     // Damaged or gone, it is restored all the same.
@@ -917,9 +908,9 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
 
     // What the restore takes and gives, asked before anything is written.
     QString question =
-        QStringLiteral("Restore %1 to the copy made %2?").arg(name, madeText(chosen.made).left(16));
+        tr("Restore %1 to the copy made %2?").arg(name, madeText(chosen.made).left(16));
     if (chosen.origin == backups::Origin::Elsewhere) {
-        question += QStringLiteral(" This copy is of the pilot %1 in another folder, %2.")
+        question += tr(" This copy is of the pilot %1 in another folder, %2.")
                         .arg(name, pilot_text::folderOf(chosen.pilotPath));
     } else if (chosen.origin == backups::Origin::EarlierVersion) {
         question += QStringLiteral(
@@ -929,7 +920,7 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     }
     const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(chosen.path);
     if (!copy) {
-        question += QStringLiteral(" This copy is not a pilot file.");
+        question += tr(" This copy is not a pilot file.");
     } else if (now) {
         const pilot_diff::Difference d = pilot_diff::compare(*now, *copy);
         std::vector<std::string> changes = pilot_diff::lines(d);
@@ -939,19 +930,19 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
         if (!said.isEmpty()) question += QLatin1Char(' ') + said.join(QStringLiteral("; ")) + '.';
     }
     question += now || QFileInfo::exists(pilot_text::displayPath(pilotPath))
-                    ? QStringLiteral(" The file as it is now is backed up first.")
-                    : QStringLiteral(" There is no file now: it is made anew.");
-    if (!Dialogs::current().confirm(this, question, QStringLiteral("&Restore"))) return;
+                    ? tr(" The file as it is now is backed up first.")
+                    : tr(" There is no file now: it is made anew.");
+    if (!Dialogs::current().confirm(this, question, tr("&Restore"))) return;
 
     if (!document_.PilotLoaded) document_.PilotFile.assign(pilotPath);
     try {
         document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
-        reportSaveFailure(e, QStringLiteral("restored"));
+        reportSaveFailure(e, true);
         return;
     }
     loadFile(pilot_text::displayPath(pilotPath), false);
-    if (document_.PilotLoaded) setStatus(QStringLiteral("Backup restored"));
+    if (document_.PilotLoaded) setStatus(tr("Backup restored"));
 }
 
 void TMainForm::Help2Click() {

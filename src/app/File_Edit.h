@@ -28,6 +28,8 @@ class ElidingLabel;
 class TfrmRecord;
 
 class TMainForm : public QMainWindow {
+    Q_OBJECT
+
   public:
     explicit TMainForm(QWidget* parent = nullptr);
 
@@ -92,8 +94,7 @@ class TMainForm : public QMainWindow {
     // the file as it is now.
     QString changedOnDiskText(const std::optional<pilot_io::Bytes>& now) const;
     // Reports a save or restore that failed after the file was opened and locked.
-    // `whatFailed` is "saved" or "restored".
-    void reportSaveFailure(const pilot_session::SaveError& e, const QString& whatFailed);
+    void reportSaveFailure(const pilot_session::SaveError& e, bool restoring);
 
     // The status text, and beside it the detail of a failure: the file's name and the reason.
     void setStatus(const QString& text, const QString& detail = {});

@@ -8,6 +8,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 class TfrmHelp : public QDialog {
+    Q_OBJECT
+
   public:
     explicit TfrmHelp(QWidget* parent = nullptr);
 

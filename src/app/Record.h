@@ -12,6 +12,8 @@ class QLabel;
 class QTableWidget;
 
 class TfrmRecord : public QWidget {
+    Q_OBJECT
+
   public:
     explicit TfrmRecord(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "Restore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ QString whose(const backups::Backup& backup) {
         case backups::Origin::Own:
             return {};
         case backups::Origin::EarlierVersion:
-            return QStringLiteral("an earlier version; folder unknown");
+            return QCoreApplication::translate("TfrmRestore", "an earlier version; folder unknown");
         case backups::Origin::Elsewhere:
             return pilot_text::folderOf(backup.pilotPath);
     }
@@ -38,7 +39,9 @@ QString whose(const backups::Backup& backup) {
 // skips used, in the words the comparison uses; one cell when the file is no pilot file.
 QStringList cells(const std::optional<pilot_io::Bytes>& content) {
     using namespace pilot_layout;
-    if (!content) return {QStringLiteral("(not a pilot file)"), {}, {}, {}, {}, {}};
+    if (!content)
+        return {
+            QCoreApplication::translate("TfrmRestore", "(not a pilot file)"), {}, {}, {}, {}, {}};
     const pilot_io::Pilot pilot = pilot_io::parse(*content);
     auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
     return {pilot_text::nameToText(pilot.name),
@@ -75,30 +78,28 @@ QString madeText(backups::TimePoint made) {
 TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
                          const std::optional<pilot_io::Bytes>& now, QWidget* parent)
     : QDialog(parent), list_(list) {
-    setObjectName(QStringLiteral("frmRestore"));
-    setWindowTitle(QStringLiteral("Restore backup"));
+    setObjectName(tr("frmRestore"));
+    setWindowTitle(tr("Restore backup"));
     setSizeGripEnabled(true);
 
-    auto* intro =
-        new QLabel(QStringLiteral("Each copy is the pilot as it was just before a save or "
-                                  "restore at that time."),
-                   this);
-    intro->setObjectName(QStringLiteral("lblRestoreIntro"));
+    auto* intro = new QLabel(tr("Each copy is the pilot as it was just before a save or "
+                                "restore at that time."),
+                             this);
+    intro->setObjectName(tr("lblRestoreIntro"));
     intro->setWordWrap(true);
 
     lstBackups = new QTreeWidget(this);
-    lstBackups->setObjectName(QStringLiteral("lstBackups"));
+    lstBackups->setObjectName(tr("lstBackups"));
     lstBackups->setRootIsDecorated(false);
-    lstBackups->setHeaderLabels(
-        {QStringLiteral("Made"), QStringLiteral("Name"), QStringLiteral("Rank"),
-         QStringLiteral("Rating"), QStringLiteral("Medal"), QStringLiteral("Current mission"),
-         QStringLiteral("Skips used"), QStringLiteral("Copy of the pilot in")});
+    lstBackups->setHeaderLabels({tr("Made"), tr("Name"), tr("Rank"), tr("Rating"), tr("Medal"),
+                                 tr("Current mission"), tr("Skips used"),
+                                 tr("Copy of the pilot in")});
     intro->setBuddy(lstBackups);
 
     // The file as it is now, which each copy is compared with.
-    const QStringList nowCells = now ? cells(now) : QStringList{QStringLiteral("(no pilot file)")};
+    const QStringList nowCells = now ? cells(now) : QStringList{tr("(no pilot file)")};
     const QVariantList nowValues = values(now);
-    auto* nowItem = new QTreeWidgetItem(QStringList{QStringLiteral("Now")} + nowCells);
+    auto* nowItem = new QTreeWidgetItem(QStringList{tr("Now")} + nowCells);
     nowItem->setFlags(nowItem->flags() & ~Qt::ItemIsSelectable);
     lstBackups->addTopLevelItem(nowItem);
     for (const backups::Backup& backup : list_) {
@@ -113,7 +114,7 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
             font.setBold(true);
             item->setFont(c + 1, font);
             item->setData(c + 1, Qt::AccessibleTextRole,
-                          QStringLiteral("%1, differs from now").arg(copyCells[c]));
+                          tr("%1, differs from now").arg(copyCells[c]));
         }
         lstBackups->addTopLevelItem(item);
     }
@@ -133,12 +134,12 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     }
     connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
 
-    btnRestore = new QPushButton(QStringLiteral("&Restore..."), this);
-    btnRestore->setObjectName(QStringLiteral("btnRestore"));
+    btnRestore = new QPushButton(tr("&Restore..."), this);
+    btnRestore->setObjectName(tr("btnRestore"));
     btnRestore->setDefault(true);
     connect(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel->setObjectName(tr("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -169,13 +170,13 @@ void TfrmRestore::btnRestoreClick() {
 
 TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent)
     : QDialog(parent), pilots_(pilots) {
-    setObjectName(QStringLiteral("frmRestorePilot"));
-    setWindowTitle(QStringLiteral("Restore backup"));
+    setObjectName(tr("frmRestorePilot"));
+    setWindowTitle(tr("Restore backup"));
 
     lstPilots = new QTreeWidget(this);
-    lstPilots->setObjectName(QStringLiteral("lstPilots"));
+    lstPilots->setObjectName(tr("lstPilots"));
     lstPilots->setRootIsDecorated(false);
-    lstPilots->setHeaderLabels({QStringLiteral("Pilot"), QStringLiteral("Newest backup")});
+    lstPilots->setHeaderLabels({tr("Pilot"), tr("Newest backup")});
     for (const backups::Pilot& pilot : pilots_) {
         lstPilots->addTopLevelItem(
             new QTreeWidgetItem({pilot_text::displayPath(pilot.path), madeText(pilot.newest)}));
@@ -184,18 +185,18 @@ TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QW
     if (lstPilots->topLevelItemCount() > 0) lstPilots->setCurrentItem(lstPilots->topLevelItem(0));
     connect(lstPilots, &QTreeWidget::itemActivated, this, &TfrmRestorePilot::btnNextClick);
 
-    btnNext = new QPushButton(QStringLiteral("&Backups..."), this);
-    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext = new QPushButton(tr("&Backups..."), this);
+    btnNext->setObjectName(tr("btnNext"));
     btnNext->setDefault(true);
     connect(btnNext, &QPushButton::clicked, this, &TfrmRestorePilot::btnNextClick);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel->setObjectName(tr("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* intro = new QLabel(
-        QStringLiteral("The pilots that have backups, the newest first. Choose one to see its "
-                       "backups; a restore puts the file back where it was."),
-        this);
+    auto* intro =
+        new QLabel(tr("The pilots that have backups, the newest first. Choose one to see its "
+                      "backups; a restore puts the file back where it was."),
+                   this);
     intro->setWordWrap(true);
     intro->setBuddy(lstPilots);
     auto* layout = new QVBoxLayout(this);

@@ -16,6 +16,8 @@ class QPushButton;
 class QTreeWidget;
 
 class TfrmRestore : public QDialog {
+    Q_OBJECT
+
   public:
     // `now` is the file as it is now; nullopt when there is none or it is no pilot file.
     TfrmRestore(const std::vector<backups::Backup>& list, const std::optional<pilot_io::Bytes>& now,
@@ -34,6 +36,8 @@ class TfrmRestore : public QDialog {
 };
 
 class TfrmRestorePilot : public QDialog {
+    Q_OBJECT
+
   public:
     TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent = nullptr);
 

@@ -120,7 +120,7 @@ class MainWindowTest : public ::testing::Test {
 
     void expectNoPilotState() const {
         EXPECT_FALSE(doc().PilotLoaded);
-        EXPECT_EQ(window->windowTitle(), "Vandrel");
+        EXPECT_EQ(shownTitle(), "Vandrel");
         EXPECT_FALSE(nameBox()->isEnabled());
         EXPECT_TRUE(nameBox()->text().isEmpty());
         for (QComboBox* box : allLists()) {
