@@ -83,6 +83,13 @@ TEST_F(HistoryTest, AChangedBoxIsMarkedAndSaysWhatWasLoaded) {
     EXPECT_FALSE(bold("Label3"));
     EXPECT_TRUE(rankList()->toolTip().isEmpty());
     EXPECT_TRUE(rankList()->accessibleDescription().isEmpty());
+
+    // A title that several values share is told by its value, as everywhere else.
+    dialogs.confirmOtherwise = true;
+    ratingList()->setCurrentIndex(26);
+    save();
+    ratingList()->setCurrentIndex(25);
+    EXPECT_EQ(ratingList()->toolTip(), "Loaded: Reserved Rating (26)");
 }
 
 TEST_F(HistoryTest, ReloadReadsTheFileAgainAfterAskingAboutEdits) {
