@@ -676,34 +676,10 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
         setStatus(tr("Load succesful"));
         edtPilotName->setFocus();
         return;
-    } catch (const os_file::NotRegularFile& e) {
-        Dialogs::current().message(this, tr("Not a pilot file!"));
-        setWindowTitle(kEmptyTitle);
-        setStatusDetail(failureDetail(e.path(), QString::fromStdString(e.what())));
-        return;
-    } catch (const pilot_io::NotAPilotFile& e) {
-        Dialogs::current().message(this, tr("Not a pilot file!"));
-        setWindowTitle(kEmptyTitle);
-        // The status text stays as the close left it; the detail says why.
-        setStatusDetail(
-            failureDetail(document_.PilotFile.path(),
-                          tr("%1 bytes; a pilot file has %2").arg(e.size()).arg(PilotFileSize)));
-    } catch (const os_file::FileError& e) {
-        resetToNoPilot();
-        // A name given in bytes that are not text reaches here with the replacement character,
-        // and names no file that could be found.
-        const QString reason = path.contains(QChar::ReplacementCharacter)
-                                   ? tr("the name is not valid text")
-                                   : QString::fromStdString(e.what());
-        setStatus(tr("Load failed"), failureDetail(e.path(), reason));
-        edtPilotName->setEnabled(false);
-        return;
     } catch (const std::exception& e) {
-        resetToNoPilot();
-        setStatus(tr("Load failed"),
-                  failureDetail(pilot_text::nativePath(path), QString::fromStdString(e.what())));
-        edtPilotName->setEnabled(false);
-        return;
+        reportFailure(Failed::Load, e);
+        // A damaged pilot is what backups are for; a folder or device is not one.
+        if (!dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) return;
     }
     // A damaged pilot is what backups are for.
     const std::string refused = document_.PilotFile.path();
@@ -804,15 +780,12 @@ bool TMainForm::saveFile() {
         try {
             result = document_.save(expected);
         } catch (const pilot_session::SaveError& e) {
-            reportSaveFailure(e, false);
+            reportFailure(Failed::Save, e);
             return false;
         }
         switch (result.outcome) {
             case pilot_session::Outcome::NotAPilotFile:
-                Dialogs::current().message(this, tr("Not a pilot file!"));
-                setStatus(tr("Save failed"),
-                          failureDetail(document_.PilotFile.path(),
-                                        tr("no longer a pilot file; nothing was saved")));
+                reportFailure(Failed::Save, pilot_io::NotAPilotFile(0));
                 return false;
             case pilot_session::Outcome::ChangedOnDisk: {
                 const std::optional<pilot_io::Bytes> changed = document_.readDisk();
@@ -854,25 +827,59 @@ QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) 
     return text;
 }
 
-void TMainForm::reportSaveFailure(const pilot_session::SaveError& e, bool restoring) {
-    using Stage = pilot_session::SaveError::Stage;
+void TMainForm::reportFailure(Failed what, const std::exception& e) {
+    const std::string path = document_.PilotFile.path();
     const QString reason = QString::fromStdString(e.what());
-    setStatus(restoring ? tr("Restore failed") : tr("Save failed"),
-              failureDetail(e.path(), reason));
-    QString detail = pilot_text::displayPath(e.path());
-    if (!e.backup().empty()) {
-        detail +=
-            tr("\n\nThe file as it was before is in %1").arg(pilot_text::displayPath(e.backup()));
+    if (what == Failed::Load) {
+        if (const auto* notPilot = dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
+            Dialogs::current().message(this, tr("Not a pilot file!"));
+            setWindowTitle(kEmptyTitle);
+            // The status text stays as the close left it; the detail says why.
+            setStatusDetail(failureDetail(
+                path,
+                tr("%1 bytes; a pilot file has %2").arg(notPilot->size()).arg(PilotFileSize)));
+        } else if (const auto* notFile = dynamic_cast<const os_file::NotRegularFile*>(&e)) {
+            Dialogs::current().message(this, tr("Not a pilot file!"));
+            setWindowTitle(kEmptyTitle);
+            setStatusDetail(failureDetail(notFile->path(), reason));
+        } else {
+            resetToNoPilot();
+            const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
+            // A name given in bytes that are not text reaches here with the replacement
+            // character, and names no file that could be found.
+            const bool notText =
+                pilot_text::displayPath(path).contains(QChar::ReplacementCharacter);
+            setStatus(tr("Load failed"),
+                      failureDetail(fileError ? fileError->path() : path,
+                                    notText ? tr("the name is not valid text") : reason));
+            edtPilotName->setEnabled(false);
+        }
+        return;
     }
-    if (e.stage() == Stage::Backup) {
+    const QString failed = what == Failed::Restore ? tr("Restore failed") : tr("Save failed");
+    if (dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
+        Dialogs::current().message(this, tr("Not a pilot file!"));
+        setStatus(failed, failureDetail(path, tr("no longer a pilot file; nothing was saved")));
+        return;
+    }
+    const auto* saveError = dynamic_cast<const pilot_session::SaveError*>(&e);
+    const std::string failedPath = saveError ? saveError->path() : path;
+    setStatus(failed, failureDetail(failedPath, reason));
+    if (saveError && saveError->stage() == pilot_session::SaveError::Stage::Backup) {
         // Nothing of the pilot was touched, and the player must not think otherwise.
         Dialogs::current().error(
             this,
-            (restoring ? tr("Nothing was restored: the backup could not be made. %1: %2")
-                       : tr("Nothing was saved: the backup could not be made. %1: %2"))
-                .arg(pilot_text::displayPath(e.path()), reason),
+            (what == Failed::Restore
+                 ? tr("Nothing was restored: the backup could not be made. %1: %2")
+                 : tr("Nothing was saved: the backup could not be made. %1: %2"))
+                .arg(pilot_text::displayPath(failedPath), reason),
             {});
         return;
+    }
+    QString detail = pilot_text::displayPath(failedPath);
+    if (saveError && !saveError->backup().empty()) {
+        detail += tr("\n\nThe file as it was before is in %1")
+                      .arg(pilot_text::displayPath(saveError->backup()));
     }
     Dialogs::current().error(this, reason, detail);
 }
@@ -938,7 +945,7 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     try {
         document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
-        reportSaveFailure(e, true);
+        reportFailure(Failed::Restore, e);
         return;
     }
     loadFile(pilot_text::displayPath(pilotPath), false);

@@ -93,8 +93,13 @@ class TMainForm : public QMainWindow {
     // The question when the file changed on disk since the load, with what changed: `now` is
     // the file as it is now.
     QString changedOnDiskText(const std::optional<pilot_io::Bytes>& now) const;
-    // Reports a save or restore that failed after the file was opened and locked.
-    void reportSaveFailure(const pilot_session::SaveError& e, bool restoring);
+    // What failed, for the words of its report.
+    enum class Failed { Load, Save, Restore };
+    // Every command's failure, the box and the status text it gets: the design's texts where it
+    // has them ("Not a pilot file!", "Load failed", "Save failed"), with the file and the reason
+    // beside them, and for a save or restore that stopped part-way the backup that holds the
+    // file as it was.
+    void reportFailure(Failed what, const std::exception& e);
 
     // The status text, and beside it the detail of a failure: the file's name and the reason.
     void setStatus(const QString& text, const QString& detail = {});
