@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <QValidator>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -30,11 +29,11 @@
 #include "Dialogs.h"
 #include "ElidingLabel.h"
 #include "Help.h"
+#include "NameValidator.h"
 #include "PilotWatcher.h"
 #include "RecentPilots.h"
 #include "Record.h"
 #include "Restore.h"
-#include "cp1252.h"
 #include "game_process.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
@@ -43,40 +42,6 @@
 #include "window_metrics.h"
 
 using namespace pilot_layout;
-
-// Accepts only names that a pilot file can store, 12 characters of Windows-1252 at most, so that a
-// save writes exactly what the box shows. Control characters cannot be typed, but one that came
-// from the file may stay. What it refuses it says why, never silently: a pasted text that does
-// not fit is refused whole.
-class NameValidator : public QValidator {
-  public:
-    NameValidator(QObject* parent, std::function<void(const QString&)> refused)
-        : QValidator(parent), refused_(std::move(refused)) {}
-
-    void setLoadedName(const QString& name) { loaded_ = name; }
-
-    State validate(QString& input, int& /*pos*/) const override {
-        if (input.size() > NameLength) {
-            refused_(TMainForm::tr("A pilot name holds at most %1 characters").arg(NameLength));
-            return Invalid;
-        }
-        for (QChar ch : input) {
-            char32_t c = ch.unicode();
-            if (!cp1252::fromUnicode(c) || (cp1252::isControl(c) && !loaded_.contains(ch))) {
-                refused_(
-                    cp1252::isControl(c)
-                        ? TMainForm::tr("A control character cannot be stored in a pilot name")
-                        : TMainForm::tr("\u201C%1\u201D cannot be stored in a pilot name").arg(ch));
-                return Invalid;
-            }
-        }
-        return Acceptable;
-    }
-
-  private:
-    std::function<void(const QString&)> refused_;
-    QString loaded_;
-};
 
 namespace {
 
@@ -920,9 +885,8 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
         question += tr(" This copy is of the pilot %1 in another folder, %2.")
                         .arg(name, pilot_text::folderOf(chosen.pilotPath));
     } else if (chosen.origin == backups::Origin::EarlierVersion) {
-        question += QStringLiteral(
-                        " This copy was made by an earlier version, which did not record "
-                        "the pilot's folder: it may be of another pilot named %1.")
+        question += tr(" This copy was made by an earlier version, which did not record "
+                       "the pilot's folder: it may be of another pilot named %1.")
                         .arg(name);
     }
     const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(chosen.path);
