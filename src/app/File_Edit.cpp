@@ -472,9 +472,10 @@ void TMainForm::resetToNoPilot() {
 
 void TMainForm::setPilotCommandsEnabled(bool enabled) {
     // Restore Backup stays enabled: it is most needed when a pilot cannot be loaded.
-    for (QAction* action : {Savepilot1, Close1, Reload1, Revertall1, Servicerecord1}) {
+    for (QAction* action : {Savepilot1, Close1, Reload1, Servicerecord1}) {
         if (action) action->setEnabled(enabled);
     }
+    if (Revertall1) Revertall1->setEnabled(enabled && document_.isModified());
 }
 
 QString TMainForm::loadedFileName() const {
@@ -491,6 +492,8 @@ bool TMainForm::hasUnsavedEdits() const { return document_.isModified(); }
 void TMainForm::updateModified() {
     try {
         setWindowModified(hasUnsavedEdits());
+        // Revert All has something to do only then.
+        Revertall1->setEnabled(hasUnsavedEdits());
         markChanges();
     } catch (const std::exception&) {
         // A snapshot is always a pilot file's content while a pilot is loaded.

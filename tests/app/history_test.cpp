@@ -36,12 +36,15 @@ class HistoryTest : public MainWindowTest {
 
 TEST_F(HistoryTest, UndoRedoAndRevertTakeEachChangeBackAndForth) {
     const QStringList loaded = boxes();
+    QAction* revert = window->findChild<QAction*>("Revertall1");
+    EXPECT_FALSE(revert->isEnabled());  // nothing to revert
     nameBox()->selectAll();
     type(nameBox(), "Wedge");  // one step, however many keys
     rankList()->setCurrentIndex(5);
     medalList()->setCurrentIndex(3);
     const QStringList edited = boxes();
     EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(revert->isEnabled());
 
     trigger("Undo1");
     EXPECT_EQ(medalList()->currentIndex(), 0);
