@@ -535,6 +535,21 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
             }
             from = newest->path;
         }
+        // A copy is a pilot file; anything else (the folder's pilot-path.txt, a text file named
+        // by mistake) would be written over the pilot. A damaged copy only when asked for.
+        if (os_file::fsPath(from).filename() == "pilot-path.txt") {
+            err << "vandrel-pilot: " << shown(from)
+                << ": the file that names a backups folder's pilot, not a copy; nothing restored\n";
+            return ExitFile;
+        }
+        std::error_code ec;
+        if (!command.force && std::filesystem::exists(os_file::fsPath(from), ec) &&
+            !pilot_io::readPilotFileIfAny(from)) {
+            err << "vandrel-pilot: " << shown(from)
+                << ": not a pilot file; nothing restored (to restore it all the same, give "
+                   "--force)\n";
+            return ExitFile;
+        }
         FileBinding file;
         file.assign(path);
         const pilot_session::RestoreResult result = pilot_session::restore(file, from, store);

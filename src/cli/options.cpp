@@ -22,7 +22,7 @@ const char* const usageText =
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
     "       vandrel-pilot backups [--json] FILE\n"
-    "       vandrel-pilot restore FILE [BACKUP]\n";
+    "       vandrel-pilot restore FILE [BACKUP] [--force]\n";
 
 const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
@@ -39,8 +39,10 @@ const char* const helpText =
     "  diff [--json] A B       what differs between two pilot files (B may be the bare name\n"
     "                          of a backup of A); exit 0 the same, 1 different\n"
     "  backups [--json] FILE   the pilot's backups, newest first, each with what it holds\n"
-    "  restore FILE [BACKUP]   copies the newest (or the given) backup over FILE, after a\n"
-    "                          backup of FILE as it is\n"
+    "  restore FILE [BACKUP] [--force]\n"
+    "                          copies the newest (or the given) backup over FILE, after a\n"
+    "                          backup of FILE as it is; a copy that is no pilot file only\n"
+    "                          with --force\n"
     "  --help, --version\n"
     "\n"
     "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
@@ -258,6 +260,8 @@ Command parse(const std::vector<std::string>& args) {
             anythingToSet = true;
         } else if (command.kind == Kind::Set && option.name == "dry-run") {
             flag(command.set.dryRun);
+        } else if (command.kind == Kind::Restore && option.name == "force") {
+            flag(command.force);
         } else {
             throw UsageError("unknown option --" + option.name + " for " + verb +
                              "; see vandrel-pilot --help");

@@ -32,6 +32,7 @@ struct Command {
     bool json = false;               // show, record, backups, diff
     SetRequest set;
     std::optional<std::string> backup;  // restore
+    bool force = false;                 // restore: a copy that is no pilot file too
 };
 
 // `args` without the program's name.

@@ -502,6 +502,28 @@ TEST_F(VandrelPilot, RestoreMendsADamagedOrMissingPilotAndNeverCrashes) {
     EXPECT_EQ(noSuch.status, 3);
     EXPECT_EQ(noSuch.err, "vandrel-pilot: " + path + ": not restored: " +
                               dir.file("nosuch.plt").string() + ": No such file or directory\n");
+
+    // A copy that is no pilot file only when asked for; a folder's path file never.
+    Result damaged = run({"restore", path, damagedCopy});
+    EXPECT_EQ(damaged.status, 3);
+    EXPECT_EQ(damaged.err, "vandrel-pilot: " + damagedCopy +
+                               ": not a pilot file; nothing restored (to restore it all the same, "
+                               "give --force)\n");
+    EXPECT_EQ(fixture::readFile(path), original);
+    const std::string pathFile =
+        (std::filesystem::path(damagedCopy).parent_path() / "pilot-path.txt").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"restore", path, pathFile},
+          std::vector<std::string>{"restore", path, pathFile, "--force"}}) {
+        Result refused = run(args);
+        EXPECT_EQ(refused.status, 3);
+        EXPECT_NE(refused.err.find("not a copy; nothing restored"), std::string::npos)
+            << refused.err;
+    }
+    EXPECT_EQ(fixture::readFile(path), original);
+    Result forced = run({"restore", path, damagedCopy, "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(fixture::readFile(path), Bytes(1000, 7));
 }
 
 TEST_F(VandrelPilot, PilotsWithOneFileNameInTwoFoldersNeverShareBackups) {
