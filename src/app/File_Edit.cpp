@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QUndoCommand>
 #include <QUndoStack>
 #include <algorithm>
 #include <exception>
@@ -30,7 +29,6 @@
 #include "ElidingLabel.h"
 #include "Help.h"
 #include "NameValidator.h"
-#include "PilotWatcher.h"
 #include "RecentPilots.h"
 #include "Record.h"
 #include "Restore.h"
@@ -102,14 +100,12 @@ TMainForm::TMainForm(QWidget* parent)
     // What other programs do to the file, as the document found it.
     connect(&document_, &PilotDocument::reloaded, this, [this] {
         showPilot(document_.loaded());
-        updateRecord();
         setStatus(tr("%1 changed on disk; reloaded").arg(loadedFileName()));
     });
     connect(&document_, &PilotDocument::changedOnDisk, this,
             [this] { setStatus(tr("%1 changed on disk").arg(loadedFileName())); });
     connect(&document_, &PilotDocument::saveUndone, this, [this] {
         showPilot(document_.loaded());
-        updateRecord();
         setStatus(tr("%1 was written again after your save, and your changes are not in it")
                       .arg(loadedFileName()));
         btnSaveAgain->show();
@@ -638,7 +634,6 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
     try {
         closePilot();
         document_.load(pilot_text::nativePath(path));
-        updateRecord();
         showPilot(document_.loaded());
         setCurrentFile(path);
         setStatus(tr("Load succesful"));
@@ -699,6 +694,7 @@ void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
     fillBoxes(document_.values());
     setPilotCommandsEnabled(true);
     updateModified();
+    updateRecord();
 }
 
 void TMainForm::Savepilot1Click() {
@@ -777,7 +773,6 @@ bool TMainForm::saveFile() {
                 // The boxes show the file as it now is, which after Save Anyway includes what
                 // the game wrote to the other attributes.
                 showPilot(document_.loaded());
-                updateRecord();
                 setStatus(tr("Save succesful"));
                 return true;
         }

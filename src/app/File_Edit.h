@@ -108,7 +108,7 @@ class TMainForm : public QMainWindow {
     void clearLists();
     void resetToNoPilot();
     void setPilotCommandsEnabled(bool enabled);
-    // The boxes for the pilot just loaded or saved: its lists, then its values.
+    // The boxes for the pilot just loaded or saved: its lists, then its values, and its record.
     void showPilot(const pilot_io::Pilot& pilot);
     // The boxes show `values`, without reporting it as the player's edit; a name the box holds
     // already is not set again, so that the cursor stays where the player types.
