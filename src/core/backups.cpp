@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <system_error>
 
 #include "pilot_layout.h"
@@ -135,10 +137,10 @@ bool hasPilotSize(const fs::path& path) {
     return fs::file_size(path, ec) == pilot_layout::PilotFileSize && !ec;
 }
 
-// The key a pilot's folder is found by: on Windows, where names are compared without case, in
-// one case.
+// The key a pilot's folder is found by: the file the system opens for the path, and on Windows,
+// where names are compared without case, in one case.
 std::string key(const std::string& pilotPath) {
-    std::string k = normalPath(pilotPath);
+    std::string k = os_file::resolvedPath(pilotPath);
 #ifdef _WIN32
     std::transform(k.begin(), k.end(), k.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
@@ -146,9 +148,21 @@ std::string key(const std::string& pilotPath) {
     return k;
 }
 
-// FNV-1a: short, stable across systems and versions, and enough to tell folders apart; a
-// folder's pilot-path.txt settles whose it is.
+// FNV-1a, 64 bits: stable across systems and versions, and wide enough that no search finds two
+// paths that share a folder name; a folder's pilot-path.txt settles whose it is all the same.
 std::string digest(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// The 32-bit digest that named the folders of versions before 1.2, which are still used.
+std::string earlierDigest(const std::string& text) {
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : text) {
         hash ^= c;
@@ -159,13 +173,38 @@ std::string digest(const std::string& text) {
     return hex;
 }
 
+// Folder and copy names must fit the system's 255 bytes whatever the pilot is called: the base
+// name is cut to this many bytes, at the start of a character. The path file keeps the whole path.
+constexpr std::size_t LongestBase = 100;
+
+std::string shortBase(const std::string& pilotPath) {
+    std::string base = baseName(pilotPath);
+    if (base.size() <= LongestBase) return base;
+    std::size_t cut = LongestBase;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    return base.substr(0, cut);
+}
+
+// The path file holds the pilot's path exactly, then a line break; it is read whole, so that a
+// path may hold any byte, line breaks included.
+std::string pathFileText(const std::string& pilotPath) {
+    return os_file::resolvedPath(pilotPath) + "\n";
+}
+
 // The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none.
 std::optional<std::string> folderPilot(const fs::path& folder) {
     std::ifstream in(folder / PathFileName, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line) || line.empty()) return std::nullopt;
-    if (line.back() == '\r') line.pop_back();
-    return line;
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+// Whether the folder's path file names the pilot with this key.
+bool isFolderFor(const fs::path& folder, const std::string& pilotKey) {
+    std::optional<std::string> whose = folderPilot(folder);
+    return whose && key(*whose) == pilotKey;
 }
 
 // The copies in a pilot's folder, newest first; each one's size is looked at only when `sizes`.
@@ -190,19 +229,61 @@ std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::s
     return found;
 }
 
-// "KEYAN-3f9c1a2b" or "KEYAN-3f9c1a2b-2": a pilot's folder for a pilot with this base name.
+bool isHex(const std::string& s, std::size_t from, std::size_t count) {
+    return s.size() >= from + count &&
+           std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
+                       s.begin() + static_cast<std::ptrdiff_t>(from + count),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// "KEYAN-3f9c1a2b0d4e5f60", "KEYAN-3f9c1a2b0d4e5f60-2" or, from before version 1.2,
+// "KEYAN-3f9c1a2b": a pilot's folder for a pilot with this base name.
 bool isFolderOf(const std::string& folderName, const std::string& base) {
-    if (folderName.size() < base.size() + 9 || folderName.compare(0, base.size(), base) != 0 ||
+    if (folderName.size() <= base.size() || folderName.compare(0, base.size(), base) != 0 ||
         folderName[base.size()] != '-') {
         return false;
     }
     const std::string rest = folderName.substr(base.size() + 1);
-    if (!std::all_of(rest.begin(), rest.begin() + 8,
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
-        return false;
+    for (std::size_t digits : {std::size_t{16}, std::size_t{8}}) {
+        if (!isHex(rest, 0, digits)) continue;
+        if (rest.size() == digits) return true;
+        if (rest[digits] == '-' && rest.size() > digits + 1 &&
+            allDigits(rest, digits + 1, rest.size() - digits - 1)) {
+            return true;
+        }
     }
-    return rest.size() == 8 ||
-           (rest[8] == '-' && allDigits(rest, 9, rest.size() - 9) && rest.size() > 9);
+    return false;
+}
+
+// The names a pilot's folder may have: this version's, then an earlier version's.
+std::vector<std::string> folderStems(const std::string& pilotPath, const std::string& pilotKey) {
+    std::vector<std::string> stems{shortBase(pilotPath) + "-" + digest(pilotKey)};
+    const std::string base = baseName(pilotPath);
+    if (base.size() <= LongestBase) stems.push_back(base + "-" + earlierDigest(pilotKey));
+    return stems;
+}
+
+fs::path numbered(const fs::path& root, const std::string& stem, int n) {
+    return root / os_file::fsPath(n == 1 ? stem : stem + "-" + std::to_string(n));
+}
+
+// Each pilot's copies, newest first in the order of its folder, when a pilot has copies in more
+// than one folder (saved through two paths by a version that did not resolve them): merged by
+// the time they were made.
+std::vector<Backup> merged(std::vector<std::vector<Backup>> folders) {
+    std::vector<Backup> all;
+    std::vector<std::size_t> next(folders.size(), 0);
+    for (;;) {
+        std::size_t pick = folders.size();
+        for (std::size_t f = 0; f < folders.size(); ++f) {
+            if (next[f] == folders[f].size()) continue;
+            if (pick == folders.size() || folders[f][next[f]].made > folders[pick][next[pick]].made) {
+                pick = f;
+            }
+        }
+        if (pick == folders.size()) return all;
+        all.push_back(std::move(folders[pick][next[pick]++]));
+    }
 }
 
 // Makes each missing folder down to `folder`, and makes each one's entry durable in its parent.
@@ -243,13 +324,6 @@ std::string baseName(const std::string& pilotPath) {
     return os_file::utf8Path(os_file::fsPath(pilotPath).stem());
 }
 
-std::string normalPath(const std::string& pilotPath) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(os_file::fsPath(pilotPath), ec);
-    if (ec) absolute = os_file::fsPath(pilotPath);
-    return os_file::utf8Path(absolute.lexically_normal());
-}
-
 const Backup* newestRestorable(const std::vector<Backup>& list) {
     for (const Backup& b : list) {
         if (b.origin == Origin::Own && b.isPilotFile) return &b;
@@ -264,58 +338,76 @@ std::string Store::folder() const { return folder_.empty() ? defaultFolder() : f
 
 std::optional<std::string> Store::findPilotFolder(const std::string& pilotPath) const {
     const fs::path root = os_file::fsPath(folder());
-    const std::string stem = baseName(pilotPath) + "-" + digest(key(pilotPath));
     const std::string own = key(pilotPath);
-    // Another pilot whose path has the same digest has the next free number.
-    for (int n = 1;; ++n) {
-        const fs::path candidate =
-            root / os_file::fsPath(n == 1 ? stem : stem + "-" + std::to_string(n));
-        std::error_code ec;
-        if (!fs::is_directory(candidate, ec)) {
-            if (n == 1) return os_file::utf8Path(candidate);
-            return std::nullopt;
+    // A folder whose path file names another pilot, or none, is passed over: the next number.
+    for (const std::string& stem : folderStems(pilotPath, own)) {
+        for (int n = 1;; ++n) {
+            const fs::path candidate = numbered(root, stem, n);
+            std::error_code ec;
+            if (!fs::is_directory(candidate, ec)) break;
+            if (isFolderFor(candidate, own)) return os_file::utf8Path(candidate);
         }
-        std::optional<std::string> whose = folderPilot(candidate);
-        if (!whose || key(*whose) == own) return os_file::utf8Path(candidate);
     }
+    return std::nullopt;
 }
 
 std::string Store::pilotFolder(const std::string& pilotPath) const {
-    std::optional<std::string> found = findPilotFolder(pilotPath);
-    if (found) return *found;
-    // Every numbered folder belongs to another pilot: the next number is this one's.
+    if (std::optional<std::string> found = findPilotFolder(pilotPath)) return *found;
+    // The first name that is free: where the first copy will go.
     const fs::path root = os_file::fsPath(folder());
-    const std::string stem = baseName(pilotPath) + "-" + digest(key(pilotPath));
-    for (int n = 2;; ++n) {
-        const fs::path candidate = root / os_file::fsPath(stem + "-" + std::to_string(n));
+    const std::string stem = folderStems(pilotPath, key(pilotPath)).front();
+    for (int n = 1;; ++n) {
+        const fs::path candidate = numbered(root, stem, n);
         std::error_code ec;
-        if (!fs::is_directory(candidate, ec)) return os_file::utf8Path(candidate);
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return os_file::utf8Path(candidate);
     }
 }
 
 std::string Store::makePilotFolder(const std::string& pilotPath) {
-    const std::string dir = pilotFolder(pilotPath);
+    if (std::optional<std::string> found = findPilotFolder(pilotPath)) return *found;
+    const fs::path root = os_file::fsPath(folder());
+    makeFolders(root);
+    const std::string own = key(pilotPath);
+    const std::string stem = folderStems(pilotPath, own).front();
+
+    // The folder comes into being with its path file in it, so that no other pilot's save can
+    // take it for its own in between: made under a name of its own, then renamed into place.
+    std::random_device random;
+    const fs::path made =
+        root / os_file::fsPath(stem + ".new-" + std::to_string(random()) + std::to_string(random()));
+    const std::string madePath = os_file::utf8Path(made);
     std::error_code ec;
-    // The usual case: the folder is there and says whose it is.
-    if (fs::exists(os_file::fsPath(dir) / PathFileName, ec)) return dir;
-    makeFolders(os_file::fsPath(dir));
-    // The folder says whose it is, for a person looking at it and for the next list.
-    const std::string pathFile = os_file::utf8Path(os_file::fsPath(dir) / PathFileName);
-    const std::string text = normalPath(pilotPath) + "\n";
+    if (!fs::create_directory(made, ec)) {
+        throw os_file::FileError(madePath, ec ? ec.message() : "File exists");
+    }
+    auto discard = [&] {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+    };
     try {
-        std::unique_ptr<os_file::File> file = create_(pathFile);
+        const std::string text = pathFileText(pilotPath);
+        std::unique_ptr<os_file::File> file = create_(os_file::utf8Path(made / PathFileName));
         file->write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         file->flush();
         file->close();
-    } catch (const os_file::AlreadyExists&) {
-        // Another writer of this pilot made it meanwhile.
+        os_file::syncFolder(madePath);
+        for (int n = 1;; ++n) {
+            const fs::path candidate = numbered(root, stem, n);
+            if (os_file::renameNoReplace(madePath, os_file::utf8Path(candidate))) {
+                os_file::syncFolder(os_file::utf8Path(root));
+                return os_file::utf8Path(candidate);
+            }
+            // Another save of this pilot made it meanwhile; another pilot's, or one with no path
+            // file, is left alone.
+            if (isFolderFor(candidate, own)) {
+                discard();
+                return os_file::utf8Path(candidate);
+            }
+        }
     } catch (...) {
-        std::error_code ec;
-        fs::remove(os_file::fsPath(pathFile), ec);
+        discard();
         throw;
     }
-    os_file::syncFolder(dir);
-    return dir;
 }
 
 std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
@@ -323,7 +415,7 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
     const std::vector<Backup> existing =
         copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath, false);
     std::uint64_t sequence = existing.empty() ? 1 : existing.front().sequence + 1;
-    const std::string base = baseName(pilotPath);
+    const std::string base = shortBase(pilotPath);
     const std::string stamp = utcStamp(clock_());
     for (;; ++sequence) {
         char number[24];
@@ -354,12 +446,13 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
 std::vector<Backup> Store::list(const std::string& pilotPath) const {
     const fs::path root = os_file::fsPath(folder());
     const std::string base = baseName(pilotPath);
-    std::vector<Backup> own;
-    if (std::optional<std::string> dir = findPilotFolder(pilotPath)) {
-        own = copiesIn(os_file::fsPath(*dir), Origin::Own, normalPath(pilotPath));
-    }
+    const std::string own = key(pilotPath);
+    std::vector<std::vector<Backup>> ownFolders;
+    std::optional<std::string> ownDir = findPilotFolder(pilotPath);
+    const std::string resolved = os_file::resolvedPath(pilotPath);
+    if (ownDir) ownFolders.push_back(copiesIn(os_file::fsPath(*ownDir), Origin::Own, resolved));
 
-    std::vector<Backup> earlier;
+std::vector<Backup> earlier;
     // Other pilots' copies, by pilot, and when each pilot's newest was made.
     std::map<std::string, std::vector<Backup>> elsewhere;
     std::error_code ec;
@@ -372,9 +465,15 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
             backup->path = os_file::utf8Path(it->path());
             backup->isPilotFile = hasPilotSize(it->path());
             earlier.push_back(*backup);
-        } else if (it->is_directory(kind) && isFolderOf(name, base)) {
+        } else if (it->is_directory(kind) &&
+                   (isFolderOf(name, shortBase(pilotPath)) || isFolderOf(name, base))) {
             std::optional<std::string> whose = folderPilot(it->path());
-            if (!whose || key(*whose) == key(pilotPath)) continue;
+            if (!whose || (ownDir && it->path() == os_file::fsPath(*ownDir))) continue;
+            if (key(*whose) == own) {
+                // Another folder of this very pilot, reached once by another path.
+                ownFolders.push_back(copiesIn(it->path(), Origin::Own, resolved));
+                continue;
+            }
             std::vector<Backup> copies = copiesIn(it->path(), Origin::Elsewhere, *whose);
             if (!copies.empty()) elsewhere[*whose] = std::move(copies);
         }
@@ -388,14 +487,15 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
         return a->front().made > b->front().made;
     });
 
-    std::vector<Backup> all = std::move(own);
+    std::vector<Backup> all = merged(std::move(ownFolders));
     all.insert(all.end(), earlier.begin(), earlier.end());
     for (const auto* copies : others) all.insert(all.end(), copies->begin(), copies->end());
     return all;
 }
 
 std::vector<Pilot> Store::pilots() const {
-    std::vector<Pilot> found;
+    // By the file each path file names: one pilot may have been saved through two paths.
+    std::map<std::string, Pilot> found;
     std::error_code ec;
     for (fs::directory_iterator it(os_file::fsPath(folder()), ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -404,12 +504,18 @@ std::vector<Pilot> Store::pilots() const {
         std::optional<std::string> whose = folderPilot(it->path());
         if (!whose) continue;
         std::vector<Backup> copies = copiesIn(it->path(), Origin::Own, *whose);
-        if (!copies.empty()) found.push_back({*whose, copies.front().made});
+        if (copies.empty()) continue;
+        const std::string k = key(*whose);
+        auto [at, added] =
+            found.try_emplace(k, Pilot{os_file::resolvedPath(*whose), copies.front().made});
+        if (!added) at->second.newest = std::max(at->second.newest, copies.front().made);
     }
-    std::sort(found.begin(), found.end(), [](const Pilot& a, const Pilot& b) {
+    std::vector<Pilot> pilots;
+    for (auto& entry : found) pilots.push_back(std::move(entry.second));
+    std::sort(pilots.begin(), pilots.end(), [](const Pilot& a, const Pilot& b) {
         return a.newest != b.newest ? a.newest > b.newest : a.path < b.path;
     });
-    return found;
+    return pilots;
 }
 
 std::optional<std::string> Store::find(const std::string& pilotPath,

@@ -1,12 +1,16 @@
 // Copies of a pilot file made before every write into it, in a folder of the program's own:
 //   Linux:   ${XDG_DATA_HOME:-$HOME/.local/share}/vandrel/backups/
 //   Windows: %APPDATA%\vandrel\backups
-// Each pilot has a folder of its own there, named after its file and a digest of its full path
-// (KEYAN-3f9c1a2b), holding pilot-path.txt with that path and the copies, each named
-// <base name>-<sequence>-<UTC time>.plt (KEYAN-0007-20261216T141800Z.plt). The sequence orders
-// them, whatever the clock or the time zone did; the 20 newest are kept. Version 1.0 kept every
-// copy in the backups folder itself (KEYAN-20261216-141800.plt, local time), whatever folder the
-// pilot was in: those are listed, never pruned.
+// A pilot is the file that the system opens for its path (os_file::resolvedPath): reached through
+// links or "..", it is the same pilot with the same folder. Each pilot has a folder of its own
+// there, named after its file and a 64-bit digest of that path (KEYAN-3f9c1a2b0d4e5f60), made
+// with pilot-path.txt in it, which holds the path exactly, and used only when that file names the
+// pilot. The copies in it are named <base name>-<sequence>-<UTC time>.plt
+// (KEYAN-0007-20261216T141800Z.plt), the base name cut short where the whole would not fit the
+// system's limit. The sequence orders them, whatever the clock or the time zone did; the 20 newest
+// are kept. Folders named with the 32-bit digest of earlier versions (KEYAN-3f9c1a2b) are used as
+// they are. Version 1.0 kept every copy in the backups folder itself (KEYAN-20261216-141800.plt,
+// local time), whatever folder the pilot was in: those are listed, never pruned.
 #pragma once
 
 #include <chrono>
@@ -100,8 +104,5 @@ const Backup* newestRestorable(const std::vector<Backup>& list);
 
 // The base name that a pilot's backups carry: its file name without the extension.
 std::string baseName(const std::string& pilotPath);
-
-// The pilot's path made absolute and normal, as its folder's digest is taken from it.
-std::string normalPath(const std::string& pilotPath);
 
 }  // namespace backups

@@ -5,9 +5,11 @@
 FileBinding::FileBinding(os_file::Opener opener, os_file::Opener creator)
     : opener_(std::move(opener)), creator_(std::move(creator)) {}
 
-void FileBinding::assign(std::string path) {
+void FileBinding::assign(const std::string& path) {
     file_.reset();
-    path_ = std::move(path);
+    // The file the system opens for the path, whatever links or ".." lead to it: every later
+    // open, lock, backup and check is of that one file.
+    path_ = os_file::resolvedPath(path);
 }
 
 void FileBinding::reopen() {

@@ -12,8 +12,9 @@ class FileBinding {
     explicit FileBinding(os_file::Opener opener = os_file::openExisting,
                          os_file::Opener creator = os_file::createNew);
 
-    // Binds to another path; an open file is dropped without a close report.
-    void assign(std::string path);
+    // Binds to the file that `path` names, as os_file::resolvedPath gives it; an open file is
+    // dropped without a close report.
+    void assign(const std::string& path);
     const std::string& path() const { return path_; }
 
     // Opens the bound path, closing the file first if it is still open.

@@ -95,6 +95,17 @@ std::unique_ptr<File> createNew(const std::string& path);
 // The file that `path` names now; throws FileError when it names none.
 Identity identityOf(const std::string& path);
 
+// The path of the file that the system opens for `path`, absolute, with every symbolic link and
+// every "." and ".." resolved as the system resolves them (a link before a ".." is followed first).
+// A file that does not exist yet, or a link that points to none, resolves to where it would be
+// made: its folder resolved, its own name kept. A path whose folder cannot be resolved either is
+// returned as it is given.
+std::string resolvedPath(const std::string& path);
+
+// Renames the file or folder `from` to `to` unless `to` exists; returns false, leaving both as they
+// are, when it does. Throws FileError on any other failure.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
 // The time a second writer waits for the lock before giving up.
 inline constexpr std::chrono::milliseconds LockWait{2000};
 // Where the lock lies: far beyond any pilot file's data, so that on Windows, where a locked range

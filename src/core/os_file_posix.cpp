@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -173,6 +177,58 @@ Identity identityOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) fail(path);
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+namespace {
+
+std::optional<std::string> realPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+std::optional<std::string> linkTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+}  // namespace
+
+std::string resolvedPath(const std::string& path) {
+    std::string at = path;
+    // As many links as the system follows before it gives up with ELOOP.
+    for (int hops = 0; hops <= 40 && !at.empty(); ++hops) {
+        if (std::optional<std::string> real = realPath(at)) return *real;
+        const std::size_t slash = at.find_last_of('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : at.substr(0, slash));
+        if (std::optional<std::string> target = linkTarget(at)) {
+            // A link that points to no file: on to where it points.
+            at = (*target)[0] == '/' ? *target : folder + "/" + *target;
+            continue;
+        }
+        const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") break;
+        std::optional<std::string> realFolder = realPath(folder);
+        if (!realFolder) break;
+        return (*realFolder == "/" ? "" : *realFolder) + "/" + name;
+    }
+    return path;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    fail(to);
 }
 
 void syncFolder(const std::string& folder) {

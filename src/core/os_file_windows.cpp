@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -205,6 +206,63 @@ Identity identityOf(const std::string& path) {
         CloseHandle(handle);
         throw;
     }
+}
+
+namespace {
+
+// The final path of an existing file or folder, links and junctions followed, in the form
+// "C:\\dir\\name" or "\\\\server\\share\\name".
+std::optional<std::string> finalPath(const std::string& path) {
+    std::wstring wide;
+    try {
+        wide = widen(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    CloseHandle(handle);
+    if (n == 0 || n >= buffer.size()) return std::nullopt;
+    buffer.resize(n);
+    if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        buffer = L"\\\\" + buffer.substr(8);
+    } else if (buffer.rfind(L"\\\\?\\", 0) == 0) {
+        buffer = buffer.substr(4);
+    }
+    return narrow(buffer.data(), static_cast<int>(buffer.size()));
+}
+
+}  // namespace
+
+std::string resolvedPath(const std::string& path) {
+    if (std::optional<std::string> real = finalPath(path)) return *real;
+    // A file not made yet: where its folder really is.
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || name.find(':') != std::string::npos) {
+        return path;
+    }
+    std::optional<std::string> realFolder = finalPath(folder);
+    if (!realFolder) return path;
+    if (realFolder->back() != '\\') *realFolder += '\\';
+    return *realFolder + name;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0)) return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
+    throw FileError(to, reason(code));
 }
 
 // Windows makes a new file's folder entry durable with the file's own flush.

@@ -1,6 +1,7 @@
 #include "pilot_session.h"
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 
 namespace pilot_session {
@@ -103,14 +104,30 @@ std::optional<Bytes> readPilot(FileBinding& file, const std::string& backup = {}
     }
 }
 
-// The last steps of every write: the flush, the check that the path still names the file, the
-// close, and the pruning of old copies.
+// After the flush: the file holds what was written, or another program wrote over it meanwhile
+// and the save failed, however well the writes went.
+using HoldsWritten = std::function<bool(os_file::File&)>;
+
+void checkHoldsWritten(FileBinding& file, const HoldsWritten& holdsWritten,
+                       const std::string& backup, const Expected& onDisk, const char* doing) {
+    const bool holds = atStage(
+        Stage::Write, file.path(), [&] { return holdsWritten(file.file()); }, backup, onDisk);
+    if (holds) return;
+    closeQuietly(file);
+    throw SaveError(Stage::Overwritten, file.path(),
+                    fileName(file.path()) + " was changed by another program while " + doing,
+                    backup);
+}
+
+// The last steps of every write: the flush, the check that the path still names the file and
+// that the file holds what was written, the close, and the pruning of old copies.
 void finish(FileBinding& file, backups::Store& store, const std::string& backup,
-            const Expected& onDisk) {
+            const Expected& onDisk, const HoldsWritten& written, const char* doing) {
     try {
         atStage(
             Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
         checkStillThere(file, backup, onDisk);
+        checkHoldsWritten(file, written, backup, onDisk, doing);
     } catch (...) {
         closeQuietly(file);
         throw;
@@ -118,6 +135,19 @@ void finish(FileBinding& file, backups::Store& store, const std::string& backup,
     atStage(
         Stage::Close, file.path(), [&] { file.close(); }, backup, onDisk);
     store.prune(file.path(), backup);
+}
+
+HoldsWritten holdsBytes(const std::vector<pilot_io::ByteWrite>& writes) {
+    return [&writes](os_file::File& open) {
+        return std::all_of(writes.begin(), writes.end(), [&](const pilot_io::ByteWrite& w) {
+            open.seek(w.offset);
+            return open.readByte() == w.value;
+        });
+    };
+}
+
+HoldsWritten holdsAll(const Bytes& content) {
+    return [&content](os_file::File& open) { return pilot_io::readAll(open) == content; };
 }
 
 // Runs `write` on the open file; on a failure the file is closed and the SaveError says what the
@@ -216,7 +246,7 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
     const Expected partial{*current, writes};
     writeOrClose(file, backup, partial,
                  [&](os_file::File& open) { pilot_io::write(open, writes); });
-    finish(file, store, backup, partial);
+    finish(file, store, backup, partial, holdsBytes(writes), "saving");
     pilot_io::apply(*current, writes);
     return {Outcome::Saved, std::move(*current), backup};
 }
@@ -235,7 +265,7 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
             file.create();
             lock(file);
             writeOrClose(file, {}, {}, write);
-            finish(file, store, {}, {});
+            finish(file, store, {}, {}, holdsAll(content), "restoring");
             const fs::path parent = os_file::fsPath(file.path()).parent_path();
             os_file::syncFolder(os_file::utf8Path(parent.empty() ? fs::path(".") : parent));
             return {content, {}, true};
@@ -270,7 +300,7 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
     }
     const Expected partial{current, {}};
     writeOrClose(file, backup, partial, write);
-    finish(file, store, backup, partial);
+    finish(file, store, backup, partial, holdsAll(content), "restoring");
     return {content, backup, false};
 }
 

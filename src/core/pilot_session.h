@@ -35,7 +35,9 @@ class SaveError : public os_file::FileError {
     enum class Stage {
         Backup,    // no copy could be made: nothing written
         Write,     // a write or the flush failed part-way
-        Replaced,  // the path names another file than the one written, or none
+        Replaced,     // the path names another file than the one written, or none
+        Overwritten,  // after the flush the file held other bytes than those written: another
+                      // program wrote into it meanwhile
         Close,
     };
     SaveError(Stage stage, std::string path, const std::string& reason, std::string backup = {},

@@ -147,7 +147,7 @@ TEST_F(RestoreTest, WithNoPilotLoadedThePilotIsChosenFirstAndRestoredWhereItWas)
     dialogs.whileShown = nullptr;
 
     EXPECT_EQ(pilots,
-              QStringList({QString::fromStdString(backups::normalPath(fixture::utf8(path)))}));
+              QStringList({QString::fromStdString(os_file::resolvedPath(fixture::utf8(path)))}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_TRUE(doc().PilotLoaded);
     EXPECT_EQ(window->statusText(), "Backup restored");
@@ -203,7 +203,7 @@ TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
         anySelected = list->currentItem() != nullptr;
         EXPECT_EQ(list->topLevelItem(1)->text(7),
                   QDir::toNativeSeparators(QString::fromStdString(
-                      backups::normalPath(fixture::utf8(otherPath.parent_path())))));
+                      os_file::resolvedPath(fixture::utf8(otherPath.parent_path())))));
         list->setCurrentItem(list->topLevelItem(1));
         d.findChild<QPushButton*>("btnRestore")->click();
     };

@@ -43,10 +43,10 @@ TEST(Backups, EachPilotHasAFolderThatSaysWhoseItIs) {
     EXPECT_EQ(folder.parent_path(), dir.file("new") / "backups");
     const std::string folderName = folder.filename().string();
     EXPECT_EQ(folderName.rfind("KEYAN-", 0), 0u);
-    EXPECT_EQ(folderName.size(), 6u + 8u);
+    EXPECT_EQ(folderName.size(), 6u + 16u);
     EXPECT_EQ(os_file::utf8Path(folder), store.pilotFolder(pilot));
     const fixture::Bytes pathFile = fixture::readFile(folder / "pilot-path.txt");
-    EXPECT_EQ(std::string(pathFile.begin(), pathFile.end()), backups::normalPath(pilot) + "\n");
+    EXPECT_EQ(std::string(pathFile.begin(), pathFile.end()), os_file::resolvedPath(pilot) + "\n");
 
     // The same pilot named another way is the same pilot.
     const std::string roundabout = fixture::utf8(dir.file("sub") / ".." / "KEYAN.plt");
@@ -72,7 +72,7 @@ TEST(Backups, PilotsWithOneFileNameInTwoFoldersKeepTheirOwnCopies) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const bool own = i < c.own;
             EXPECT_EQ(list[i].origin, own ? backups::Origin::Own : backups::Origin::Elsewhere);
-            EXPECT_EQ(list[i].pilotPath, backups::normalPath(own ? c.pilot : c.other));
+            EXPECT_EQ(list[i].pilotPath, os_file::resolvedPath(own ? c.pilot : c.other));
         }
         EXPECT_EQ(backups::newestRestorable(list), &list.front());
     }
@@ -83,8 +83,8 @@ TEST(Backups, PilotsWithOneFileNameInTwoFoldersKeepTheirOwnCopies) {
     // The pilots that have copies, the newest first; an equal time goes by path.
     const auto pilots = store.pilots();
     ASSERT_EQ(pilots.size(), 2u);
-    EXPECT_EQ(pilots[0].path, backups::normalPath(a));
-    EXPECT_EQ(pilots[1].path, backups::normalPath(b));
+    EXPECT_EQ(pilots[0].path, os_file::resolvedPath(a));
+    EXPECT_EQ(pilots[1].path, os_file::resolvedPath(b));
 }
 
 TEST(Backups, TheNewestIsNeverPrunedWhateverTheClockDid) {
@@ -159,7 +159,7 @@ TEST(Backups, APilotNamedOutsideAsciiKeepsItsNameInItsBackups) {
     EXPECT_EQ(names(store.list(pilot)),
               std::vector<std::string>{"Pilote \xC3\xA9t\xC3\xA9-0001-20261216T013000Z.plt"});
     EXPECT_EQ(store.list(pilot).at(0).path, made);
-    EXPECT_EQ(store.pilots().at(0).path, backups::normalPath(pilot));
+    EXPECT_EQ(store.pilots().at(0).path, os_file::resolvedPath(pilot));
     EXPECT_EQ(fixture::readFile(os_file::fsPath(made)), fixture::noisePilot(1));
 }
 
@@ -211,4 +211,140 @@ TEST(Backups, DefaultFolderFollowsTheEnvironment) {
     EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).filename(), "backups");
     EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).parent_path().filename(), "vandrel");
 #endif
+}
+
+#ifndef _WIN32
+TEST(Backups, APilotReachedByTwoPathsHasOneFolder) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(6, 0, 0); });
+    fs::create_directories(dir.file("A") / "dir");
+    fs::create_directories(dir.file("B"));
+    fs::create_directory_symlink(dir.file("A") / "dir", dir.file("B") / "lnk");
+    fs::create_directory_symlink(dir.file("A"), dir.file("link"));
+    const std::string real = fixture::utf8(dir.file("A") / "KEYAN.plt");
+    const std::string other = fixture::utf8(dir.file("B") / "KEYAN.plt");
+
+    // B/lnk/.. is A, as the system goes through the link before the "..".
+    const std::vector<std::string> ways{fixture::utf8(dir.file("B") / "lnk" / ".." / "KEYAN.plt"),
+                                        fixture::utf8(dir.file("link") / "KEYAN.plt"), real};
+    std::vector<std::string> made;
+    for (const std::string& way : ways) made.push_back(store.make(way, fixture::noisePilot(1)));
+    for (const std::string& way : ways) {
+        const auto list = store.list(way);
+        ASSERT_EQ(list.size(), 3u) << way;
+        EXPECT_EQ(list.front().path, made.back()) << way;
+        EXPECT_EQ(list.front().pilotPath, real);
+        EXPECT_EQ(store.pilotFolder(way), store.pilotFolder(real));
+    }
+    // B's own pilot has none: they are listed as another folder's.
+    EXPECT_EQ(backups::newestRestorable(store.list(other)), nullptr);
+    ASSERT_EQ(store.pilots().size(), 1u);
+    EXPECT_EQ(store.pilots().front().path, real);
+}
+#endif
+
+TEST(Backups, AFolderIsUsedOnlyWhenItsPathFileNamesThePilot) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(7, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path own = os_file::fsPath(store.pilotFolder(pilot));
+
+    // A folder of its name with no path file (a save that stopped, or anyone's) is left alone,
+    // and so is one that names another pilot.
+    fs::create_directories(own);
+    fixture::writeFile(own / "KEYAN-0005-20261216T010000Z.plt", fixture::noisePilot(5));
+    const fs::path second = own.parent_path() / (own.filename().string() + "-2");
+    fs::create_directories(second);
+    fixture::writeFile(second / "pilot-path.txt", fixture::Bytes{'/', 'x', '\n'});
+    EXPECT_TRUE(store.list(pilot).empty());
+
+    const std::string made = store.make(pilot, fixture::noisePilot(1));
+    EXPECT_EQ(os_file::fsPath(made).parent_path().filename().string(),
+              own.filename().string() + "-3");
+    EXPECT_EQ(names(store.list(pilot)), std::vector<std::string>{"KEYAN-0001-20261216T070000Z.plt"});
+    EXPECT_TRUE(fs::exists(own / "KEYAN-0005-20261216T010000Z.plt"));
+    EXPECT_FALSE(fs::exists(own / "pilot-path.txt"));
+}
+
+TEST(Backups, AnotherPilotsFolderMadeMeanwhileIsNotTaken) {
+    fixture::TempDir dir;
+    fixture::Faults faults;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(8, 0, 0); },
+                         fixture::faultyCreator(faults));
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path own = os_file::fsPath(store.pilotFolder(pilot));
+    // While this pilot's folder is being made, a save of another pilot takes the name.
+    faults.beforeNextWrite = [&] {
+        fs::create_directories(own);
+        fixture::writeFile(own / "pilot-path.txt", fixture::Bytes{'/', 'y', '\n'});
+    };
+    const std::string made = store.make(pilot, fixture::noisePilot(1));
+    EXPECT_EQ(os_file::fsPath(made).parent_path().filename().string(),
+              own.filename().string() + "-2");
+    ASSERT_EQ(store.list(pilot).size(), 1u);
+    EXPECT_EQ(store.list(pilot).front().path, made);
+    // No folder half made is left behind.
+    std::size_t folders = 0;
+    for (const auto& e : fs::directory_iterator(dir.file("backups"))) folders += e.is_directory();
+    EXPECT_EQ(folders, 2u);
+}
+
+TEST(Backups, FoldersOfAnEarlierVersionKeepWorking) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(9, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    // The 32-bit digest of the path, and its path file with a line break after it.
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : os_file::resolvedPath(pilot)) hash = (hash ^ c) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    const fs::path earlier = dir.file("backups") / (std::string("KEYAN-") + hex);
+    fs::create_directories(earlier);
+    const std::string text = os_file::resolvedPath(pilot) + "\n";
+    fixture::writeFile(earlier / "pilot-path.txt", fixture::Bytes(text.begin(), text.end()));
+    fixture::writeFile(earlier / "KEYAN-0007-20261216T010000Z.plt", fixture::noisePilot(7));
+
+    const std::string made = store.make(pilot, fixture::noisePilot(8));
+    EXPECT_EQ(os_file::fsPath(made).parent_path(), earlier);
+    EXPECT_EQ(names(store.list(pilot)),
+              (std::vector<std::string>{"KEYAN-0008-20261216T090000Z.plt",
+                                        "KEYAN-0007-20261216T010000Z.plt"}));
+}
+
+TEST(Backups, AnyNameTheSystemAllowsHasItsCopiesKeptAndFound) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const std::vector<Case> cases{
+        {"a line break", "KEY\nAN.plt"},
+        {"a carriage return at the end", "KEYAN.plt\r"},
+#ifndef _WIN32
+        {"bytes that are not UTF-8", "KEY\xE9\xFF.plt"},
+#endif
+        {"a base name of 235 bytes", std::string(235, 'K') + ".plt"},
+        {"a long name in two-byte characters", [] {
+             std::string n;
+             for (int i = 0; i < 115; ++i) n += "\xC3\xA9";
+             return n + ".plt";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempDir dir;
+        backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(10, 0, 0); });
+        const std::string pilot = fixture::utf8(dir.path()) + "/" + c.name;
+        for (int i = 0; i < 23; ++i) store.prune(pilot, store.make(pilot, fixture::noisePilot(1)));
+
+        const auto list = store.list(pilot);
+        ASSERT_EQ(list.size(), backups::Kept);
+        EXPECT_EQ(list.front().sequence, 23u);
+        EXPECT_EQ(list.front().pilotPath, pilot);
+        for (const auto& b : list) {
+            EXPECT_LE(os_file::fsPath(b.path).filename().native().size(), 255u);
+        }
+        ASSERT_EQ(store.pilots().size(), 1u);
+        EXPECT_EQ(store.pilots().front().path, pilot);
+        EXPECT_EQ(store.find(pilot, names({list.back()}).front()), list.back().path);
+    }
 }

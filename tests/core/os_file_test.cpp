@@ -94,3 +94,41 @@ TEST(OsFile, OtherProgramsMayReadAndWriteMeanwhile) {
     theirs->seek(1);
     EXPECT_EQ(theirs->readByte(), 8);
 }
+
+// The file the system opens for a path: what the backups are keyed by and what is written.
+TEST(OsFile, APathResolvesToTheFileTheSystemOpens) {
+    namespace fs = std::filesystem;
+    fixture::TempDir dir;
+    const std::string root = os_file::resolvedPath(fixture::utf8(dir.path()));
+    fs::create_directories(dir.file("A") / "dir");
+    fs::create_directories(dir.file("B"));
+    dir.write("A/KEYAN.plt", {1});
+    struct Case {
+        const char* what;
+        std::string path, resolved;
+    };
+    std::vector<Case> cases{
+        {"a file", root + "/A/KEYAN.plt", root + "/A/KEYAN.plt"},
+        {"dots", root + "/B/../A/./KEYAN.plt", root + "/A/KEYAN.plt"},
+        {"a file not made yet", root + "/B/NEW.plt", root + "/B/NEW.plt"},
+        {"a folder that is not there", root + "/C/NEW.plt", root + "/C/NEW.plt"},
+    };
+#ifndef _WIN32
+    fs::create_directory_symlink(dir.file("A") / "dir", dir.file("B") / "lnk");
+    fs::create_symlink(dir.file("A") / "KEYAN.plt", dir.file("B") / "KEYAN-link.plt");
+    fs::create_symlink("../A/MISSING.plt", dir.file("B") / "dangling.plt");
+    fs::create_symlink("dangling.plt", dir.file("B") / "chain.plt");
+    cases.insert(cases.end(), {
+        {"a link before ..", root + "/B/lnk/../KEYAN.plt", root + "/A/KEYAN.plt"},
+        {"a link to a file", root + "/B/KEYAN-link.plt", root + "/A/KEYAN.plt"},
+        {"a link to no file", root + "/B/dangling.plt", root + "/A/MISSING.plt"},
+        {"links to a link to no file", root + "/B/chain.plt", root + "/A/MISSING.plt"},
+    });
+#endif
+    for (const Case& c : cases) {
+        // Compared as paths: Windows writes its separators as backslashes.
+        EXPECT_EQ(os_file::fsPath(os_file::resolvedPath(c.path)).lexically_normal(),
+                  os_file::fsPath(c.resolved).lexically_normal())
+            << c.what;
+    }
+}

@@ -239,6 +239,67 @@ TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
 #endif
 }
 
+// Another program writes the file in place while the flush runs: the same file, so only reading
+// back what was written tells.
+TEST_F(SessionTest, AFileWrittenDuringTheFlushIsNeverReportedSavedOrRestored) {
+    pilot_edit::Edit edit = loadedEdit();
+    edit.rank = 7;
+    Bytes game = original;
+    game[RankOffset] = 0;
+    const std::string good = fixture::utf8(dir.write("good.plt", fixture::noisePilot(4)));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"save", [&] { save(edit); }, "KEYAN.plt was changed by another program while saving"},
+        {"restore", [&] { pilot_session::restore(file, good, store); },
+         "KEYAN.plt was changed by another program while restoring"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::writeFile(path, original);
+        faults.beforeNextFlush = [&] { fixture::writeFile(path, game); };
+        try {
+            c.act();
+            ADD_FAILURE() << "reported done";
+        } catch (const pilot_session::SaveError& e) {
+            EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Overwritten);
+            EXPECT_EQ(e.what(), std::string(c.reason));
+            ASSERT_FALSE(e.backup().empty());
+            EXPECT_EQ(fixture::readFile(os_file::fsPath(e.backup())), original);
+        }
+        EXPECT_EQ(fixture::readFile(path), game);
+        EXPECT_FALSE(file.isOpen());
+    }
+}
+
+#ifndef _WIN32
+TEST_F(SessionTest, ALinkIsFollowedToTheFileItNamesEvenWhenThatIsGone) {
+    const std::string good = fixture::utf8(dir.write("good.plt", original));
+    fs::create_directories(dir.file("game"));
+    const fs::path target = dir.file("game") / "KEYAN.plt";
+    const fs::path link = dir.file("KEYAN-link.plt");
+    fs::create_symlink(target, link);
+
+    // Restored through the link that points to nothing yet: the file is made where it points.
+    FileBinding linked;
+    linked.assign(fixture::utf8(link));
+    EXPECT_EQ(linked.path(), fixture::utf8(target));
+    EXPECT_TRUE(pilot_session::restore(linked, good, store).created);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fixture::readFile(target), original);
+
+    // Saved through the link, the copy is the target's.
+    pilot_edit::Edit edit = pilot_edit::asLoaded(pilot_io::parse(original));
+    edit.rank = 5;
+    const auto result = pilot_session::save(linked, original, edit, store);
+    EXPECT_EQ(store.list(fixture::utf8(target)).front().path, result.backup);
+    EXPECT_EQ(fixture::readFile(target)[RankOffset], 5);
+}
+#endif
+
 TEST_F(SessionTest, AfterAWriteThatStoppedPartWayTheNextSaveTakesItsOwnBytesForItsOwn) {
     pilot_edit::Edit edit = loadedEdit();
     edit.name = "Wedge";

@@ -21,6 +21,8 @@ struct Faults {
     bool failLock = false;  // another writer holds the lock
     // Runs once, just before the next write, as another program would act at that moment.
     std::function<void()> beforeNextWrite;
+    // Runs once, just before the next flush: another program that writes while the flush runs.
+    std::function<void()> beforeNextFlush;
     int writes = 0;  // writes that went through, across every file this layer opened
     int reads = 0;
     int opens = 0;
@@ -62,6 +64,7 @@ class FaultyFile final : public os_file::File {
     }
     os_file::Identity identity() override { return real_->identity(); }
     void flush() override {
+        if (auto act = std::exchange(faults_.beforeNextFlush, nullptr)) act();
         if (faults_.failFlush) throw os_file::FileError(path_, "Input/output error");
         real_->flush();
     }
