@@ -635,7 +635,8 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
         closePilot();
         document_.load(pilot_text::nativePath(path));
         showPilot(document_.loaded());
-        setCurrentFile(path);
+        // The file that the system opened for the path, links and ".." resolved.
+        setCurrentFile(pilot_text::displayPath(document_.PilotFile.path()));
         setStatus(tr("Load succesful"));
         edtPilotName->setFocus();
         return;
@@ -659,8 +660,8 @@ void TMainForm::setCurrentFile(const QString& path) {
     setWindowTitle(kTitle + QStringLiteral(" - ") +
                    FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
                    QStringLiteral("[*]"));
-    // Kept as the system writes paths (backslashes on Windows): the status tips show them.
-    RecentPilots::add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // Absolute and as the system writes paths (backslashes on Windows): the status tips show them.
+    RecentPilots::add(path);
 }
 
 void TMainForm::updateRecord() {
@@ -828,23 +829,37 @@ void TMainForm::reportFailure(Failed what, const std::exception& e) {
     const auto* saveError = dynamic_cast<const pilot_session::SaveError*>(&e);
     const std::string failedPath = saveError ? saveError->path() : path;
     setStatus(failed, failureDetail(failedPath, reason));
-    if (saveError && saveError->stage() == pilot_session::SaveError::Stage::Backup) {
-        // Nothing of the pilot was touched, and the player must not think otherwise.
+    using Stage = pilot_session::SaveError::Stage;
+    if (saveError && saveError->stage() == Stage::Backup) {
+        // Nothing of the pilot was touched, and the player must not think otherwise. The pilot's
+        // own folder may be fine: the backups folder is named.
+        QString folder;
+        try {
+            folder = pilot_text::displayPath(document_.Backups.folder());
+        } catch (const std::exception&) {
+            folder = pilot_text::displayPath(failedPath);
+        }
         Dialogs::current().error(
             this,
             (what == Failed::Restore
-                 ? tr("Nothing was restored: the backup could not be made. %1: %2")
-                 : tr("Nothing was saved: the backup could not be made. %1: %2"))
-                .arg(pilot_text::displayPath(failedPath), reason),
-            {});
+                 ? tr("Nothing was restored: the backup could not be made in %1: %2")
+                 : tr("Nothing was saved: the backup could not be made in %1: %2"))
+                .arg(folder, reason),
+            pilot_text::displayPath(failedPath));
         return;
+    }
+    QString text = reason;
+    if (what == Failed::Restore && saveError && saveError->stage() != Stage::Replaced) {
+        // The copy's bytes went into the file before the failure.
+        text += tr("\n\n%1 may now hold the copy in part.")
+                    .arg(FileNamePart(pilot_text::displayPath(path)));
     }
     QString detail = pilot_text::displayPath(failedPath);
     if (saveError && !saveError->backup().empty()) {
         detail += tr("\n\nThe file as it was before is in %1")
                       .arg(pilot_text::displayPath(saveError->backup()));
     }
-    Dialogs::current().error(this, reason, detail);
+    Dialogs::current().error(this, text, detail);
 }
 
 void TMainForm::Restorebackup1Click() {

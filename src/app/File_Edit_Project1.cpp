@@ -1,7 +1,6 @@
 // Program entry: the command line, the application, its one main window, and the message loop.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -82,7 +81,8 @@ int parseCommandLine(const QStringList& arguments, QString& file, bool& platform
         return 2;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        file = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+        // As given: the load resolves it as the system does, a link before a ".." first.
+        file = parser.positionalArguments().constFirst();
     }
     platform = parser.isSet(QStringLiteral("platform"));
     return -1;

@@ -96,7 +96,7 @@ void PilotDocument::load(const std::string& path) {
     PilotFile.assign(path);
     take(pilot_session::load(PilotFile));
     PilotLoaded = true;
-    watcher_->watch(path, PilotSnapshot);
+    watcher_->watch(PilotFile.path(), PilotSnapshot);
 }
 
 pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected) {

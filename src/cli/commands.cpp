@@ -74,10 +74,27 @@ std::string reason(const std::exception& e) {
         return "not a pilot file (" + std::to_string(notPilot->size()) +
                " bytes, a pilot file has " + std::to_string(PilotFileSize) + ")";
     }
-    return e.what();
+    // A reason may name a file, and a file's name may hold anything.
+    return cli_text::printablePath(e.what());
 }
 
 std::string shown(const std::string& path) { return cli_text::printablePath(path); }
+
+std::string fileName(const std::string& path) {
+    return os_file::utf8Path(os_file::fsPath(path).filename());
+}
+
+// The start of a reason for a backup that could not be made: it names the folder, since the
+// pilot's own folder may be fine.
+std::string backupFailure(const backups::Store& store) {
+    std::string folder;
+    try {
+        folder = store.folder();
+    } catch (const std::exception&) {
+        return "the backup could not be made: ";
+    }
+    return "the backup could not be made in " + shown(folder) + ": ";
+}
 
 std::string readFailure(const std::string& path, const std::exception& e) {
     return shown(path) + ": " + reason(e);
@@ -139,8 +156,7 @@ void showText(const std::string& path, const Pilot& p, std::ostream& out) {
 
 std::string showJson(const std::string& path, const Pilot& p) {
     const std::string_view title = MissionTitles[static_cast<std::size_t>(p.currentMission - 1)];
-    return "{\"file\": " + cli_text::jsonUtf8(path) +
-           ", \"name\": " + cli_text::jsonString(p.name) +
+    return "{" + cli_text::jsonPath("file", path) + ", \"name\": " + cli_text::jsonString(p.name) +
            ", \"rank\": " + valueJson(RankTitles, p.rank) +
            ", \"rating\": " + valueJson(RatingTitles, p.rating) +
            ", \"medal\": " + valueJson(MedalTitles, p.medal) +
@@ -214,7 +230,7 @@ void recordText(const std::string& path, const pilot_record::Record& r, std::ost
 }
 
 std::string recordJson(const std::string& path, const pilot_record::Record& r) {
-    std::string json = "{\"file\": " + cli_text::jsonUtf8(path);
+    std::string json = "{" + cli_text::jsonPath("file", path);
     auto field = [&json](const char* key, std::int32_t value) {
         json += ", \"" + std::string(key) + "\": " + std::to_string(value);
     };
@@ -294,7 +310,7 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     try {
         planned = pilot_edit::planned(loaded, edit, snapshot);
     } catch (const std::invalid_argument& e) {
-        err << "vandrel-pilot: " << shown(path) << ": not saved: " << e.what() << "\n";
+        err << "vandrel-pilot: " << shown(path) << ": not saved: " << reason(e) << "\n";
         return ExitFile;
     }
     std::vector<std::string> lines = pilot_diff::lines(pilot_diff::compare(snapshot, planned));
@@ -310,8 +326,7 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     }
 
     if (game_process::running()) {
-        err << "vandrel-pilot: X-Wing Alliance is running. It writes "
-            << shown(os_file::utf8Path(os_file::fsPath(path).filename()))
+        err << "vandrel-pilot: X-Wing Alliance is running. It writes " << shown(fileName(path))
             << " when it exits, over what you save now.\n";
     }
     backups::Store store;
@@ -337,10 +352,15 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
         out << "backup: " << shown(result.backup) << "\n";
         return 0;
     } catch (const pilot_session::SaveError& e) {
-        err << "vandrel-pilot: " << shown(path) << ": not saved: " << e.what();
-        if (e.stage() == pilot_session::SaveError::Stage::Write) {
+        using Stage = pilot_session::SaveError::Stage;
+        err << "vandrel-pilot: " << shown(path) << ": not saved: ";
+        if (e.stage() == Stage::Backup) err << backupFailure(store);
+        err << reason(e);
+        if (e.stage() == Stage::Write) {
             err << " (the write stopped part-way; " << shown(e.backup())
                 << " holds the file as it was)";
+        } else if (e.stage() == Stage::Overwritten) {
+            err << " (" << shown(e.backup()) << " holds the file as it was before)";
         }
         err << "\n";
     } catch (const std::exception& e) {
@@ -406,12 +426,12 @@ std::string originName(backups::Origin origin) {
 }
 
 std::string backupJson(const backups::Backup& b, const std::optional<Pilot>& p) {
-    std::string json =
-        "{\"path\": " + cli_text::jsonUtf8(b.path) +
-        ", \"made\": " + cli_text::jsonUtf8(madeText(b.made)) +
-        ", \"origin\": " + cli_text::jsonUtf8(originName(b.origin)) + ", \"pilotPath\": " +
-        (b.pilotPath.empty() ? std::string("null") : cli_text::jsonUtf8(b.pilotPath)) +
-        ", \"pilot\": ";
+    std::string json = "{" + cli_text::jsonPath("path", b.path) +
+                       ", \"made\": " + cli_text::jsonUtf8(madeText(b.made)) +
+                       ", \"origin\": " + cli_text::jsonUtf8(originName(b.origin)) + ", " +
+                       (b.pilotPath.empty() ? std::string("\"pilotPath\": null")
+                                            : cli_text::jsonPath("pilotPath", b.pilotPath)) +
+                       ", \"pilot\": ";
     if (!p) return json + "null}";
     return json + "{\"name\": " + cli_text::jsonString(p->name) +
            ", \"rank\": " + valueJson(RankTitles, p->rank) +
@@ -451,7 +471,7 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
         err << "vandrel-pilot: " << shown(path) << ": " << e.what() << "\n";
         return ExitFile;
     } catch (const std::exception& e) {
-        err << "vandrel-pilot: " << e.what() << "\n";
+        err << "vandrel-pilot: " << reason(e) << "\n";
         return ExitFile;
     }
 }
@@ -564,9 +584,25 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
         return 0;
     } catch (const NotAFile& e) {
         err << "vandrel-pilot: " << shown(path) << ": " << e.what() << "\n";
+    } catch (const pilot_session::SaveError& e) {
+        using Stage = pilot_session::SaveError::Stage;
+        err << "vandrel-pilot: " << shown(path) << ": not restored: ";
+        if (e.stage() == Stage::Backup) {
+            err << backupFailure(store) << reason(e) << "\n";
+            return ExitFile;
+        }
+        err << reason(e);
+        if (e.stage() != Stage::Replaced) {
+            // The copy's bytes went into the file before the failure.
+            err << "; " << shown(fileName(path)) << " may now hold the copy in part";
+        }
+        err << "; "
+            << (e.backup().empty() ? std::string("there was no file before")
+                                   : shown(e.backup()) + " holds the file as it was")
+            << "\n";
     } catch (const os_file::FileError& e) {
         err << "vandrel-pilot: " << shown(path)
-            << ": not restored: " << (e.path() != path ? shown(e.path()) + ": " : "") << e.what()
+            << ": not restored: " << (e.path() != path ? shown(e.path()) + ": " : "") << reason(e)
             << "\n";
     } catch (const std::exception& e) {
         err << "vandrel-pilot: " << shown(path) << ": not restored: " << reason(e) << "\n";

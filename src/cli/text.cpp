@@ -104,4 +104,16 @@ std::string jsonUtf8(std::string_view utf8) {
     return json(fromUtf8(utf8).value_or(cp1252::decode(utf8)));
 }
 
+std::string jsonPath(std::string_view key, std::string_view path) {
+    const std::string name = "\"" + std::string(key) + "\": ";
+    if (std::optional<std::u32string> text = fromUtf8(path)) return name + json(*text);
+    std::string hex;
+    for (char byte : path) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
+        hex += digits;
+    }
+    return name + "null, \"" + std::string(key) + "Bytes\": \"" + hex + "\"";
+}
+
 }  // namespace cli_text

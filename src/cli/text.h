@@ -21,7 +21,11 @@ std::string printablePath(std::string_view utf8Path);
 
 // Windows-1252 bytes as a JSON string literal, quotes included.
 std::string jsonString(std::string_view cp1252Bytes);
-// UTF-8 text (a path) as a JSON string literal; bytes that are not UTF-8 are read as Windows-1252.
+// UTF-8 text as a JSON string literal; bytes that are not UTF-8 are read as Windows-1252.
 std::string jsonUtf8(std::string_view utf8);
+// A path as a JSON member, "key": "path". A path that is not UTF-8 has no text that names it
+// (read as anything else, it would name another file): then "key": null, "keyBytes": "2f746d70…",
+// the path's bytes in hexadecimal.
+std::string jsonPath(std::string_view key, std::string_view path);
 
 }  // namespace cli_text

@@ -277,7 +277,8 @@ std::vector<Backup> merged(std::vector<std::vector<Backup>> folders) {
         std::size_t pick = folders.size();
         for (std::size_t f = 0; f < folders.size(); ++f) {
             if (next[f] == folders[f].size()) continue;
-            if (pick == folders.size() || folders[f][next[f]].made > folders[pick][next[pick]].made) {
+            if (pick == folders.size() ||
+                folders[f][next[f]].made > folders[pick][next[pick]].made) {
                 pick = f;
             }
         }
@@ -373,8 +374,8 @@ std::string Store::makePilotFolder(const std::string& pilotPath) {
     // The folder comes into being with its path file in it, so that no other pilot's save can
     // take it for its own in between: made under a name of its own, then renamed into place.
     std::random_device random;
-    const fs::path made =
-        root / os_file::fsPath(stem + ".new-" + std::to_string(random()) + std::to_string(random()));
+    const fs::path made = root / os_file::fsPath(stem + ".new-" + std::to_string(random()) +
+                                                 std::to_string(random()));
     const std::string madePath = os_file::utf8Path(made);
     std::error_code ec;
     if (!fs::create_directory(made, ec)) {
@@ -452,7 +453,7 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
     const std::string resolved = os_file::resolvedPath(pilotPath);
     if (ownDir) ownFolders.push_back(copiesIn(os_file::fsPath(*ownDir), Origin::Own, resolved));
 
-std::vector<Backup> earlier;
+    std::vector<Backup> earlier;
     // Other pilots' copies, by pilot, and when each pilot's newest was made.
     std::map<std::string, std::vector<Backup>> elsewhere;
     std::error_code ec;

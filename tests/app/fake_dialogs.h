@@ -25,6 +25,7 @@ class FakeDialogs : public Dialogs {
     QStringList fileDialogFilters;
     QStringList messages;
     QStringList errors;
+    QStringList errorDetails;  // the detail of each error box, in the same order
     QStringList fileDialogFolders;
     // The answers to the next questions; with none left, the question is cancelled.
     std::deque<Unsaved> nextUnsaved;
@@ -50,7 +51,10 @@ class FakeDialogs : public Dialogs {
         return next;
     }
     void message(QWidget*, const QString& text) override { messages << text; }
-    void error(QWidget*, const QString& reason, const QString&) override { errors << reason; }
+    void error(QWidget*, const QString& reason, const QString& detail) override {
+        errors << reason;
+        errorDetails << detail;
+    }
     Unsaved askUnsaved(QWidget*, const QString& text) override {
         questions << text;
         return next(nextUnsaved, Unsaved::Cancel);

@@ -32,7 +32,7 @@ struct Fault {
 
 std::string text(const QString& s) { return s.isEmpty() ? "-" : s.toStdString(); }
 
-const QString kNothingSaved = "Nothing was saved: the backup could not be made. ";
+const QString kNothingSaved = "Nothing was saved: the backup could not be made in ";
 
 }  // namespace
 
@@ -83,6 +83,17 @@ TEST_F(MainWindowTest, FaultMatrix) {
          },
          "", "pilot.plt was replaced while saving; your changes are not in it", "Save failed",
          Bytes_::Untouched},
+        {"written during the flush",
+         [](const fs::path& p, fixture::Faults& f) {
+             // Another program writes the file in place while the flush runs.
+             f.beforeNextFlush = [p] {
+                 Bytes game = fixture::readFile(p);
+                 game[RankOffset] = 5;
+                 fixture::writeFile(p, game);
+             };
+         },
+         "", "pilot.plt was changed by another program while saving", "Save failed",
+         Bytes_::OnlyListed},
         {"close fails", [](auto&, fixture::Faults& f) { f.failCloseAfterWriting = true; }, "",
          "Input/output error", "Save failed", Bytes_::OnlyListed},
         {"backup folder cannot be made",

@@ -119,11 +119,29 @@ TEST_F(RestoreTest, WhenTheBackupOfTheFileCannotBeMadeNothingIsRestored) {
     restoreRow(0);
     EXPECT_EQ(window->statusText(), "Restore failed");
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(
-        dialogs.errors[0].startsWith("Nothing was restored: the backup could not be made. "));
-    EXPECT_TRUE(dialogs.errors[0].endsWith(": No space left on device"));
+    EXPECT_EQ(dialogs.errors[0], "Nothing was restored: the backup could not be made in " +
+                                     QString::fromStdString(fixture::utf8(backupDir())) +
+                                     ": No space left on device");
     EXPECT_EQ(fixture::readFile(path), saved);
     EXPECT_EQ(backupFiles().size(), 1u);
+}
+
+TEST_F(RestoreTest, ARestoreThatFailsAfterItsWriteSaysWhatTheFileMayHoldAndWhereItWas) {
+    saveRank(3);
+    const Bytes saved = fixture::readFile(path);
+    faults.failFlush = true;
+    restoreRow(0);
+    EXPECT_EQ(window->statusText(), "Restore failed");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], "Input/output error\n\n" +
+                                     QString::fromStdString(path.filename().string()) +
+                                     " may now hold the copy in part.");
+    // The copy made first holds the file as it was.
+    ASSERT_EQ(backupFiles().size(), 2u);
+    const QString detail = dialogs.errorDetails.value(0);
+    const QString before = detail.section("The file as it was before is in ", 1);
+    ASSERT_FALSE(before.isEmpty()) << detail.toStdString();
+    EXPECT_EQ(fixture::readFile(before.toStdString()), saved);
 }
 
 TEST_F(RestoreTest, WithNoPilotLoadedThePilotIsChosenFirstAndRestoredWhereItWas) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -159,6 +160,21 @@ TEST_F(VandrelPilot, JsonGivesAPathOutsideAsciiAsItIs) {
                              0),
               0u)
         << json.out;
+
+    // A name that is not UTF-8 has no text of its own: its bytes are given instead, never the
+    // name of another file (such as the one that reading it as Windows-1252 would give).
+    pilot("Pilote \xC3\xA9.plt", keyan());
+    const std::string latin1 = pilot("Pilote \xE9.plt", keyan());
+    Result bytes = run({"show", "--json", latin1});
+    EXPECT_EQ(bytes.status, 0) << bytes.err;
+    std::string hex;
+    for (unsigned char c : latin1) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    EXPECT_EQ(bytes.out.rfind("[\n {\"file\": null, \"fileBytes\": \"" + hex + "\", ", 0), 0u)
+        << bytes.out;
 }
 
 TEST_F(VandrelPilot, AFileThatCannotBeReadIsReportedAndTheOthersStillShown) {
@@ -553,6 +569,52 @@ TEST_F(VandrelPilot, PilotsWithOneFileNameInTwoFoldersNeverShareBackups) {
     // Restored from its own copy, never from B's newer ones.
     ASSERT_EQ(run({"restore", pathA}).status, 0);
     EXPECT_EQ(fixture::readFile(pathA), a);
+}
+
+// B/lnk is a link to A/dir: B/lnk/.. is A, and so is the pilot that the tool changes, backs up
+// and restores; B's own pilot is never given A's copies.
+TEST_F(VandrelPilot, APilotReachedThroughALinkIsTheFileTheSystemOpens) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("A") / "dir");
+    fs::create_directories(dir.file("B"));
+    fs::create_directory_symlink(dir.file("A") / "dir", dir.file("B") / "lnk");
+    const Bytes a = keyan();
+    Bytes b = keyan();
+    b[RatingOffset] = 9;
+    const std::string pathA = pilot("A/KEYAN.plt", a), pathB = pilot("B/KEYAN.plt", b);
+    const std::string roundabout = (dir.file("B") / "lnk" / ".." / "KEYAN.plt").string();
+
+    ASSERT_EQ(run({"set", roundabout, "--rank", "8"}).status, 0);
+    EXPECT_EQ(fixture::readFile(pathA)[RankOffset], 8);
+    EXPECT_EQ(fixture::readFile(pathB), b);
+    Result restoreB = run({"restore", pathB});
+    EXPECT_EQ(restoreB.status, 3) << restoreB.out;
+    EXPECT_EQ(fixture::readFile(pathB), b);
+    ASSERT_EQ(run({"restore", roundabout}).status, 0);
+    EXPECT_EQ(fixture::readFile(pathA), a);
+
+    // Through a linked folder, the same pilot: one folder of copies, the newest restored.
+    fs::create_directory_symlink(dir.file("A"), dir.file("link"));
+    const std::string linked = (dir.file("link") / "KEYAN.plt").string();
+    ASSERT_EQ(run({"set", linked, "--rank", "3"}).status, 0);
+    ASSERT_EQ(run({"set", pathA, "--rank", "2"}).status, 0);
+    std::set<fs::path> folders;
+    for (const fs::path& copy : backupFiles()) folders.insert(copy.parent_path());
+    EXPECT_EQ(folders.size(), 1u);
+    ASSERT_EQ(run({"restore", linked}).status, 0);
+    EXPECT_EQ(fixture::readFile(pathA)[RankOffset], 3);
+}
+
+TEST_F(VandrelPilot, ABackupThatCannotBeMadeNamesItsFolder) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+    // Where the backups folder would go, a file stands.
+    fixture::writeFile(data(), {1});
+    Result r = run({"set", path, "--rank", "5"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "vandrel-pilot: " + path + ": not saved: the backup could not be made in " +
+                         backupFolder().string() + ": Not a directory\n");
+    EXPECT_EQ(fixture::readFile(path), before);
 }
 
 // Another writer holds the file: the set waits for it, then either writes into the file as the

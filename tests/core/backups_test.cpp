@@ -261,7 +261,8 @@ TEST(Backups, AFolderIsUsedOnlyWhenItsPathFileNamesThePilot) {
     const std::string made = store.make(pilot, fixture::noisePilot(1));
     EXPECT_EQ(os_file::fsPath(made).parent_path().filename().string(),
               own.filename().string() + "-3");
-    EXPECT_EQ(names(store.list(pilot)), std::vector<std::string>{"KEYAN-0001-20261216T070000Z.plt"});
+    EXPECT_EQ(names(store.list(pilot)),
+              std::vector<std::string>{"KEYAN-0001-20261216T070000Z.plt"});
     EXPECT_TRUE(fs::exists(own / "KEYAN-0005-20261216T010000Z.plt"));
     EXPECT_FALSE(fs::exists(own / "pilot-path.txt"));
 }
@@ -269,8 +270,9 @@ TEST(Backups, AFolderIsUsedOnlyWhenItsPathFileNamesThePilot) {
 TEST(Backups, AnotherPilotsFolderMadeMeanwhileIsNotTaken) {
     fixture::TempDir dir;
     fixture::Faults faults;
-    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(8, 0, 0); },
-                         fixture::faultyCreator(faults));
+    backups::Store store(
+        fixture::utf8(dir.file("backups")), [] { return utc(8, 0, 0); },
+        fixture::faultyCreator(faults));
     const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
     const fs::path own = os_file::fsPath(store.pilotFolder(pilot));
     // While this pilot's folder is being made, a save of another pilot takes the name.
@@ -323,7 +325,8 @@ TEST(Backups, AnyNameTheSystemAllowsHasItsCopiesKeptAndFound) {
         {"bytes that are not UTF-8", "KEY\xE9\xFF.plt"},
 #endif
         {"a base name of 235 bytes", std::string(235, 'K') + ".plt"},
-        {"a long name in two-byte characters", [] {
+        {"a long name in two-byte characters",
+         [] {
              std::string n;
              for (int i = 0; i < 115; ++i) n += "\xC3\xA9";
              return n + ".plt";

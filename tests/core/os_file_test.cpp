@@ -118,12 +118,13 @@ TEST(OsFile, APathResolvesToTheFileTheSystemOpens) {
     fs::create_symlink(dir.file("A") / "KEYAN.plt", dir.file("B") / "KEYAN-link.plt");
     fs::create_symlink("../A/MISSING.plt", dir.file("B") / "dangling.plt");
     fs::create_symlink("dangling.plt", dir.file("B") / "chain.plt");
-    cases.insert(cases.end(), {
-        {"a link before ..", root + "/B/lnk/../KEYAN.plt", root + "/A/KEYAN.plt"},
-        {"a link to a file", root + "/B/KEYAN-link.plt", root + "/A/KEYAN.plt"},
-        {"a link to no file", root + "/B/dangling.plt", root + "/A/MISSING.plt"},
-        {"links to a link to no file", root + "/B/chain.plt", root + "/A/MISSING.plt"},
-    });
+    cases.insert(cases.end(),
+                 {
+                     {"a link before ..", root + "/B/lnk/../KEYAN.plt", root + "/A/KEYAN.plt"},
+                     {"a link to a file", root + "/B/KEYAN-link.plt", root + "/A/KEYAN.plt"},
+                     {"a link to no file", root + "/B/dangling.plt", root + "/A/MISSING.plt"},
+                     {"links to a link to no file", root + "/B/chain.plt", root + "/A/MISSING.plt"},
+                 });
 #endif
     for (const Case& c : cases) {
         // Compared as paths: Windows writes its separators as backslashes.
