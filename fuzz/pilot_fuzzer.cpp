@@ -1,20 +1,32 @@
 // Any 152076-byte content parses into values the window can show, its record and check read it
 // without fault, a plan for any edit writes only bytes of the attributes that changed, each of
-// them a byte that differs, and parsing the result gives the edited values back.
+// them a byte that differs, and parsing the result gives the edited values back. The save itself
+// runs too, into a file held in memory: it backs up the content as it was and leaves the file
+// holding what was planned.
+#include <malloc.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "backups.h"
+#include "file_binding.h"
+#include "memory_file.h"
 #include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
 #include "pilot_record.h"
+#include "pilot_session.h"
 
 using namespace pilot_layout;
 
@@ -41,8 +53,9 @@ const std::vector<std::uint64_t>& fields() {
 // and over.
 constexpr std::size_t EditBytes = 6;
 
-std::vector<std::uint8_t> pilotFrom(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> pilot(PilotFileSize, 0);
+// Into `pilot`, whose memory each run uses again: a run makes few allocations of a pilot's size.
+void pilotFrom(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pilot) {
+    pilot.assign(PilotFileSize, 0);
     const std::size_t used = std::min(size, fields().size() + EditBytes);
     if (size > used) {
         // Copies the tail once, then doubles what is filled: a byte loop would dominate a run.
@@ -55,13 +68,105 @@ std::vector<std::uint8_t> pilotFrom(const std::uint8_t* data, std::size_t size) 
         }
     }
     for (std::size_t i = 0; i < std::min(used, fields().size()); ++i) pilot[fields()[i]] = data[i];
-    return pilot;
+}
+
+// The pilot the save goes into, held in memory; a file of that name on a memory file system
+// stands for it when the save asks the system which file the path names. Its backups are
+// held in memory too.
+struct InMemory {
+    std::string folder;
+    std::string path;
+    os_file::Identity identity;
+    std::vector<std::uint8_t> content;
+    std::vector<std::uint8_t> backup;
+
+    InMemory() {
+        const char* shm = std::getenv("VANDREL_FUZZ_DIR");
+        std::string base = shm ? shm : "/dev/shm";
+        char name[] = "/vandrel-fuzz-XXXXXX";
+        std::string pattern = base + name;
+        check(::mkdtemp(pattern.data()) != nullptr);
+        folder = pattern;
+        path = folder + "/KEYAN.plt";
+        std::fclose(std::fopen(path.c_str(), "w"));
+        identity = os_file::identityOf(path);
+    }
+};
+
+InMemory& memory() {
+    static InMemory m;
+    return m;
+}
+
+// Saves `edit` of `original` into the file in memory; returns what the file then holds.
+const std::vector<std::uint8_t>& saveInMemory(const std::vector<std::uint8_t>& original,
+                                              const pilot_edit::Edit& edit,
+                                              pilot_session::Outcome& outcome) {
+    InMemory& m = memory();
+    m.content = original;
+    m.backup.clear();
+    // Each handle reads and writes the one content, as handles of one file do.
+    class Handle final : public os_file::File {
+      public:
+        Handle(std::vector<std::uint8_t>& bytes, os_file::Identity id) : bytes_(bytes), id_(id) {}
+        std::uint64_t size() override { return bytes_.size(); }
+        void seek(std::uint64_t offset) override { at_ = offset; }
+        std::uint8_t readByte() override {
+            if (at_ >= bytes_.size()) throw os_file::FileError("memory", "Read beyond end");
+            return bytes_[at_++];
+        }
+        void writeByte(std::uint8_t value) override { write(&value, 1); }
+        std::size_t read(std::uint8_t* into, std::size_t count) override {
+            const std::size_t n =
+                at_ < bytes_.size() ? std::min<std::size_t>(count, bytes_.size() - at_) : 0;
+            std::memcpy(into, bytes_.data() + at_, n);
+            at_ += n;
+            return n;
+        }
+        void write(const std::uint8_t* from, std::size_t count) override {
+            if (at_ + count > bytes_.size()) bytes_.resize(at_ + count);
+            std::memcpy(bytes_.data() + at_, from, count);
+            at_ += count;
+        }
+        void truncate(std::uint64_t size) override { bytes_.resize(size); }
+        void flush() override {}
+        void lock(std::chrono::milliseconds) override {}
+        os_file::Identity identity() override { return id_; }
+        void close() override {}
+
+      private:
+        std::vector<std::uint8_t>& bytes_;
+        os_file::Identity id_;
+        std::uint64_t at_ = 0;
+    };
+    FileBinding file(
+        [&m](const std::string&) { return std::make_unique<Handle>(m.content, m.identity); });
+    file.assign(m.path);
+    // The copies go to memory; the file that says whose the pilot's folder is, to the folder.
+    backups::Store store(m.folder + "/backups", std::chrono::system_clock::now,
+                         [&m](const std::string& path) -> std::unique_ptr<os_file::File> {
+                             if (path.ends_with("pilot-path.txt")) return os_file::createNew(path);
+                             return std::make_unique<Handle>(m.backup, os_file::Identity{});
+                         });
+    const pilot_session::SaveResult result = pilot_session::save(file, original, edit, store);
+    outcome = result.outcome;
+    check(result.content == m.content);
+    return m.content;
 }
 
 }  // namespace
 
+// A run allocates and frees pilots of 152 KB a few times: held by the heap, not handed back to the
+// system and fetched again each time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> original = pilotFrom(data, size);
+    static std::vector<std::uint8_t> original, saved, undone;
+    pilotFrom(data, size, original);
     const pilot_io::Pilot read = pilot_io::parse(original);
 
     check(read.name.size() <= static_cast<std::size_t>(NameLength));
@@ -98,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only an unchanged empty name may be refused, and it never is: it is not changed.
         check(false);
     }
-    std::vector<std::uint8_t> saved = original;
+    saved = original;
     pilot_io::apply(saved, writes);
 
     // Only the bytes of changed attributes differ.
@@ -107,13 +212,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         allowed.insert(w.offset);
         check(original[w.offset] != w.value);
     }
-    for (std::size_t i = 0; i < saved.size(); ++i)
-        check(saved[i] == original[i] || allowed.count(i));
+    // Compared whole: a byte loop over the file would take most of each run.
+    undone = saved;
+    for (const auto& w : writes) undone[w.offset] = original[w.offset];
+    check(undone == original);
     if (!writes.empty()) check(!changed.empty());
     const pilot_diff::Difference difference = pilot_diff::compare(original, saved);
     check(difference.empty() == writes.empty());
     check(difference.otherBytes == 0 && difference.record.empty());
     pilot_diff::lostProgress(original, saved);
+
+    // The save writes the plan, after a backup of the file as it was, or nothing at all.
+    pilot_session::Outcome outcome{};
+    const std::vector<std::uint8_t>& inFile = saveInMemory(original, edit, outcome);
+    check(inFile == saved);
+    if (writes.empty()) {
+        check(outcome == pilot_session::Outcome::NothingToSave && memory().backup.empty());
+    } else {
+        check(outcome == pilot_session::Outcome::Saved && memory().backup == original);
+    }
 
     const pilot_io::Pilot again = pilot_io::parse(saved);
     check(again.name == edit.name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -92,13 +93,13 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
         if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y)});
     }
     for (int n = 1; n <= MissionSlots; ++n) {
-        const std::string mission = "mission " + std::to_string(n) + " ";
+        auto mission = [n] { return "mission " + std::to_string(n) + " "; };
         const std::uint64_t record = missionRecordOffset(n);
         for (const MissionField& f : kMissionFields) {
             const std::int32_t x = int32At(before, record + f.offset);
             const std::int32_t y = int32At(after, record + f.offset);
             if (x == y) continue;
-            out.push_back({mission + f.name,
+            out.push_back({mission() + f.name,
                            f.isTime ? pilot_record::timeText(x) : std::to_string(x),
                            f.isTime ? pilot_record::timeText(y) : std::to_string(y)});
         }
@@ -107,9 +108,27 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
         const std::int32_t x = int32At(before, record + RecordWins);
         const std::int32_t y = int32At(after, record + RecordWins);
         if ((static_cast<std::uint32_t>(x) >> 8) != (static_cast<std::uint32_t>(y) >> 8)) {
-            out.push_back({mission + "wins", std::to_string(x), std::to_string(y)});
+            out.push_back({mission() + "wins", std::to_string(x), std::to_string(y)});
         }
     }
+}
+
+// The bytes that differ in [from, from + count) and that no attribute, mission or record field
+// names. A pilot and its save or its backup differ in a few bytes: equal halves are passed over
+// whole.
+std::size_t otherBytesIn(const std::uint8_t* a, const std::uint8_t* b, std::size_t from,
+                         std::size_t count) {
+    if (std::memcmp(a + from, b + from, count) == 0) return 0;
+    if (count > 64) {
+        const std::size_t half = count / 2;
+        return otherBytesIn(a, b, from, half) + otherBytesIn(a, b, from + half, count - half);
+    }
+    const std::set<std::size_t>& named = namedOffsets();
+    std::size_t other = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (a[i] != b[i] && !named.count(i)) ++other;
+    }
+    return other;
 }
 
 }  // namespace
@@ -164,10 +183,8 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) 
     }
 
     compareRecords(before, after, d.record);
-    const std::set<std::size_t>& named = namedOffsets();
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] != after[i] && !named.count(i)) ++d.otherBytes;
-    }
+    const std::size_t size = std::min(before.size(), after.size());
+    d.otherBytes = otherBytesIn(before.data(), after.data(), 0, size);
     return d;
 }
 

@@ -73,6 +73,10 @@ std::vector<std::uint8_t> missionStatuses(const pilot_io::Pilot& loaded, const E
         for (int n = now.currentMission; n < current; ++n) status[n] = msCompleted;
     } else if (current < now.currentMission) {
         for (int n = current; n <= MissionSlots; ++n) status[n] = msNotCompleted;
+        // Back onto a hole: the mission before the chosen one must count as passed, or the file
+        // would read as an earlier current mission than the one the player chose.
+        const std::uint8_t before = current > 1 ? status[current - 1] : msCompleted;
+        if (before != msCompleted && before != msSkipped) status[current - 1] = msCompleted;
     }
     if (skipsChanged && !edit.keepSkips) {
         for (int n = 1; n < current; ++n) {

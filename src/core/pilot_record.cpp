@@ -1,16 +1,20 @@
 #include "pilot_record.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace pilot_record {
 
 using namespace pilot_layout;
 
 std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset) {
-    const std::uint32_t value = static_cast<std::uint32_t>(content.at(offset)) |
-                                static_cast<std::uint32_t>(content.at(offset + 1)) << 8 |
-                                static_cast<std::uint32_t>(content.at(offset + 2)) << 16 |
-                                static_cast<std::uint32_t>(content.at(offset + 3)) << 24;
+    if (offset > content.size() || content.size() - offset < 4) {
+        throw std::out_of_range("a record field lies beyond the end of the file");
+    }
+    const std::uint8_t* at = content.data() + offset;
+    const std::uint32_t value =
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
     return static_cast<std::int32_t>(value);
 }
 

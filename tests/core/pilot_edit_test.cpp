@@ -129,6 +129,9 @@ TEST(PlanWrites, MissionStatusesChangeOnlyWhereTheMoveOrTheSkipsResetSays) {
         {12, true, statusList({1, 2, 1, 2, 0, 3, 1, 1}, 11)},  // passed over: completed
         {12, false, statusList({1, 1, 1, 1, 0, 3, 1, 1}, 11)},
         {3, true, statusList({1, 2})},  // back: not flown from the new current one on
+        // Back onto a hole or an unknown status: the mission before the chosen one is passed.
+        {6, true, statusList({1, 2, 1, 2, 1})},
+        {7, true, statusList({1, 2, 1, 2, 0, 1})},
         {1, true, statusList({})},
         {73, false, statusList({1, 1, 1, 1, 0, 3, 1, 1}, 72)},
     };
