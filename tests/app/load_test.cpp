@@ -190,3 +190,32 @@ TEST_F(MainWindowTest, AFifoIsNotAPilotAndNeverBlocks) {
     expectNoPilotState();
 }
 #endif
+
+#ifndef _WIN32
+// B/lnk links to A/dir, so B/lnk/.. is A: the editor loads, names, remembers and saves A's
+// pilot, as the system opens it, and never B's of the same name.
+TEST_F(MainWindowTest, APathThroughALinkIsTheFileTheSystemOpens) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("A") / "dir");
+    fs::create_directories(dir.file("B"));
+    fs::create_directory_symlink(dir.file("A") / "dir", dir.file("B") / "lnk");
+    Bytes a = fixture::zeroPilot(), b = fixture::zeroPilot();
+    fixture::setName(a, "Alpha");
+    fixture::setName(b, "Bravo");
+    const fs::path pathA = dir.write("A/KEYAN.plt", a);
+    const fs::path pathB = dir.write("B/KEYAN.plt", b);
+
+    window->openFile(QString::fromStdString((dir.file("B") / "lnk" / ".." / "KEYAN.plt").string()));
+    settle(50);
+    EXPECT_EQ(nameBox()->text(), "Alpha");
+    EXPECT_EQ(doc().PilotFile.path(), pathA.string());
+    rankList()->setCurrentIndex(6);
+    save();
+    settle(150);
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_EQ(fixture::readFile(pathA)[RankOffset], 6);
+    EXPECT_EQ(fixture::readFile(pathB), b);
+    EXPECT_EQ(doc().Backups.list(pathA.string()).front().pilotPath, pathA.string());
+    EXPECT_EQ(backups::newestRestorable(doc().Backups.list(pathB.string())), nullptr);
+}
+#endif
