@@ -45,7 +45,11 @@ int parseCommandLine(const QStringList& arguments, QString& file, bool& platform
                                  QStringLiteral("A pilot file to load at start."),
                                  QStringLiteral("[FILE]"));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -V as vandrel-pilot takes it, beside Qt's -v and --version.
+    const QCommandLineOption version(
+        {QStringLiteral("v"), QStringLiteral("V"), QStringLiteral("version")},
+        QStringLiteral("Displays version information."));
+    parser.addOption(version);
     // The options every Qt program takes (-style Fusion, -platform xcb, ...): accepted here and
     // left to the application, which reads them itself.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -113,17 +113,17 @@ void requireFileOrNothing(const std::string& path) {
     const char* kind = nullptr;
     switch (status.type()) {
         case fs::file_type::directory:
-            kind = "is a directory";
+            kind = "Is a directory";
             break;
         case fs::file_type::fifo:
-            kind = "is a FIFO";
+            kind = "Is a FIFO";
             break;
         case fs::file_type::socket:
-            kind = "is a socket";
+            kind = "Is a socket";
             break;
         case fs::file_type::block:
         case fs::file_type::character:
-            kind = "is a device";
+            kind = "Is a device";
             break;
         default:
             return;
@@ -290,7 +290,8 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     Bytes snapshot;
     try {
         requireFileOrNothing(path);
-        snapshot = pilot_session::load(file);
+        // A dry run writes nothing, so it needs no right to write.
+        snapshot = request.dryRun ? pilot_io::readPilotFile(path) : pilot_session::load(file);
     } catch (const std::exception& e) {
         err << "vandrel-pilot: " << readFailure(path, e) << "\n";
         return ExitFile;
@@ -313,14 +314,15 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
         err << "vandrel-pilot: " << shown(path) << ": not saved: " << reason(e) << "\n";
         return ExitFile;
     }
-    std::vector<std::string> lines = pilot_diff::lines(pilot_diff::compare(snapshot, planned));
-    if (auto lost = pilot_diff::lostProgress(snapshot, planned)) lines.push_back(*lost);
+    const std::vector<std::string> lines =
+        pilot_diff::lines(pilot_diff::compare(snapshot, planned));
     if (lines.empty()) {
         out << "nothing to change\n";
         return 0;
     }
     if (request.dryRun) {
         for (const std::string& line : lines) out << line << "\n";
+        if (auto lost = pilot_diff::lostProgress(snapshot, planned)) out << *lost << "\n";
         out << "dry run: nothing written\n";
         return 0;
     }
@@ -349,6 +351,10 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
                 return ExitFile;
         }
         for (const std::string& line : lines) out << line << "\n";
+        if (auto lost =
+                pilot_diff::lostProgress(snapshot, result.content, pilot_diff::Tense::Done)) {
+            out << *lost << "\n";
+        }
         out << "backup: " << shown(result.backup) << "\n";
         return 0;
     } catch (const pilot_session::SaveError& e) {
@@ -615,7 +621,7 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
 int run(const Command& command, std::ostream& out, std::ostream& err) {
     switch (command.kind) {
         case Kind::Help:
-            out << helpText;
+            out << (command.helpFor.empty() ? std::string(helpText) : commandHelp(command.helpFor));
             return 0;
         case Kind::Version:
             out << "vandrel-pilot " << VANDREL_VERSION << "\n";

@@ -43,7 +43,7 @@ const char* const helpText =
     "                          copies the newest (or the given) backup over FILE, after a\n"
     "                          backup of FILE as it is; a copy that is no pilot file only\n"
     "                          with --force\n"
-    "  --help, --version\n"
+    "  -h, --help, -V, --version (also after a command: show -h)\n"
     "\n"
     "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
     "3 a file could not be read or written.\n";
@@ -176,14 +176,55 @@ Option split(const std::string& arg) {
     return {arg.substr(2, eq - 2), arg.substr(eq + 1)};
 }
 
+bool isHelp(const std::string& arg) { return arg == "-h" || arg == "--help"; }
+bool isVersion(const std::string& arg) { return arg == "-V" || arg == "-v" || arg == "--version"; }
+
+// The lines of the help that begin at "  <command> " and the ones indented under them.
+std::string helpBlock(const std::string& command) {
+    const std::string text = helpText;
+    std::string block;
+    bool in = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at + 1);
+        at = end + 1;
+        if (line.rfind("  " + command + " ", 0) == 0) {
+            in = true;
+        } else if (in && line.rfind("   ", 0) != 0) {
+            break;
+        }
+        if (in) block += line;
+    }
+    return block;
+}
+
 }  // namespace
+
+std::string commandHelp(const std::string& command) {
+    // Its lines of the synopsis, then its lines of the help.
+    const std::string usage = usageText;
+    std::string synopsis;
+    for (std::size_t at = 0; at < usage.size();) {
+        const std::size_t end = usage.find('\n', at);
+        const std::string line = usage.substr(at, end - at + 1);
+        at = end + 1;
+        const bool starts = line.find("vandrel-pilot " + command + " ") != std::string::npos;
+        if (starts || (!synopsis.empty() && line.find("vandrel-pilot") == std::string::npos)) {
+            synopsis +=
+                synopsis.empty() ? "Usage: " + line.substr(line.find("vandrel-pilot")) : line;
+        } else if (!synopsis.empty()) {
+            break;
+        }
+    }
+    return synopsis + "\n" + helpBlock(command);
+}
 
 Command parse(const std::vector<std::string>& args) {
     Command command;
     if (args.empty()) throw UsageError("");
     const std::string& verb = args.front();
-    if (verb == "--help" || verb == "-h" || verb == "help") return only(Kind::Help);
-    if (verb == "--version") return only(Kind::Version);
+    if (isHelp(verb) || verb == "help") return only(Kind::Help);
+    if (isVersion(verb)) return only(Kind::Version);
     if (verb == "show") {
         command.kind = Kind::Show;
     } else if (verb == "check") {
@@ -209,6 +250,13 @@ Command parse(const std::vector<std::string>& args) {
     bool anythingToSet = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // Help and the version, after a command as before one.
+        if (!optionsEnd && isHelp(arg)) {
+            command = only(Kind::Help);
+            command.helpFor = verb;
+            return command;
+        }
+        if (!optionsEnd && isVersion(arg)) return only(Kind::Version);
         if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             operands.push_back(arg);
             continue;
@@ -235,7 +283,6 @@ Command parse(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
-        if (option.name == "help") return only(Kind::Help);
         const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
                                command.kind == Kind::Backups || command.kind == Kind::Diff;
         if (takesJson && option.name == "json") {
@@ -263,8 +310,7 @@ Command parse(const std::vector<std::string>& args) {
         } else if (command.kind == Kind::Restore && option.name == "force") {
             flag(command.force);
         } else {
-            throw UsageError("unknown option --" + option.name + " for " + verb +
-                             "; see vandrel-pilot --help");
+            throw UsageError("unknown option --" + option.name + " for " + verb);
         }
     }
 

@@ -33,12 +33,15 @@ struct Command {
     SetRequest set;
     std::optional<std::string> backup;  // restore
     bool force = false;                 // restore: a copy that is no pilot file too
+    std::string helpFor;                // help: the command asked about ("show -h"), or none
 };
 
 // `args` without the program's name.
 Command parse(const std::vector<std::string>& args);
 
 extern const char* const helpText;
+// One command's part of the help: its synopsis and what it does.
+std::string commandHelp(const std::string& command);
 // The commands' synopsis, for a command line with no command.
 extern const char* const usageText;
 

@@ -208,16 +208,23 @@ std::vector<std::string> lines(const Difference& difference) {
 }
 
 std::string summary(const Difference& difference) {
+    std::vector<std::string> named = lines(difference);
+    if (difference.otherBytes > 0) named.pop_back();
     std::string text;
-    for (const std::string& line : lines(difference)) text += (text.empty() ? "" : "; ") + line;
+    for (const std::string& line : named) text += (text.empty() ? "" : "; ") + line;
+    if (difference.otherBytes > 0) {
+        text += (text.empty() ? "" : ", and ") + grouped(difference.otherBytes) +
+                (difference.otherBytes == 1 ? " other byte" : " other bytes") +
+                " of the file that Vandrel does not show";
+    }
     return text;
 }
 
-std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
-                                        const pilot_io::Bytes& after) {
+std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
+                                        Tense tense) {
     // The runs of missions that were passed and become not flown: "4 to 7", "10".
     std::vector<std::string> runs;
-    int first = 0, count = 0;
+    int first = 0, count = 0, skipped = 0;
     auto endRun = [&](int last) {
         if (first == 0) return;
         runs.push_back(first == last ? std::to_string(first)
@@ -229,28 +236,31 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
         if ((x == msCompleted || x == msSkipped) && y == msNotCompleted) {
             if (first == 0) first = n;
             ++count;
+            if (x == msSkipped) ++skipped;
         } else {
             endRun(n - 1);
         }
     }
     endRun(MissionSlots);
-    const int skipsBefore = static_cast<int>(pilot_io::parse(before).skippedMissions.size());
-    const int skipsAfter = static_cast<int>(pilot_io::parse(after).skippedMissions.size());
-    const int skips = skipsAfter < skipsBefore ? skipsBefore - skipsAfter : 0;
-    if (runs.empty() && skips == 0) return std::nullopt;
+    if (runs.empty()) return std::nullopt;
 
-    std::string text = "Saving";
-    if (!runs.empty()) {
-        std::string list;
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            list += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
-        }
-        text += std::string(count == 1 ? " marks mission " : " marks missions ") + list +
-                " as not flown";
+    std::string list;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
     }
-    if (skips > 0) {
-        text += std::string(!runs.empty() ? " and" : "") + " forgets " + std::to_string(skips) +
-                (skips == 1 ? " mission skip" : " mission skips");
+    const char* missions = count == 1 ? "mission " : "missions ";
+    std::string text =
+        tense == Tense::Asking
+            ? "Saving marks " + (missions + list) + " as not flown"
+            : "Saved: " + (missions + list) + (count == 1 ? " is" : " are") + " now not flown";
+    if (skipped == 1) {
+        text += count == 1 ? ", a skipped one, which " : ", the skipped one among them, which ";
+        text += tense == Tense::Asking ? "then no longer counts" : "no longer counts";
+        text += " as a skip used";
+    } else if (skipped > 1) {
+        text += ", the " + std::to_string(skipped) + " skipped ones among them, which ";
+        text += tense == Tense::Asking ? "then no longer count" : "no longer count";
+        text += " as skips used";
     }
     return text + ".";
 }

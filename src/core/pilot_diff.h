@@ -46,14 +46,20 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
 // "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67559 →
 // 70000", "1 204 other bytes".
 std::vector<std::string> lines(const Difference& difference);
-// The lines joined by "; ".
+// The lines joined by "; ", the bytes that no line names said for what they are: "rank: Commander
+// → Captain, and 2 other bytes of the file that Vandrel does not show".
 std::string summary(const Difference& difference);
 
-// What writing `after` over `before` takes from the pilot's progress: "Saving marks missions 5
-// to 7 and 10 to 39 as not flown and forgets 2 mission skips." (only the missions that were
-// completed or skipped); nothing when none becomes not flown and no skip is forgotten.
-std::optional<std::string> lostProgress(const pilot_io::Bytes& before,
-                                        const pilot_io::Bytes& after);
+enum class Tense { Asking, Done };
+
+// What writing `after` over `before` takes from the pilot's progress, asked before a save:
+// "Saving marks missions 5 to 7 and 10 to 39 as not flown, the 2 skipped ones among them, which
+// then no longer count as skips used." (only the missions that were completed or skipped), or
+// said once it is done: "Saved: missions 5 to 7 and 10 to 39 are now not flown, ..."; nothing
+// when no mission becomes not flown. Skips that become completed (a skips reset) take no
+// progress.
+std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
+                                        Tense tense = Tense::Asking);
 
 // A stored value as its title, or "Unknown (N)" when its table has none; the name's bytes as
 // text, with control characters as \xNN and a backslash as \\.

@@ -57,15 +57,14 @@ TEST_F(RealPilotsTest, SaveAnywayWritesThePlayersChangeIntoTheFileAsTheGameLeftI
     gameFlies(game, 31, 33);
     fixture::writeFile(path, game);
     dialogs.nextChanged.push_back(Dialogs::Changed::SaveAnyway);
-    dialogs.nextConfirm.push_back(true);  // forgets the 2 skips
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
     Bytes expected = game;
     expected[missionStatusOffset(12)] = expected[missionStatusOffset(20)] = msCompleted;
     EXPECT_EQ(fixture::readFile(path), expected);
     EXPECT_EQ(missionList()->currentIndex(), 33);
-    ASSERT_EQ(dialogs.questions.size(), 2);
-    EXPECT_EQ(dialogs.questions[1], "Saving forgets 2 mission skips.");
+    // The reset is what the player chose: no question about it.
+    ASSERT_EQ(dialogs.questions.size(), 1);
 }
 
 // Moving back to mission 20: the question counts the missions of the file as it is when asked,
@@ -85,10 +84,12 @@ TEST_F(RealPilotsTest, TheLostProgressQuestionIsAboutTheFileAsItIsNow) {
     ASSERT_EQ(window->statusText(), "Save succesful");
     ASSERT_EQ(dialogs.questions.size(), 3);
     EXPECT_EQ(dialogs.questions[0],
-              "Saving marks missions 20 to 30 as not flown and forgets 1 mission skip.");
+              "Saving marks missions 20 to 30 as not flown, the skipped one among them, which "
+              "then no longer counts as a skip used.");
     EXPECT_TRUE(dialogs.questions[1].startsWith("KEYAN.plt has changed on disk"));
     EXPECT_EQ(dialogs.questions[2],
-              "Saving marks missions 20 to 31 as not flown and forgets 1 mission skip.");
+              "Saving marks missions 20 to 31 as not flown, the skipped one among them, which "
+              "then no longer counts as a skip used.");
     EXPECT_EQ(pilot_io::parse(fixture::readFile(path)).currentMission, 20);
 }
 

@@ -167,9 +167,9 @@ TEST_F(SaveTest, MovingTheCurrentMissionBackAsksFirstThenClearsLaterMissions) {
     dialogs.confirmOtherwise = false;
     missionList()->setCurrentIndex(2);
     save();  // Cancel
-    EXPECT_EQ(
-        dialogs.questions,
-        QStringList({"Saving marks missions 3 to 4 as not flown and forgets 1 mission skip."}));
+    EXPECT_EQ(dialogs.questions,
+              QStringList({"Saving marks missions 3 to 4 as not flown, the skipped one among them, "
+                           "which then no longer counts as a skip used."}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(backupFiles().empty());
@@ -187,9 +187,9 @@ TEST_F(SaveTest, MovingTheCurrentMissionBackAsksFirstThenClearsLaterMissions) {
     dialogs.nextConfirm.push_back(true);
     missionList()->setCurrentIndex(0);
     save();
-    EXPECT_EQ(
-        dialogs.questions,
-        QStringList({"Saving marks missions 1 to 6 as not flown and forgets 1 mission skip."}));
+    EXPECT_EQ(dialogs.questions,
+              QStringList({"Saving marks missions 1 to 6 as not flown, the skipped one among them, "
+                           "which then no longer counts as a skip used."}));
     EXPECT_EQ(fixture::statuses(fixture::readFile(path)), progress({}));
 }
 

@@ -189,7 +189,7 @@ TEST_F(VandrelPilot, AFileThatCannotBeReadIsReportedAndTheOthersStillShown) {
         EXPECT_NE(r.out.find(good), std::string::npos) << command;
         EXPECT_NE(r.err.find(missing + ": No such file or directory"), std::string::npos)
             << command << ": " << r.err;
-        EXPECT_NE(r.err.find(fifo + ": is a FIFO"), std::string::npos) << command;
+        EXPECT_NE(r.err.find(fifo + ": Is a FIFO"), std::string::npos) << command;
     }
 }
 
@@ -305,14 +305,14 @@ TEST_F(VandrelPilot, SetWritesOnlyTheGivenAttributesAfterABackup) {
          "current mission: 8 → 3\nskips used: 2 → 0\nmission 3: skipped → not flown\n"
          "mission 4: completed → not flown\nmission 5: skipped → not flown\n"
          "missions 6–7: completed → not flown\n"
-         "Saving marks missions 3 to 7 as not flown and forgets 2 mission skips.\n",
+         "Saved: missions 3 to 7 are now not flown, the 2 skipped ones among them, which no "
+         "longer count as skips used.\n",
          statusBytes},
         {{"--mission", "10"},
          "current mission: 8 → 10\nmissions 8–9: not flown → completed\n",
          statusBytes},
         {{"--reset-skips"},
-         "skips used: 2 → 0\nmission 3: skipped → completed\nmission 5: skipped → completed\n"
-         "Saving forgets 2 mission skips.\n",
+         "skips used: 2 → 0\nmission 3: skipped → completed\nmission 5: skipped → completed\n",
          statusBytes},
     };
     for (const Case& c : cases) {
@@ -739,13 +739,13 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
     };
     const Case cases[] = {
         {{}, 2, "Usage: vandrel-pilot show [--json] FILE..."},
-        {{"show", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
-        {{"check", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
-        {{"set", folder, "--rank", "1"}, 3, "vandrel-pilot: " + folder + ": is a directory"},
-        {{"backups", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
-        {{"restore", folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
-        {{"diff", path, folder}, 3, "vandrel-pilot: " + folder + ": is a directory"},
-        {{"check", "/dev/null"}, 3, "vandrel-pilot: /dev/null: is a device"},
+        {{"show", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
+        {{"check", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
+        {{"set", folder, "--rank", "1"}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
+        {{"backups", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
+        {{"restore", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
+        {{"diff", path, folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
+        {{"check", "/dev/null"}, 3, "vandrel-pilot: /dev/null: Is a device"},
         {{"restore", path, missing},
          3,
          "vandrel-pilot: " + path + ": not restored: " + missing + ": No such file or directory"},
@@ -755,6 +755,11 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
          2,
          "vandrel-pilot: --rank \"lieut\" is part of several titles; give more of one, or its "
          "number:"},
+        {{"show", "--bogus", path}, 2, "vandrel-pilot: unknown option --bogus for show"},
+        {{"show", "-h"}, 0, ""},
+        {{"restore", path, "-V"}, 0, ""},
+        {{"-V"}, 0, ""},
+        {{"-v"}, 0, ""},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -762,10 +767,28 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]) << " " << r.err;
         EXPECT_EQ(first, c.firstErrLine);
         if (c.status == 2) {
+            // One pointer to the help, at the end.
             EXPECT_EQ(linesOf(r.err).back(), "Try 'vandrel-pilot --help'.");
+            EXPECT_EQ(r.err.find("--help"), r.err.rfind("--help")) << r.err;
         }
     }
     EXPECT_EQ(fixture::readFile(path), keyan());
+
+    // Help after a command is that command's; the version is the same wherever it is asked.
+    EXPECT_EQ(run({"show", "-h"}).out.rfind("Usage: vandrel-pilot show [--json] FILE...\n", 0), 0u);
+    EXPECT_NE(run({"set", path, "--help"}).out.find("changes only what is given"),
+              std::string::npos);
+    EXPECT_EQ(run({"restore", path, "-V"}).out, "vandrel-pilot 1.0\n");
+
+    // A dry run needs no right to write, and says what a save would take, before it is taken.
+    {
+        fixture::Unwritable locked(path);
+        Result dry = run({"set", path, "--mission", "3", "--dry-run"});
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_NE(dry.out.find("\nSaving marks missions 3 to 7 as not flown"), std::string::npos)
+            << dry.out;
+        EXPECT_NE(dry.out.find("dry run: nothing written"), std::string::npos);
+    }
 
     // The change is on the disk though its report could not be printed: said on stderr.
     const pid_t pid = spawn({"set", path, "--rank", "5"}, "/dev/full", dir.file("full.err"));

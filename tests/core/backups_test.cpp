@@ -296,8 +296,13 @@ TEST(Backups, FoldersOfAnEarlierVersionKeepWorking) {
     backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(9, 0, 0); });
     const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
     // The 32-bit digest of the path, and its path file with a line break after it.
+    std::string key = os_file::resolvedPath(pilot);
+#ifdef _WIN32
+    // Names on Windows are compared without case: the key was in one case.
+    for (char& c : key) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+#endif
     std::uint32_t hash = 2166136261u;
-    for (unsigned char c : os_file::resolvedPath(pilot)) hash = (hash ^ c) * 16777619u;
+    for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", hash);
     const fs::path earlier = dir.file("backups") / (std::string("KEYAN-") + hex);
@@ -319,9 +324,10 @@ TEST(Backups, AnyNameTheSystemAllowsHasItsCopiesKeptAndFound) {
         std::string name;
     };
     const std::vector<Case> cases{
+#ifndef _WIN32
+        // Names that Windows does not allow.
         {"a line break", "KEY\nAN.plt"},
         {"a carriage return at the end", "KEYAN.plt\r"},
-#ifndef _WIN32
         {"bytes that are not UTF-8", "KEY\xE9\xFF.plt"},
 #endif
         {"a base name of 235 bytes", std::string(235, 'K') + ".plt"},
@@ -342,12 +348,13 @@ TEST(Backups, AnyNameTheSystemAllowsHasItsCopiesKeptAndFound) {
         const auto list = store.list(pilot);
         ASSERT_EQ(list.size(), backups::Kept);
         EXPECT_EQ(list.front().sequence, 23u);
-        EXPECT_EQ(list.front().pilotPath, pilot);
+        // The whole path, as the system writes it.
+        EXPECT_EQ(list.front().pilotPath, os_file::resolvedPath(pilot));
         for (const auto& b : list) {
             EXPECT_LE(os_file::fsPath(b.path).filename().native().size(), 255u);
         }
         ASSERT_EQ(store.pilots().size(), 1u);
-        EXPECT_EQ(store.pilots().front().path, pilot);
+        EXPECT_EQ(store.pilots().front().path, os_file::resolvedPath(pilot));
         EXPECT_EQ(store.find(pilot, names({list.back()}).front()), list.back().path);
     }
 }

@@ -89,6 +89,22 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
     EXPECT_THROW(pilot_diff::compare(veteran(), Bytes(10)), pilot_io::NotAPilotFile);
 }
 
+// The changed-on-disk question's words: the bytes no line names are said for what they are.
+TEST(PilotDiff, TheSummarySaysWhatOtherBytesAre) {
+    Bytes after = veteran();
+    for (std::size_t i = 1000; i < 1002; ++i) after[i] ^= 0xFF;
+    EXPECT_EQ(pilot_diff::summary(pilot_diff::compare(veteran(), after)),
+              "2 other bytes of the file that Vandrel does not show");
+    after[RankOffset] = 5;
+    EXPECT_EQ(
+        pilot_diff::summary(pilot_diff::compare(veteran(), after)),
+        "rank: Commander → Captain, and 2 other bytes of the file that Vandrel does not show");
+    after[1000] ^= 0xFF;
+    after[1001] ^= 0xFF;
+    EXPECT_EQ(pilot_diff::summary(pilot_diff::compare(veteran(), after)),
+              "rank: Commander → Captain");
+}
+
 TEST(PilotDiff, TellsWhatASaveTakesFromTheProgress) {
     struct Case {
         int currentMission;
@@ -96,9 +112,14 @@ TEST(PilotDiff, TellsWhatASaveTakesFromTheProgress) {
         std::optional<std::string> said;
     };
     const Case cases[] = {
-        {5, true, "Saving marks missions 5 to 40 as not flown and forgets 2 mission skips."},
-        {8, true, "Saving marks missions 8 to 40 as not flown and forgets 1 mission skip."},
-        {41, false, "Saving forgets 2 mission skips."},
+        {5, true,
+         "Saving marks missions 5 to 40 as not flown, the 2 skipped ones among them, which then "
+         "no longer count as skips used."},
+        {8, true,
+         "Saving marks missions 8 to 40 as not flown, the skipped one among them, which then no "
+         "longer counts as a skip used."},
+        // A skips reset is what the player asked for: it takes no progress.
+        {41, false, std::nullopt},
         {40, true, "Saving marks mission 40 as not flown."},
         {41, true, std::nullopt},
         {50, true, std::nullopt},
@@ -118,6 +139,10 @@ TEST(PilotDiff, TellsWhatASaveTakesFromTheProgress) {
     const pilot_io::Pilot loaded = pilot_io::parse(campaign);
     pilot_edit::Edit back = pilot_edit::asLoaded(loaded);
     back.currentMission = 5;
-    EXPECT_EQ(pilot_diff::lostProgress(campaign, pilot_edit::planned(loaded, back, campaign)),
+    const Bytes planned = pilot_edit::planned(loaded, back, campaign);
+    EXPECT_EQ(pilot_diff::lostProgress(campaign, planned),
               "Saving marks missions 5 to 7 and 10 to 30 as not flown.");
+    // Once done, in the past tense.
+    EXPECT_EQ(pilot_diff::lostProgress(campaign, planned, pilot_diff::Tense::Done),
+              "Saved: missions 5 to 7 and 10 to 30 are now not flown.");
 }

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 touch KEYAN.plt OTHER.PLT notes.txt
-mkdir Pilots
+mkdir Pilots Saves.plt
 
 failed=0
 # offers EXPECTED WORD...: completing the words as bash splits them (the last is the one being
@@ -34,6 +34,7 @@ offers "--rank|--rating|--reset-skips" set KEYAN.plt --r
 offers "--help|--json" show --
 offers 'Lieutenant|Lieutenant\ JG' set KEYAN.plt --rank Li
 offers 'Jedi\ 1st|Jedi\ 2nd|Jedi\ 3rd|Jedi\ 4th|Jedi\ Master' set KEYAN.plt --rating Jedi
-offers "KEYAN.plt|OTHER.PLT|Pilots" show ""
-if ((failed == 0)); then echo "completion: 7 checks passed"; fi
+offers "KEYAN.plt|OTHER.PLT|Pilots|Saves.plt" show ""
+offers "Saves.plt" show Sa
+if ((failed == 0)); then echo "completion: 8 checks passed"; fi
 exit "$failed"
