@@ -887,13 +887,31 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
     }
     // Damaged or gone, it is restored all the same.
     const std::optional<pilot_io::Bytes> now = pilot_io::readPilotFileIfAny(pilotPath);
-    TfrmRestore frmRestore(list, now, this);
+    auto confirm = [&](QWidget* window, const backups::Backup& chosen) {
+        return Dialogs::current().confirm(window, restoreQuestion(pilotPath, chosen, list, now),
+                                          tr("&Restore"));
+    };
+    TfrmRestore frmRestore(list, now, this, confirm);
     if (Dialogs::current().exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
     const backups::Backup chosen = *frmRestore.chosen();
 
-    // What the restore takes and gives, asked before anything is written.
-    QString question =
-        tr("Restore %1 to the copy made %2?").arg(name, madeText(chosen.made).left(16));
+    if (!document_.PilotLoaded) document_.PilotFile.assign(pilotPath);
+    try {
+        document_.restore(chosen.path);
+    } catch (const pilot_session::SaveError& e) {
+        reportFailure(Failed::Restore, e);
+        return;
+    }
+    loadFile(pilot_text::displayPath(pilotPath), false);
+    if (document_.PilotLoaded) setStatus(tr("Backup restored"));
+}
+
+QString TMainForm::restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,
+                                   const std::vector<backups::Backup>& list,
+                                   const std::optional<pilot_io::Bytes>& now) const {
+    const QString name = FileNamePart(pilot_text::displayPath(pilotPath));
+    // What the restore takes and gives, asked before anything is written: one change a line.
+    QString question = tr("Restore %1 to the copy made %2?").arg(name, madeText(chosen, list));
     if (chosen.origin == backups::Origin::Elsewhere) {
         question += tr(" This copy is of the pilot %1 in another folder, %2.")
                         .arg(name, pilot_text::folderOf(chosen.pilotPath));
@@ -907,26 +925,29 @@ void TMainForm::restoreBackupOf(const std::string& pilotPath) {
         question += tr(" This copy is not a pilot file.");
     } else if (now) {
         const pilot_diff::Difference d = pilot_diff::compare(*now, *copy);
-        std::vector<std::string> changes = pilot_diff::lines(d);
-        if (d.otherBytes > 0) changes.back() += " (the game's records since then)";
         QStringList said;
-        for (const std::string& line : changes) said << QString::fromStdString(line);
-        if (!said.isEmpty()) question += QLatin1Char(' ') + said.join(QStringLiteral("; ")) + '.';
+        for (const pilot_diff::Change& c : d.attributes) {
+            // The current mission by its title, as the list shows it.
+            if (c.attribute == "current mission") {
+                said << tr("current mission: %1 → %2")
+                            .arg(pilot_text::title(MissionTitles, std::stoi(c.before) - 1),
+                                 pilot_text::title(MissionTitles, std::stoi(c.after) - 1));
+            } else {
+                said << QString::fromStdString(c.attribute + ": " + c.before + " → " + c.after);
+            }
+        }
+        const std::vector<std::string> rest = pilot_diff::lines(d);
+        for (std::size_t i = d.attributes.size(); i < rest.size(); ++i) {
+            said << QString::fromStdString(rest[i]);
+        }
+        if (d.otherBytes > 0) said.back() += tr(" (the game's records since then)");
+        if (!said.isEmpty()) question += QStringLiteral("\n\n") + said.join(QLatin1Char('\n'));
     }
-    question += now || QFileInfo::exists(pilot_text::displayPath(pilotPath))
-                    ? tr(" The file as it is now is backed up first.")
-                    : tr(" There is no file now: it is made anew.");
-    if (!Dialogs::current().confirm(this, question, tr("&Restore"))) return;
-
-    if (!document_.PilotLoaded) document_.PilotFile.assign(pilotPath);
-    try {
-        document_.restore(chosen.path);
-    } catch (const pilot_session::SaveError& e) {
-        reportFailure(Failed::Restore, e);
-        return;
-    }
-    loadFile(pilot_text::displayPath(pilotPath), false);
-    if (document_.PilotLoaded) setStatus(tr("Backup restored"));
+    question +=
+        QStringLiteral("\n\n") + (now || QFileInfo::exists(pilot_text::displayPath(pilotPath))
+                                      ? tr("The file as it is now is backed up first.")
+                                      : tr("There is no file now: it is made anew."));
+    return question;
 }
 
 void TMainForm::Help2Click() {

@@ -90,6 +90,10 @@ class TMainForm : public QMainWindow {
     void loadFile(const QString& path, bool offerRestore = true);
     // The Restore window for the pilot at `pilotPath`, then the restore and a load of it.
     void restoreBackupOf(const std::string& pilotPath);
+    // The question before `chosen`, one of `list`, is restored over the file, which holds `now`.
+    QString restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,
+                            const std::vector<backups::Backup>& list,
+                            const std::optional<pilot_io::Bytes>& now) const;
     // The question when the file changed on disk since the load, with what changed: `now` is
     // the file as it is now.
     QString changedOnDiskText(const std::optional<pilot_io::Bytes>& now) const;

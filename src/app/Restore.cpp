@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "pilot_diff.h"
 #include "pilot_io.h"
@@ -21,6 +22,9 @@
 #include "window_metrics.h"
 
 namespace {
+
+// The columns that hold long texts: the current mission's title, and whose copy it is (the last).
+constexpr int MissionColumn = 5;
 
 // Whose copy it is, when not the pilot's own.
 QString whose(const backups::Backup& backup) {
@@ -75,9 +79,18 @@ QString madeText(backups::TimePoint made) {
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString madeText(const backups::Backup& backup, const std::vector<backups::Backup>& list) {
+    const QString minute = madeText(backup.made).left(16);
+    const bool shared = std::any_of(list.begin(), list.end(), [&](const backups::Backup& other) {
+        return other.path != backup.path && madeText(other.made).left(16) == minute;
+    });
+    return shared ? madeText(backup.made) : minute;
+}
+
 TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
-                         const std::optional<pilot_io::Bytes>& now, QWidget* parent)
-    : QDialog(parent), list_(list) {
+                         const std::optional<pilot_io::Bytes>& now, QWidget* parent,
+                         Confirm confirm)
+    : QDialog(parent), list_(list), confirm_(std::move(confirm)) {
     setObjectName(tr("frmRestore"));
     setWindowTitle(tr("Restore backup"));
     setSizeGripEnabled(true);
@@ -126,6 +139,13 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
         return b.origin == backups::Origin::Own;
     });
     lstBackups->setColumnHidden(lstBackups->columnCount() - 1, allOwn);
+    auto* others = new QLabel(tr("After this pilot's own copies come those of pilots with the "
+                                 "same file name in other folders, with their folder: restoring "
+                                 "one gives this file that other pilot's state."),
+                              this);
+    others->setObjectName(tr("lblOtherFolders"));
+    others->setWordWrap(true);
+    others->setVisible(!allOwn);
     // The newest of the pilot's own copies that is a pilot file; another pilot's copy is only
     // ever chosen by hand.
     if (const backups::Backup* newest = backups::newestRestorable(list_)) {
@@ -138,6 +158,10 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     btnRestore->setObjectName(tr("btnRestore"));
     btnRestore->setDefault(true);
     connect(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick);
+    // Only a copy can be restored: not the row of the file as it is now.
+    auto enable = [this] { btnRestore->setEnabled(chosen() != nullptr); };
+    connect(lstBackups, &QTreeWidget::currentItemChanged, this, enable);
+    enable();
     btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(tr("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -145,6 +169,7 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(lstBackups);
+    layout->addWidget(others);
     layout->addLayout(buttonRow(btnRestore, btnCancel));
     int width = 0;
     for (int column = 0; column < lstBackups->columnCount(); ++column) {
@@ -154,6 +179,20 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 0;
     const int room = screenWidth > 0 ? screenWidth * 9 / 10 : window_metrics::scaled(1000);
+    if (width + window_metrics::scaled(40) > room) {
+        // Too wide for the screen (a large font, a high resolution): the mission titles and the
+        // folders wrap within the room there is, and nothing needs scrolling sideways.
+        lstBackups->setWordWrap(true);
+        lstBackups->setUniformRowHeights(false);
+        lstBackups->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QHeaderView* header = lstBackups->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < lstBackups->columnCount(); ++column) {
+            const bool wraps = column == MissionColumn || column == lstBackups->columnCount() - 1;
+            header->setSectionResizeMode(
+                column, wraps ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
+    }
     resize(std::min(width + window_metrics::scaled(40), room), window_metrics::scaled(300));
     lstBackups->setFocus();
 }
@@ -165,7 +204,10 @@ const backups::Backup* TfrmRestore::chosen() const {
 }
 
 void TfrmRestore::btnRestoreClick() {
-    if (chosen()) accept();
+    const backups::Backup* backup = chosen();
+    if (!backup) return;
+    // A no to the question goes back to the list, to choose another copy or none.
+    if (!confirm_ || confirm_(this, *backup)) accept();
 }
 
 TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent)

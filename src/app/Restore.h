@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,13 @@ class TfrmRestore : public QDialog {
     Q_OBJECT
 
   public:
+    // Asked before the window closes on a copy chosen: whether to restore it; no goes back to
+    // the list.
+    using Confirm = std::function<bool(QWidget* window, const backups::Backup& chosen)>;
+
     // `now` is the file as it is now; nullopt when there is none or it is no pilot file.
     TfrmRestore(const std::vector<backups::Backup>& list, const std::optional<pilot_io::Bytes>& now,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, Confirm confirm = {});
 
     // The backup chosen; nullptr when none is selected.
     const backups::Backup* chosen() const;
@@ -30,6 +35,7 @@ class TfrmRestore : public QDialog {
     void btnRestoreClick();
 
     std::vector<backups::Backup> list_;
+    Confirm confirm_;
     QTreeWidget* lstBackups = nullptr;
     QPushButton* btnRestore = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -55,3 +61,6 @@ class TfrmRestorePilot : public QDialog {
 
 // When a copy was made, in local time: "2026-12-16 14:18:00".
 QString madeText(backups::TimePoint made);
+// The same to the minute ("2026-12-16 14:18"), or to the second where another copy in `list` was
+// made in the same minute.
+QString madeText(const backups::Backup& backup, const std::vector<backups::Backup>& list);

@@ -1,6 +1,7 @@
 #include "Restore.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -71,10 +72,11 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
                                       "2026-12-16 01:30:00 | Keyan | Lieutenant" + rest,
                                       "2026-12-16 01:30:00 | Keyan | Flight Cadet" + rest}));
     EXPECT_EQ(marked, QStringList({"", "Flight Cadet, differs from now", "", "", "", "", ""}));
-    EXPECT_EQ(
-        dialogs.questions.back(),
-        "Restore KEYAN.plt to the copy made 2026-12-16 01:30? rank: Commander → Flight Cadet. "
-        "The file as it is now is backed up first.");
+    // The two copies were made in the same minute: the question tells them apart by the second.
+    EXPECT_EQ(dialogs.questions.back(),
+              "Restore KEYAN.plt to the copy made 2026-12-16 01:30:00?\n\n"
+              "rank: Commander → Flight Cadet\n\n"
+              "The file as it is now is backed up first.");
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 1);
@@ -110,6 +112,33 @@ TEST_F(RestoreTest, TheQuestionBeforeARestoreCanBeDeclined) {
     EXPECT_EQ(fixture::readFile(path), saved);
     EXPECT_EQ(window->statusText(), "Save succesful");
     EXPECT_EQ(backupFiles().size(), 1u);
+}
+
+// Restore… acts only on a copy; a no to its question goes back to the list, where another
+// answer can still restore.
+TEST_F(RestoreTest, TheListStaysOpenAfterANoAndRestoreWorksOnlyOnACopy) {
+    saveRank(4);
+    const Bytes copy = fixture::readFile(backupFiles().at(0));
+    dialogs.nextConfirm = {false, true};
+    bool nowRowRestores = true, openAfterNo = false;
+    dialogs.whileShown = [&](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>("lstBackups");
+        auto* restore = d.findChild<QPushButton*>("btnRestore");
+        EXPECT_FALSE(d.findChild<QLabel*>("lblOtherFolders")->isVisibleTo(&d));
+        list->setCurrentItem(list->topLevelItem(0));  // "Now"
+        nowRowRestores = restore->isEnabled();
+        list->setCurrentItem(list->topLevelItem(1));
+        restore->click();  // no
+        openAfterNo = d.result() != QDialog::Accepted && restore->isEnabled();
+        restore->click();  // yes
+    };
+    trigger("Restorebackup1");
+    dialogs.whileShown = nullptr;
+    EXPECT_FALSE(nowRowRestores);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(fixture::readFile(path), copy);
+    EXPECT_EQ(window->statusText(), "Backup restored");
 }
 
 TEST_F(RestoreTest, WhenTheBackupOfTheFileCannotBeMadeNothingIsRestored) {
@@ -187,8 +216,8 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     EXPECT_EQ(dialogs.questions,
               QStringList({"KEYAN.plt is not a pilot file now, but there are backups of it. "
                            "Restore one?",
-                           "Restore KEYAN.plt to the copy made 2026-12-16 01:30? The file as it "
-                           "is now is backed up first."}));
+                           "Restore KEYAN.plt to the copy made 2026-12-16 01:30?\n\nThe file as "
+                           "it is now is backed up first."}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     // The damaged file was kept, and is listed as what it is; it is not the one taken by default.
@@ -219,6 +248,8 @@ TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
         auto* list = d.findChild<QTreeWidget*>("lstBackups");
         ASSERT_EQ(list->topLevelItemCount(), 3);
         anySelected = list->currentItem() != nullptr;
+        // A line says what those copies are.
+        EXPECT_TRUE(d.findChild<QLabel*>("lblOtherFolders")->isVisibleTo(&d));
         EXPECT_EQ(list->topLevelItem(1)->text(7),
                   QDir::toNativeSeparators(QString::fromStdString(
                       os_file::resolvedPath(fixture::utf8(otherPath.parent_path())))));
