@@ -23,8 +23,14 @@
 
 namespace {
 
-// The columns that hold long texts: the current mission's title, and whose copy it is (the last).
-constexpr int MissionColumn = 5;
+// The columns of long words, which are cut short when the window is too narrow for them (each
+// cell gives its whole text in its tooltip): the medal, the current mission's title and whose
+// copy it is.
+constexpr int MedalColumn = 4, MissionColumn = 5, WhoseColumn = 7;
+
+bool shortens(int column) {
+    return column == MedalColumn || column == MissionColumn || column == WhoseColumn;
+}
 
 // Whose copy it is, when not the pilot's own.
 QString whose(const backups::Backup& backup) {
@@ -113,6 +119,8 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     const QStringList nowCells = now ? cells(now) : QStringList{tr("(no pilot file)")};
     const QVariantList nowValues = values(now);
     auto* nowItem = new QTreeWidgetItem(QStringList{tr("Now")} + nowCells);
+    for (int column : {MedalColumn, MissionColumn})
+        nowItem->setToolTip(column, nowItem->text(column));
     nowItem->setFlags(nowItem->flags() & ~Qt::ItemIsSelectable);
     lstBackups->addTopLevelItem(nowItem);
     for (const backups::Backup& backup : list_) {
@@ -121,6 +129,9 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
         const QVariantList copyValues = values(copy);
         auto* item = new QTreeWidgetItem(QStringList{madeText(backup.made)} + copyCells +
                                          QStringList{whose(backup)});
+        for (int column : {MedalColumn, MissionColumn, WhoseColumn}) {
+            item->setToolTip(column, item->text(column));
+        }
         for (int c = 0; c < copyCells.size(); ++c) {
             if (copy && now && copyValues[c] == nowValues[c]) continue;
             QFont font = item->font(c + 1);
@@ -179,18 +190,24 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 0;
     const int room = screenWidth > 0 ? screenWidth * 9 / 10 : window_metrics::scaled(1000);
-    if (width + window_metrics::scaled(40) > room) {
-        // Too wide for the screen (a large font, a high resolution): the mission titles and the
-        // folders wrap within the room there is, and nothing needs scrolling sideways.
-        lstBackups->setWordWrap(true);
-        lstBackups->setUniformRowHeights(false);
+    const int margins = window_metrics::scaled(40);
+    if (width + margins > room) {
+        // Too wide for the screen (a large font, a high resolution): the columns of long words
+        // share what room the others leave, in proportion to what they hold, so that nothing
+        // needs scrolling sideways; a cell cut short ends in "..." and has its whole text in its
+        // tooltip.
         lstBackups->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QHeaderView* header = lstBackups->header();
-        header->setStretchLastSection(false);
+        lstBackups->header()->setStretchLastSection(false);
+        int fixed = 0, long_ = 0;
         for (int column = 0; column < lstBackups->columnCount(); ++column) {
-            const bool wraps = column == MissionColumn || column == lstBackups->columnCount() - 1;
-            header->setSectionResizeMode(
-                column, wraps ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+            if (lstBackups->isColumnHidden(column)) continue;
+            (shortens(column) ? long_ : fixed) += lstBackups->columnWidth(column);
+        }
+        const int share = std::max(room - margins - fixed, window_metrics::scaled(120));
+        for (int column = 0; column < lstBackups->columnCount(); ++column) {
+            if (lstBackups->isColumnHidden(column) || !shortens(column)) continue;
+            lstBackups->setColumnWidth(
+                column, lstBackups->columnWidth(column) * share / std::max(long_, 1));
         }
     }
     resize(std::min(width + window_metrics::scaled(40), room), window_metrics::scaled(300));

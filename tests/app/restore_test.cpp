@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "main_window_fixture.h"
@@ -307,4 +309,34 @@ TEST_F(RestoreTest, AReservedRatingThatDiffersIsMarked) {
     EXPECT_TRUE(shownRows[1].contains("| Reserved Rating (25) |")) << shownRows[1].toStdString();
     EXPECT_EQ(marked,
               QStringList({"", "", "Reserved Rating (25), differs from now", "", "", "", ""}));
+}
+
+// Copies of a pilot in another folder with a long path, on a screen too narrow for the columns:
+// the window fits the screen, the long columns are cut short with their text in the tooltip, and
+// nothing scrolls sideways.
+TEST(RestoreWindow, ColumnsTooWideForTheScreenAreCutShortNotScrolled) {
+    fixture::TempDir dir;
+    Bytes pilot = fixture::zeroPilot();
+    fixture::setName(pilot, "Keyan");
+    pilot[MedalOffset] = 4;
+    fixture::setMissions(pilot, std::vector<std::uint8_t>(40, msCompleted));
+    backups::Backup b;
+    b.path = fixture::utf8(dir.write("KEYAN-0001-20261216T013000Z.plt", pilot));
+    b.origin = backups::Origin::Elsewhere;
+    b.pilotPath =
+        "/home/pilot/.steam/steam/steamapps/common/Star Wars X-Wing Alliance/"
+        "a folder with a rather long name/KEYAN.plt";
+    TfrmRestore window({b}, pilot);
+    window.show();
+    QCoreApplication::processEvents();
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_LE(window.width(), screen.width());
+    auto* list = window.findChild<QTreeWidget*>("lstBackups");
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (!list->isColumnHidden(c)) columns += list->columnWidth(c);
+    }
+    EXPECT_LE(columns, list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->topLevelItem(1)->toolTip(5), list->topLevelItem(1)->text(5));
 }
