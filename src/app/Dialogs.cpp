@@ -21,6 +21,18 @@ QString Dialogs::openFileName(QWidget* parent, const QString& title, const QStri
     return dialog.selectedFiles().constFirst();
 }
 
+QString Dialogs::saveFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,
+                              const QString& folder) {
+    QFileDialog dialog(parent, title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QStringLiteral("plt"));
+    dialog.setNameFilters(nameFilters);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 void Dialogs::message(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Vandrel"), text,
                     QMessageBox::Ok, parent);

@@ -17,6 +17,10 @@ class Dialogs {
     // The file-open dialog, opened in `folder`; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& title,
                                  const QStringList& nameFilters, const QString& folder);
+    // The file-save dialog, opened in `folder`, that asks nothing of a file that exists (the
+    // caller asks); an empty result means the user cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& title,
+                                 const QStringList& nameFilters, const QString& folder);
     // A refusal: the text, one OK button, an exclamation icon.
     virtual void message(QWidget* parent, const QString& text);
     // The application's box for errors that no command handles, with the system's reason.

@@ -127,6 +127,8 @@ void TMainForm::createMenu() {
     connect(Openrecent1, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
     Savepilot1 = addCommand(File1, "Savepilot1", tr("&Save"), &TMainForm::Savepilot1Click);
     Savepilot1->setShortcut(keyFor(QKeySequence::Save, "Ctrl+S"));
+    Saveas1 = addCommand(File1, "Saveas1", tr("Save &As..."), &TMainForm::Saveas1Click);
+    Saveas1->setShortcut(keyFor(QKeySequence::SaveAs, "Ctrl+Shift+S"));
     Close1 = addCommand(File1, "Close1", tr("&Close"), &TMainForm::Close1Click);
     Close1->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
     Restorebackup1 = addCommand(File1, "Restorebackup1", tr("Restore &Backup..."),
@@ -468,7 +470,7 @@ void TMainForm::resetToNoPilot() {
 
 void TMainForm::setPilotCommandsEnabled(bool enabled) {
     // Restore Backup stays enabled: it is most needed when a pilot cannot be loaded.
-    for (QAction* action : {Savepilot1, Close1, Reload1, Servicerecord1}) {
+    for (QAction* action : {Savepilot1, Saveas1, Close1, Reload1, Servicerecord1}) {
         if (action) action->setEnabled(enabled);
     }
     if (Revertall1) Revertall1->setEnabled(enabled && document_.isModified());
@@ -700,6 +702,46 @@ void TMainForm::showPilot(const pilot_io::Pilot& pilot) {
 
 void TMainForm::Savepilot1Click() {
     if (document_.PilotLoaded) WritePilot();
+}
+
+void TMainForm::Saveas1Click() {
+    if (!document_.PilotLoaded) return;
+    if (edtPilotName->text().isEmpty()) {
+        Dialogs::current().message(this, tr("Pilotname is empty!"));
+        return;
+    }
+    const QString chosen = Dialogs::current().saveFileName(
+        this, tr("Save pilot as"), {tr("Pilot files (*.plt *.PLT)"), tr("All files (*.*)")},
+        pilot_text::folderOf(document_.PilotFile.path()));
+    if (chosen.isEmpty()) return;
+    const std::string target = os_file::resolvedPath(pilot_text::nativePath(chosen));
+    // The file itself, under another name of it: that is a save.
+    if (target == document_.PilotFile.path()) {
+        Savepilot1Click();
+        return;
+    }
+    const QString name = FileNamePart(pilot_text::displayPath(target));
+    if (QFileInfo::exists(pilot_text::displayPath(target)) &&
+        !Dialogs::current().confirm(
+            this, tr("%1 already exists. Replace it? It is backed up first.").arg(name),
+            tr("&Replace"))) {
+        return;
+    }
+    try {
+        document_.saveAs(target);
+    } catch (const pilot_session::SaveError& e) {
+        reportFailure(Failed::Save, e);
+        return;
+    } catch (const os_file::FileError& e) {
+        setStatus(tr("Save failed"), failureDetail(e.path(), QString::fromStdString(e.what())));
+        Dialogs::current().error(this, QString::fromStdString(e.what()),
+                                 tr("%1\n\nThe changes are still in the window, not in a file.")
+                                     .arg(pilot_text::displayPath(e.path())));
+        return;
+    }
+    // The window now shows the new file, which holds the changes.
+    loadFile(pilot_text::displayPath(target), false);
+    if (document_.PilotLoaded) setStatus(tr("Save succesful"));
 }
 
 bool TMainForm::WritePilot() {

@@ -50,6 +50,9 @@ class TMainForm : public QMainWindow {
     void Reload1Click();
     void Revertall1Click();
     void Savepilot1Click();
+    // File > Save As...: the pilot with the edits, written whole to a file chosen, which the
+    // window is then bound to.
+    void Saveas1Click();
     void Close1Click();
     void Restorebackup1Click();
     void Exit1Click();
@@ -166,6 +169,7 @@ class TMainForm : public QMainWindow {
     QAction* Reload1 = nullptr;
     QMenu* Openrecent1 = nullptr;
     QAction* Savepilot1 = nullptr;
+    QAction* Saveas1 = nullptr;
     QAction* Close1 = nullptr;
     QAction* Restorebackup1 = nullptr;
     QAction* N1 = nullptr;

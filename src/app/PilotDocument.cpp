@@ -120,6 +120,13 @@ pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& exp
     }
 }
 
+pilot_session::RestoreResult PilotDocument::saveAs(const std::string& path) {
+    const pilot_io::Bytes content = pilot_edit::planned(loaded(), values_, PilotSnapshot);
+    FileBinding target;
+    target.assign(path);
+    return pilot_session::writeWhole(target, content, Backups, "saving");
+}
+
 pilot_session::RestoreResult PilotDocument::restore(const std::string& backupPath) {
     try {
         return pilot_session::restore(PilotFile, backupPath, Backups);

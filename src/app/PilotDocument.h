@@ -62,6 +62,11 @@ class PilotDocument : public QObject {
     // Copies the backup at `backupPath` over the bound file; throws as pilot_session::restore
     // does.
     pilot_session::RestoreResult restore(const std::string& backupPath);
+    // Writes the pilot as the values have it (the snapshot with the changed attributes) as the
+    // whole of the file at `path`, made new or, when there is one, backed up first; the document
+    // stays bound to its own file. Throws std::invalid_argument for values that cannot be saved,
+    // else as pilot_session::writeWhole does.
+    pilot_session::RestoreResult saveAs(const std::string& path);
     // No pilot.
     void close();
     // Takes `content` as what the file holds: the values as it has them, a fresh history.

@@ -252,7 +252,11 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
-    const Bytes content = pilot_io::readAll(backupPath);
+    return writeWhole(file, pilot_io::readAll(backupPath), store, "restoring");
+}
+
+RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
+                         const char* doing) {
     auto write = [&](os_file::File& open) {
         open.seek(0);
         open.write(content.data(), content.size());
@@ -265,7 +269,7 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
             file.create();
             lock(file);
             writeOrClose(file, {}, {}, write);
-            finish(file, store, {}, {}, holdsAll(content), "restoring");
+            finish(file, store, {}, {}, holdsAll(content), doing);
             const fs::path parent = os_file::fsPath(file.path()).parent_path();
             os_file::syncFolder(os_file::utf8Path(parent.empty() ? fs::path(".") : parent));
             return {content, {}, true};
@@ -291,7 +295,7 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
             Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); }, backup);
         if (again != current) {
             throw SaveError(Stage::Backup, file.path(),
-                            "The file changed while it was being backed up; nothing was restored",
+                            "The file changed while it was being backed up; nothing was written",
                             backup);
         }
     } catch (...) {
@@ -300,7 +304,7 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
     }
     const Expected partial{current, {}};
     writeOrClose(file, backup, partial, write);
-    finish(file, store, backup, partial, holdsAll(content), "restoring");
+    finish(file, store, backup, partial, holdsAll(content), doing);
     return {content, backup, false};
 }
 

@@ -96,4 +96,10 @@ struct RestoreResult {
 // (nothing written), SaveError later.
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store);
 
+// Writes `content` as the whole of the bound file in the same way: made when there is none,
+// else after a backup of it as it is (a restore, or a save under another name). `doing` words
+// the write in a failure ("restoring", "saving").
+RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
+                         const char* doing);
+
 }  // namespace pilot_session

@@ -68,8 +68,8 @@ TEST_F(MainWindowTest, EachShortcutReachesItsCommand) {
     };
     for (auto [action, keys] :
          {Case{"Loadpilot1", QKeySequence("Ctrl+O")}, Case{"Savepilot1", QKeySequence("Ctrl+S")},
-          Case{"Close1", QKeySequence("Ctrl+W")}, Case{"Exit1", QKeySequence("Ctrl+Q")},
-          Case{"Help2", QKeySequence("F1")}}) {
+          Case{"Saveas1", QKeySequence("Ctrl+Shift+S")}, Case{"Close1", QKeySequence("Ctrl+W")},
+          Case{"Exit1", QKeySequence("Ctrl+Q")}, Case{"Help2", QKeySequence("F1")}}) {
         EXPECT_EQ(window->findChild<QAction*>(action)->shortcut(), keys) << action;
     }
     // Pressed on the window, as a user would.

@@ -50,6 +50,11 @@ class FakeDialogs : public Dialogs {
         nextFileNames.pop_front();
         return next;
     }
+    // Answered from the same queue as the file-open dialog.
+    QString saveFileName(QWidget* parent, const QString& title, const QStringList& filters,
+                         const QString& folder) override {
+        return openFileName(parent, title, filters, folder);
+    }
     void message(QWidget*, const QString& text) override { messages << text; }
     void error(QWidget*, const QString& reason, const QString& detail) override {
         errors << reason;

@@ -333,3 +333,50 @@ TEST_F(SaveTest, AListWithNoSelectionIsNeverWrittenAsAValue) {
     EXPECT_EQ(window->statusText(), "Save failed");
     EXPECT_EQ(fixture::readFile(path), original);
 }
+
+// Save As writes the pilot with the edits whole to a new file and binds the window to it: the
+// way out when the pilot cannot be written where it is.
+TEST_F(SaveTest, SaveAsKeepsEditsThatCannotBeWrittenInPlace) {
+    auto path = loadNoisy(21);
+    rankList()->setCurrentIndex(6);
+    {
+        fixture::Unwritable locked(path);
+        save();
+        settle(50);
+        EXPECT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(window->isWindowModified());
+
+        // Another name, in the same folder, is the default folder of the dialog.
+        const auto copy = dir.file("copy.plt");
+        dialogs.nextFileNames.push_back(QString::fromStdString(copy.string()));
+        trigger("Saveas1");
+        settle(50);
+        EXPECT_EQ(dialogs.fileDialogTitles.back(), "Save pilot as");
+        EXPECT_EQ(dialogs.fileDialogFolders.back(), QString::fromStdString(dir.path().string()));
+        Bytes expected = original;
+        expected[RankOffset] = 6;
+        EXPECT_EQ(fixture::readFile(copy), expected);
+        EXPECT_EQ(shownTitle(), "Vandrel - copy.plt");
+        EXPECT_EQ(window->statusText(), "Save succesful");
+        EXPECT_FALSE(window->isWindowModified());
+    }
+    EXPECT_EQ(fixture::readFile(path), original);
+
+    // Over a file that exists: asked first, Cancel the safe answer; yes backs it up first.
+    rankList()->setCurrentIndex(7);
+    dialogs.confirmOtherwise = false;
+    dialogs.nextFileNames.push_back(QString::fromStdString(path.string()));
+    trigger("Saveas1");
+    EXPECT_EQ(dialogs.questions.back(),
+              "pilot.plt already exists. Replace it? It is backed up first.");
+    EXPECT_EQ(fixture::readFile(path), original);
+    dialogs.nextConfirm.push_back(true);
+    dialogs.nextFileNames.push_back(QString::fromStdString(path.string()));
+    trigger("Saveas1");
+    settle(50);
+    EXPECT_EQ(fixture::readFile(path)[RankOffset], 7);
+    EXPECT_EQ(shownTitle(), "Vandrel - pilot.plt");
+    EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).front().pilotPath,
+              os_file::resolvedPath(fixture::utf8(path)));
+    EXPECT_EQ(fixture::readFile(doc().Backups.list(fixture::utf8(path)).front().path), original);
+}
