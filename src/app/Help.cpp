@@ -129,6 +129,9 @@ const QStringList& TfrmHelp::moreLines() {
         tr("SERVICE RECORD (VIEW menu, Ctrl+I) shows what the game recorded of the pilot: its "
            "scores, the lasers and warheads that hit, the craft lost, and for each mission how "
            "often it was flown and won, its best score and best time. Vandrel never changes it."),
+        tr("SAVE AS (FILE menu, Ctrl+Shift+S) writes the pilot with your changes to another "
+           "pilot-file and goes on with that one: the way to keep your changes when the pilot-file "
+           "cannot be written where it is."),
         tr("OPEN RECENT (FILE menu) lists the 8 pilots loaded last; RELOAD (F5) reads the "
            "pilot-file again. A box you changed has its label in bold. UNDO (Ctrl+Z) and REDO "
            "(EDIT menu) take each change back and do it again; REVERT ALL CHANGES puts every box "
