@@ -104,6 +104,13 @@ TMainForm::TMainForm(QWidget* parent)
     });
     connect(&document_, &PilotDocument::changedOnDisk, this,
             [this] { setStatus(tr("%1 changed on disk").arg(loadedFileName())); });
+    connect(&document_, &PilotDocument::gone, this, [this] {
+        setStatus(tr("%1 was deleted or moved").arg(loadedFileName()));
+        // Its copies can bring it back; Save can write it again.
+        if (backups::newestRestorable(document_.Backups.list(document_.PilotFile.path()))) {
+            btnRestoreBackup->show();
+        }
+    });
     connect(&document_, &PilotDocument::saveUndone, this, [this] {
         showPilot(document_.loaded());
         setStatus(tr("%1 was written again after your save, and your changes are not in it")
@@ -289,6 +296,15 @@ void TMainForm::createControls() {
     connect(btnSaveAgain, &QToolButton::clicked, this,
             [this] { guarded(&TMainForm::Savepilot1Click); });
     statusLayout->addWidget(btnSaveAgain);
+    // Offered when the loaded file was deleted or moved away and has copies.
+    btnRestoreBackup = new QToolButton(statusLine);
+    btnRestoreBackup->setObjectName(QStringLiteral("btnRestoreBackup"));
+    btnRestoreBackup->setText(tr("Restore &Backup..."));
+    btnRestoreBackup->setAutoRaise(true);
+    btnRestoreBackup->hide();
+    connect(btnRestoreBackup, &QToolButton::clicked, this,
+            [this] { guarded(&TMainForm::Restorebackup1Click); });
+    statusLayout->addWidget(btnRestoreBackup);
     StatusBar1->addWidget(statusLine, 1);
 
     setFixedSize(sizeHint());
@@ -380,6 +396,7 @@ QString TMainForm::statusDetail() const { return statusDetail_->text(); }
 
 void TMainForm::setStatus(const QString& text, const QString& detail) {
     btnSaveAgain->hide();
+    btnRestoreBackup->hide();
     statusLabel_->setText(text);
     statusLabel_->updateGeometry();
     setStatusDetail(detail);
@@ -704,6 +721,24 @@ void TMainForm::Savepilot1Click() {
     if (document_.PilotLoaded) WritePilot();
 }
 
+bool TMainForm::writeAgainWhereItWas() {
+    const QString path = pilot_text::displayPath(document_.PilotFile.path());
+    const QString question =
+        tr("%1 was deleted or moved. Write the pilot, with your changes, again at %2?")
+            .arg(loadedFileName(), path);
+    if (!Dialogs::current().confirm(this, question, tr("&Write"))) return false;
+    try {
+        document_.saveAs(document_.PilotFile.path());
+    } catch (const pilot_session::SaveError& e) {
+        reportFailure(Failed::Save, e);
+        return false;
+    }
+    loadFile(path, false);
+    if (!document_.PilotLoaded) return false;
+    setStatus(tr("Save succesful"));
+    return true;
+}
+
 void TMainForm::Saveas1Click() {
     if (!document_.PilotLoaded) return;
     if (edtPilotName->text().isEmpty()) {
@@ -767,6 +802,7 @@ bool TMainForm::saveFile() {
                 .arg(loadedFileName());
         if (!Dialogs::current().confirm(this, warning, tr("&Save"))) return false;
     }
+    if (document_.isGone()) return writeAgainWhereItWas();
     // What the save writes into: the file as this program knows it, or after Save Anyway, as
     // the player was shown it.
     pilot_session::Expected expected = document_.PilotOnDisk;

@@ -50,6 +50,8 @@ class TMainForm : public QMainWindow {
     void Reload1Click();
     void Revertall1Click();
     void Savepilot1Click();
+    // Save when the loaded file is gone: asks whether to write the pilot again at its path.
+    bool writeAgainWhereItWas();
     // File > Save As...: the pilot with the edits, written whole to a file chosen, which the
     // window is then bound to.
     void Saveas1Click();
@@ -163,6 +165,7 @@ class TMainForm : public QMainWindow {
     ElidingLabel* statusLabel_ = nullptr;
     QLabel* statusDetail_ = nullptr;
     QToolButton* btnSaveAgain = nullptr;
+    QToolButton* btnRestoreBackup = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Loadpilot1 = nullptr;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QUndoCommand>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "PilotWatcher.h"
 #include "pilot_diff.h"
@@ -156,7 +158,9 @@ void PilotDocument::resumeWatch() { watcher_->resume(); }
 
 void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
     if (!PilotLoaded) return;
-    if (content && takeBackUndoneSave(*content)) {
+    if (!content && isGone()) {
+        emit gone();
+    } else if (content && takeBackUndoneSave(*content)) {
         emit saveUndone();
     } else if (content && !isModified()) {
         // Nothing of the player's to lose: the document holds the file as it is now.
@@ -165,6 +169,11 @@ void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
     } else {
         emit changedOnDisk();
     }
+}
+
+bool PilotDocument::isGone() const {
+    std::error_code ec;
+    return !std::filesystem::exists(os_file::fsPath(PilotFile.path()), ec) && !ec;
 }
 
 bool PilotDocument::takeBackUndoneSave(const pilot_io::Bytes& content) {

@@ -77,6 +77,8 @@ class PilotDocument : public QObject {
     std::optional<std::string> lostProgress(const pilot_session::Expected& expected) const;
     // The bound file as it is now; nothing when it is gone or no pilot file.
     std::optional<pilot_io::Bytes> readDisk() const;
+    // Whether the bound path names no file now (deleted or moved away).
+    bool isGone() const;
     // Around the program's own dealings with the file (a save and its questions): what happens
     // to it meanwhile is no news.
     void pauseWatch();
@@ -105,6 +107,8 @@ class PilotDocument : public QObject {
     void reloaded();
     // Another program wrote the file while the player has unsaved changes.
     void changedOnDisk();
+    // The file was deleted, or moved away: its path names no file now.
+    void gone();
     // The file holds again what the latest save changed (the game wrote it from its memory):
     // the document holds the file as it is, with the player's changes as unsaved ones.
     void saveUndone();

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a fault may do to the bytes.
-enum class Bytes_ { Untouched, OnlyListed };
+// What a fault may do to the bytes: none changed, only listed bytes of the pilot, or the pilot
+// written again where it was gone, as loaded but for listed bytes.
+enum class Bytes_ { Untouched, OnlyListed, WrittenAgain };
 
 struct Fault {
     const char* name;
@@ -40,13 +41,13 @@ TEST_F(MainWindowTest, FaultMatrix) {
     // The edits move the current mission back: the player saves all the same.
     dialogs.confirmOtherwise = true;
     const QString loaded = "Load succesful";
-    const QString notFound = systemText(fixture::notFoundText());
     std::unique_ptr<fixture::Unwritable> lock;
     const Fault faultsTable[] = {
-        {"file deleted", [](const fs::path& p, auto&) { fs::remove(p); }, "", notFound, loaded,
-         Bytes_::Untouched},
+        // Asked whether to write it again where it was (here: yes).
+        {"file deleted", [](const fs::path& p, auto&) { fs::remove(p); }, "", "", "Save succesful",
+         Bytes_::WrittenAgain, true},
         {"file renamed", [](const fs::path& p, auto&) { fs::rename(p, fs::path(p) += ".moved"); },
-         "", notFound, loaded, Bytes_::Untouched},
+         "", "", "Save succesful", Bytes_::WrittenAgain, true},
         {"file truncated", [](const fs::path& p, auto&) { fs::resize_file(p, 1000); },
          "Not a pilot file!", "", "Save failed", Bytes_::Untouched},
         {"file grown", [](const fs::path& p, auto&) { fs::resize_file(p, PilotFileSize + 1); },
@@ -170,10 +171,11 @@ TEST_F(MainWindowTest, FaultMatrix) {
         for (const auto& entry : fs::directory_iterator(sub)) {
             if (!entry.is_regular_file() || entry.path().filename() == "blocker") continue;
             Bytes now = fixture::readFile(entry.path());
-            Bytes before = entry.path() == path ? atSave : pilot;
+            const bool again = f.bytes == Bytes_::WrittenAgain;
+            Bytes before = entry.path() == path && !again ? atSave : pilot;
             auto diff = fixture::differences(before, now);
             for (std::size_t at : diff) {
-                EXPECT_TRUE(f.bytes == Bytes_::OnlyListed && entry.path() == path &&
+                EXPECT_TRUE(f.bytes != Bytes_::Untouched && entry.path() == path &&
                             fixture::writableOffsets().count(at))
                     << entry.path() << " byte " << at;
             }

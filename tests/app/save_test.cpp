@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QToolButton>
 #include <set>
 
 #include "main_window_fixture.h"
@@ -236,8 +237,6 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedAgainShowsTheReason) {
         QString reason;
     };
     const Case cases[] = {
-        {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
-         systemText(fixture::notFoundText())},
         {"replaced by a folder",
          [](const std::filesystem::path& p) {
              std::filesystem::remove(p);
@@ -379,4 +378,39 @@ TEST_F(SaveTest, SaveAsKeepsEditsThatCannotBeWrittenInPlace) {
     EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).front().pilotPath,
               os_file::resolvedPath(fixture::utf8(path)));
     EXPECT_EQ(fixture::readFile(doc().Backups.list(fixture::utf8(path)).front().path), original);
+}
+
+// The loaded file deleted or moved away: the window says so and offers its backups; Save asks
+// whether to write the pilot again where it was, Cancel the safe answer.
+TEST_F(SaveTest, APilotThatIsGoneIsSaidAndCanBeWrittenAgain) {
+    auto path = loadNoisy(22);
+    rankList()->setCurrentIndex(3);
+    save();  // a backup to offer
+    rankList()->setCurrentIndex(5);
+    std::filesystem::rename(path, dir.file("elsewhere.plt"));
+    settle();
+    EXPECT_EQ(window->statusText(), "pilot.plt was deleted or moved");
+    auto* restore = window->findChild<QToolButton*>("btnRestoreBackup");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->isVisible());
+
+    dialogs.confirmOtherwise = false;
+    dialogs.questions.clear();
+    save();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0],
+              "pilot.plt was deleted or moved. Write the pilot, with your changes, again at " +
+                  QString::fromStdString(path.string()) + "?");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(window->isWindowModified());
+
+    dialogs.nextConfirm.push_back(true);
+    save();
+    settle(100);
+    Bytes expected = original;
+    expected[RankOffset] = 5;
+    EXPECT_EQ(fixture::readFile(path), expected);
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(restore->isVisible());
 }
