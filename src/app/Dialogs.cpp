@@ -33,10 +33,24 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& title, const QStri
     return dialog.selectedFiles().constFirst();
 }
 
-void Dialogs::message(QWidget* parent, const QString& text) {
+void Dialogs::message(QWidget* parent, const QString& text, const QString& informative) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Vandrel"), text,
                     QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
     box.exec();
+}
+
+bool Dialogs::refuseOfferingRestore(QWidget* parent, const QString& text,
+                                    const QString& informative) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Vandrel"), text,
+                    QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
+    QPushButton* restore = box.addButton(
+        QCoreApplication::translate("Dialogs", "Restore &Backup..."), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == restore;
 }
 
 void Dialogs::error(QWidget* parent, const QString& reason, const QString& detail) {

@@ -21,8 +21,13 @@ class Dialogs {
     // caller asks); an empty result means the user cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& title,
                                  const QStringList& nameFilters, const QString& folder);
-    // A refusal: the text, one OK button, an exclamation icon.
-    virtual void message(QWidget* parent, const QString& text);
+    // A refusal: the text, one OK button, an exclamation icon; `informative` below it says which
+    // file, why, and what the player can do next.
+    virtual void message(QWidget* parent, const QString& text, const QString& informative = {});
+    // The same refusal of a file that has backups, with a Restore Backup button beside OK (the
+    // default, and Escape); true when the player chose to restore.
+    virtual bool refuseOfferingRestore(QWidget* parent, const QString& text,
+                                       const QString& informative);
     // The application's box for errors that no command handles, with the system's reason.
     virtual void error(QWidget* parent, const QString& reason, const QString& detail);
 

@@ -660,18 +660,7 @@ void TMainForm::loadFile(const QString& path, bool offerRestore) {
         edtPilotName->setFocus();
         return;
     } catch (const std::exception& e) {
-        reportFailure(Failed::Load, e);
-        // A damaged pilot is what backups are for; a folder or device is not one.
-        if (!dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) return;
-    }
-    // A damaged pilot is what backups are for.
-    const std::string refused = document_.PilotFile.path();
-    if (!offerRestore || !backups::newestRestorable(document_.Backups.list(refused))) return;
-    const QString question =
-        tr("%1 is not a pilot file now, but there are backups of it. Restore one?")
-            .arg(FileNamePart(path));
-    if (Dialogs::current().confirm(this, question, tr("Restore &Backup..."))) {
-        restoreBackupOf(refused);
+        reportFailure(Failed::Load, e, offerRestore);
     }
 }
 
@@ -825,6 +814,15 @@ bool TMainForm::saveFile() {
         } catch (const pilot_session::SaveError& e) {
             reportFailure(Failed::Save, e);
             return false;
+        } catch (const os_file::FileError& e) {
+            // The file could not be opened again: the status text stays as it was, the detail
+            // and the box say why.
+            const QString reason = QString::fromStdString(e.what());
+            setStatusDetail(failureDetail(e.path(), reason));
+            Dialogs::current().error(this, reason,
+                                     pilot_text::displayPath(e.path()) + QStringLiteral("\n\n") +
+                                         nextStep(Failed::Save));
+            return false;
         }
         switch (result.outcome) {
             case pilot_session::Outcome::NotAPilotFile:
@@ -869,22 +867,66 @@ QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) 
     return text;
 }
 
-void TMainForm::reportFailure(Failed what, const std::exception& e) {
+namespace {
+
+// "152 076": a count of bytes as the comparison words it.
+QString grouped(std::uint64_t n) {
+    QString digits = QString::number(n);
+    for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(' '));
+    return digits;
+}
+
+}  // namespace
+
+QString TMainForm::nextStep(Failed what) const {
+    switch (what) {
+        case Failed::Load:
+            return tr("Choose a pilot file of the game: a .plt file in its folder.");
+        case Failed::Save:
+            return tr(
+                "Your changes are still in the window, not in the file. File > Save As... "
+                "writes them to another file.");
+        case Failed::Restore:
+            return tr("File > Restore Backup... can try again, or restore another copy.");
+    }
+    return {};
+}
+
+void TMainForm::reportFailure(Failed what, const std::exception& e, bool offerRestore) {
     const std::string path = document_.PilotFile.path();
+    const QString name = FileNamePart(pilot_text::displayPath(path));
     const QString reason = QString::fromStdString(e.what());
     if (what == Failed::Load) {
         if (const auto* notPilot = dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
-            Dialogs::current().message(this, tr("Not a pilot file!"));
             setWindowTitle(kEmptyTitle);
             // The status text stays as the close left it; the detail says why.
             setStatusDetail(failureDetail(
                 path,
                 tr("%1 bytes; a pilot file has %2").arg(notPilot->size()).arg(PilotFileSize)));
+            const QString why = tr("%1 is %2 bytes; a pilot file is %3 bytes.")
+                                    .arg(name, grouped(notPilot->size()), grouped(PilotFileSize));
+            // A damaged pilot is what backups are for: one box, which offers them.
+            if (offerRestore && backups::newestRestorable(document_.Backups.list(path))) {
+                const QString informative =
+                    why + QStringLiteral("\n\n") +
+                    tr("There are backups of it: Restore Backup puts one back.");
+                if (Dialogs::current().refuseOfferingRestore(this, tr("Not a pilot file!"),
+                                                             informative)) {
+                    restoreBackupOf(path);
+                }
+            } else {
+                Dialogs::current().message(this, tr("Not a pilot file!"),
+                                           why + QStringLiteral("\n\n") + nextStep(what));
+            }
         } else if (const auto* notFile = dynamic_cast<const os_file::NotRegularFile*>(&e)) {
-            Dialogs::current().message(this, tr("Not a pilot file!"));
+            Dialogs::current().message(
+                this, tr("Not a pilot file!"),
+                tr("%1 is not a file but a device, a pipe or a socket.").arg(name) +
+                    QStringLiteral("\n\n") + nextStep(what));
             setWindowTitle(kEmptyTitle);
             setStatusDetail(failureDetail(notFile->path(), reason));
         } else {
+            // No box, as the design has it: the status bar says what failed and why.
             resetToNoPilot();
             const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
             // A name given in bytes that are not text reaches here with the replacement
@@ -900,7 +942,10 @@ void TMainForm::reportFailure(Failed what, const std::exception& e) {
     }
     const QString failed = what == Failed::Restore ? tr("Restore failed") : tr("Save failed");
     if (dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
-        Dialogs::current().message(this, tr("Not a pilot file!"));
+        Dialogs::current().message(
+            this, tr("Not a pilot file!"),
+            tr("%1 is no longer a pilot file; nothing was saved.").arg(name) +
+                QStringLiteral("\n\n") + nextStep(what));
         setStatus(failed, failureDetail(path, tr("no longer a pilot file; nothing was saved")));
         return;
     }
@@ -923,21 +968,20 @@ void TMainForm::reportFailure(Failed what, const std::exception& e) {
                  ? tr("Nothing was restored: the backup could not be made in %1: %2")
                  : tr("Nothing was saved: the backup could not be made in %1: %2"))
                 .arg(folder, reason),
-            pilot_text::displayPath(failedPath));
+            pilot_text::displayPath(failedPath) + QStringLiteral("\n\n") + nextStep(what));
         return;
     }
     QString text = reason;
     if (what == Failed::Restore && saveError && saveError->stage() != Stage::Replaced) {
         // The copy's bytes went into the file before the failure.
-        text += tr("\n\n%1 may now hold the copy in part.")
-                    .arg(FileNamePart(pilot_text::displayPath(path)));
+        text += tr("\n\n%1 may now hold the copy in part.").arg(name);
     }
     QString detail = pilot_text::displayPath(failedPath);
     if (saveError && !saveError->backup().empty()) {
         detail += tr("\n\nThe file as it was before is in %1")
                       .arg(pilot_text::displayPath(saveError->backup()));
     }
-    Dialogs::current().error(this, text, detail);
+    Dialogs::current().error(this, text, detail + QStringLiteral("\n\n") + nextStep(what));
 }
 
 void TMainForm::Restorebackup1Click() {

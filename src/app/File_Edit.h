@@ -108,7 +108,11 @@ class TMainForm : public QMainWindow {
     // has them ("Not a pilot file!", "Load failed", "Save failed"), with the file and the reason
     // beside them, and for a save or restore that stopped part-way the backup that holds the
     // file as it was.
-    void reportFailure(Failed what, const std::exception& e);
+    // A load refused for its size offers the file's backups in the same box, unless not
+    // `offerRestore`.
+    void reportFailure(Failed what, const std::exception& e, bool offerRestore = false);
+    // What the player can do after such a failure.
+    QString nextStep(Failed what) const;
 
     // The status text, and beside it the detail of a failure: the file's name and the reason.
     void setStatus(const QString& text, const QString& detail = {});

@@ -24,6 +24,7 @@ class FakeDialogs : public Dialogs {
     QStringList fileDialogTitles;
     QStringList fileDialogFilters;
     QStringList messages;
+    QStringList messageDetails;  // the informative text of each message, in the same order
     QStringList errors;
     QStringList errorDetails;  // the detail of each error box, in the same order
     QStringList fileDialogFolders;
@@ -55,7 +56,16 @@ class FakeDialogs : public Dialogs {
                          const QString& folder) override {
         return openFileName(parent, title, filters, folder);
     }
-    void message(QWidget*, const QString& text) override { messages << text; }
+    void message(QWidget*, const QString& text, const QString& informative) override {
+        messages << text;
+        messageDetails << informative;
+    }
+    // Restore Backup is answered from the confirmations' queue.
+    bool refuseOfferingRestore(QWidget*, const QString& text, const QString& informative) override {
+        messages << text;
+        messageDetails << informative;
+        return next(nextConfirm, false);
+    }
     void error(QWidget*, const QString& reason, const QString& detail) override {
         errors << reason;
         errorDetails << detail;

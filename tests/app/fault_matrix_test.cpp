@@ -144,7 +144,9 @@ TEST_F(MainWindowTest, FaultMatrix) {
         f.inject(path, faults);
         Bytes atSave = fs::is_regular_file(path) ? fixture::readFile(path) : Bytes{};
         dialogs.messages.clear();
+        dialogs.messageDetails.clear();
         dialogs.errors.clear();
+        dialogs.errorDetails.clear();
         save();
         // The file watcher has its turn: the outcome of the save stays what the user sees.
         QTest::qWait(150);
@@ -161,6 +163,13 @@ TEST_F(MainWindowTest, FaultMatrix) {
                 << dialogs.errors[0].toStdString();
         } else {
             EXPECT_EQ(dialogs.errors, f.error.isEmpty() ? QStringList() : QStringList(f.error));
+        }
+        // Every box of a failed save says where the changes are and the way to keep them.
+        const QString kept =
+            "Your changes are still in the window, not in the file. File > Save "
+            "As... writes them to another file.";
+        for (const QString& detail : dialogs.errorDetails + dialogs.messageDetails) {
+            EXPECT_TRUE(detail.endsWith("\n\n" + kept)) << detail.toStdString();
         }
         EXPECT_EQ(window->statusText(), f.status);
         EXPECT_TRUE(doc().PilotLoaded);
@@ -220,6 +229,8 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         bool save;  // the failure is the save's, after a load
         QString status;
         QString detail;
+        // The informative text of the refusal shown, or none; a load that fails shows no box.
+        QString box = {};
     };
     const Case cases[] = {
         {"missing", [&] { return dir.file("gone.plt"); }, false, "Load failed",
@@ -227,7 +238,9 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         {"invalid name", [&] { return dir.file("K\xEF\xBF\xBDY.plt"); }, false, "Load failed",
          QString::fromUtf8("K\xEF\xBF\xBDY.plt: the name is not valid text")},
         {"wrong size", [&] { return dir.write("small.plt", fixture::zeroPilot(1000)); }, false,
-         "No pilot loaded", "small.plt: 1000 bytes; a pilot file has 152076"},
+         "No pilot loaded", "small.plt: 1000 bytes; a pilot file has 152076",
+         "small.plt is 1 000 bytes; a pilot file is 152 076 bytes.\n\nChoose a pilot file of the "
+         "game: a .plt file in its folder."},
         {"directory",
          [&] {
              fs::create_directories(dir.file("folder.plt"));
@@ -254,6 +267,7 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         load(good);
         ASSERT_EQ(window->statusText(), "Load succesful");
         const fs::path path = c.make();
+        dialogs.messageDetails.clear();
         if (c.save) {
             rankList()->setCurrentIndex(3);
             save();
@@ -271,6 +285,9 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         }
         EXPECT_EQ(window->findChild<QLabel*>("statusText")->accessibleDescription(),
                   window->statusDetail());
+        if (!c.save) {
+            EXPECT_EQ(dialogs.messageDetails, c.box.isEmpty() ? QStringList() : QStringList(c.box));
+        }
         lock.reset();
         if (c.save) {
             window->setWindowModified(false);

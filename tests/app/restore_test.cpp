@@ -170,7 +170,13 @@ TEST_F(RestoreTest, ARestoreThatFailsAfterItsWriteSaysWhatTheFileMayHoldAndWhere
     // The copy made first holds the file as it was.
     ASSERT_EQ(backupFiles().size(), 2u);
     const QString detail = dialogs.errorDetails.value(0);
-    const QString before = detail.section("The file as it was before is in ", 1);
+    // The copy of the file as it was, then what the player can do next.
+    EXPECT_TRUE(
+        detail.endsWith("\n\nFile > Restore Backup... can try again, or restore another "
+                        "copy."))
+        << detail.toStdString();
+    const QString before =
+        detail.section("The file as it was before is in ", 1).section("\n\n", 0, 0);
     ASSERT_FALSE(before.isEmpty()) << detail.toStdString();
     EXPECT_EQ(fixture::readFile(before.toStdString()), saved);
 }
@@ -209,16 +215,18 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     std::filesystem::resize_file(path, 1000);  // cut short
 
     dialogs.messages.clear();
-    dialogs.nextConfirm = {true, true};  // restore one? restore this one?
+    dialogs.nextConfirm = {true, true};  // Restore Backup in the refusal; restore this one?
     dialogs.whileShown = [](QDialog& d) { d.findChild<QPushButton*>("btnRestore")->click(); };
     load(path);
     dialogs.whileShown = nullptr;
 
+    // One box: the refusal, which says why and offers the backups.
     EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
+    EXPECT_EQ(dialogs.messageDetails,
+              QStringList({"KEYAN.plt is 1 000 bytes; a pilot file is 152 076 bytes.\n\nThere "
+                           "are backups of it: Restore Backup puts one back."}));
     EXPECT_EQ(dialogs.questions,
-              QStringList({"KEYAN.plt is not a pilot file now, but there are backups of it. "
-                           "Restore one?",
-                           "Restore KEYAN.plt to the copy made 2026-12-16 01:30?\n\nThe file as "
+              QStringList({"Restore KEYAN.plt to the copy made 2026-12-16 01:30?\n\nThe file as "
                            "it is now is backed up first."}));
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
@@ -330,6 +338,9 @@ TEST(RestoreWindow, ColumnsTooWideForTheScreenAreCutShortNotScrolled) {
     window.show();
     QCoreApplication::processEvents();
     const QRect screen = window.screen()->availableGeometry();
+    // Windows' headless platform has a screen of a few hundred pixels, narrower than any that
+    // a player has.
+    if (screen.width() < 640) GTEST_SKIP() << "a screen " << screen.width() << " pixels wide";
     EXPECT_LE(window.width(), screen.width());
     auto* list = window.findChild<QTreeWidget*>("lstBackups");
     int columns = 0;
