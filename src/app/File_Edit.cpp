@@ -278,7 +278,7 @@ void TMainForm::createControls() {
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLabel_ = new ElidingLabel(statusLine);
     statusLabel_->setObjectName(QStringLiteral("statusText"));
-    statusDetail_ = new QLabel(statusLine);
+    statusDetail_ = new ElidingLabel(statusLine);
     statusDetail_->setObjectName(QStringLiteral("statusDetail"));
     // The design's text is shown whole; the detail takes the room left, its tooltip the rest.
     // A text too long for the bar (beside Save Again) ends in "…" with the whole in its tooltip.
@@ -403,9 +403,10 @@ void TMainForm::setStatus(const QString& text, const QString& detail) {
 }
 
 void TMainForm::setStatusDetail(const QString& detail) {
+    // Cut short with "..." where the bar is too narrow, the whole in its tooltip; whole for a
+    // screen reader.
     statusDetail_->setText(detail);
-    // The whole of it, where the bar is too narrow, and for a screen reader.
-    statusDetail_->setToolTip(detail);
+    statusDetail_->setAccessibleDescription(detail);
     statusLabel_->setAccessibleDescription(detail);
 }
 

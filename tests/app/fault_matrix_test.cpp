@@ -294,6 +294,13 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
             dialogs.nextUnsaved.push_back(Dialogs::Unsaved::Discard);
         }
     }
+    // A detail too long for the bar ends in "...", with the whole of it in its tooltip.
+    load(dir.write(std::string(60, 'K') + ".plt", fixture::zeroPilot(10)));
+    auto* detail = window->findChild<QLabel*>("statusDetail");
+    ASSERT_NE(detail, nullptr);
+    detail->repaint();
+    EXPECT_EQ(detail->toolTip(), window->statusDetail());
+    EXPECT_EQ(detail->accessibleDescription(), window->statusDetail());
     // The next outcome clears it.
     load(good);
     EXPECT_EQ(window->statusDetail(), "");
