@@ -322,7 +322,8 @@ std::string defaultFolder() {
 }
 
 std::string baseName(const std::string& pilotPath) {
-    return os_file::utf8Path(os_file::fsPath(pilotPath).stem());
+    // Of the file itself: a link's own name is not the pilot's.
+    return os_file::utf8Path(os_file::fsPath(os_file::resolvedPath(pilotPath)).stem());
 }
 
 const Backup* newestRestorable(const std::vector<Backup>& list) {

@@ -102,7 +102,8 @@ class Store {
 // The newest own copy that is a pilot file: what a restore takes unless told otherwise.
 const Backup* newestRestorable(const std::vector<Backup>& list);
 
-// The base name that a pilot's backups carry: its file name without the extension.
+// The base name that a pilot's backups carry: the file name, without the extension, of the file
+// that the system opens for the path.
 std::string baseName(const std::string& pilotPath);
 
 }  // namespace backups

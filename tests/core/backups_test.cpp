@@ -221,17 +221,21 @@ TEST(Backups, APilotReachedByTwoPathsHasOneFolder) {
     fs::create_directories(dir.file("B"));
     fs::create_directory_symlink(dir.file("A") / "dir", dir.file("B") / "lnk");
     fs::create_directory_symlink(dir.file("A"), dir.file("link"));
+    fs::create_symlink(dir.file("A") / "KEYAN.plt", dir.file("B") / "pilot-link.plt");
     const std::string real = fixture::utf8(dir.file("A") / "KEYAN.plt");
     const std::string other = fixture::utf8(dir.file("B") / "KEYAN.plt");
 
     // B/lnk/.. is A, as the system goes through the link before the "..".
+    // A link to the file itself, under another name, leads to it too, even once it is gone.
     const std::vector<std::string> ways{fixture::utf8(dir.file("B") / "lnk" / ".." / "KEYAN.plt"),
-                                        fixture::utf8(dir.file("link") / "KEYAN.plt"), real};
+                                        fixture::utf8(dir.file("link") / "KEYAN.plt"),
+                                        fixture::utf8(dir.file("B") / "pilot-link.plt"), real};
     std::vector<std::string> made;
     for (const std::string& way : ways) made.push_back(store.make(way, fixture::noisePilot(1)));
+    fs::remove(real);
     for (const std::string& way : ways) {
         const auto list = store.list(way);
-        ASSERT_EQ(list.size(), 3u) << way;
+        ASSERT_EQ(list.size(), 4u) << way;
         EXPECT_EQ(list.front().path, made.back()) << way;
         EXPECT_EQ(list.front().pilotPath, real);
         EXPECT_EQ(store.pilotFolder(way), store.pilotFolder(real));
