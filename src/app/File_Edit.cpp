@@ -287,24 +287,22 @@ void TMainForm::createControls() {
     statusLayout->setSpacing(window_metrics::scaled(8));
     statusLayout->addWidget(statusLabel_);
     statusLayout->addWidget(statusDetail_, 1);
-    // Offered when the game wrote the pilot again over a save.
-    btnSaveAgain = new QToolButton(statusLine);
-    btnSaveAgain->setObjectName(QStringLiteral("btnSaveAgain"));
-    btnSaveAgain->setText(tr("Save &Again"));
-    btnSaveAgain->setAutoRaise(true);
-    btnSaveAgain->hide();
-    connect(btnSaveAgain, &QToolButton::clicked, this,
-            [this] { guarded(&TMainForm::Savepilot1Click); });
-    statusLayout->addWidget(btnSaveAgain);
-    // Offered when the loaded file was deleted or moved away and has copies.
-    btnRestoreBackup = new QToolButton(statusLine);
-    btnRestoreBackup->setObjectName(QStringLiteral("btnRestoreBackup"));
-    btnRestoreBackup->setText(tr("Restore &Backup..."));
-    btnRestoreBackup->setAutoRaise(true);
-    btnRestoreBackup->hide();
-    connect(btnRestoreBackup, &QToolButton::clicked, this,
-            [this] { guarded(&TMainForm::Restorebackup1Click); });
-    statusLayout->addWidget(btnRestoreBackup);
+    // Commands offered beside the status they follow, hidden at the next status.
+    auto offered = [&](const char* name, const QString& text, void (TMainForm::*handler)()) {
+        auto* button = new QToolButton(statusLine);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(text);
+        button->setAutoRaise(true);
+        button->hide();
+        connect(button, &QToolButton::clicked, this, [this, handler] { guarded(handler); });
+        statusLayout->addWidget(button);
+        return button;
+    };
+    // When the game wrote the pilot again over a save.
+    btnSaveAgain = offered("btnSaveAgain", tr("Save &Again"), &TMainForm::Savepilot1Click);
+    // When the loaded file was deleted or moved away and has copies.
+    btnRestoreBackup =
+        offered("btnRestoreBackup", tr("Restore &Backup..."), &TMainForm::Restorebackup1Click);
     StatusBar1->addWidget(statusLine, 1);
 
     setFixedSize(sizeHint());
