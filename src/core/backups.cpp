@@ -161,7 +161,7 @@ std::string digest(const std::string& text) {
     return hex;
 }
 
-// The 32-bit digest that named the folders of versions before 1.2, which are still used.
+// The 32-bit digest that named pilots' folders before, which are still used.
 std::string earlierDigest(const std::string& text) {
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : text) {
@@ -236,7 +236,7 @@ bool isHex(const std::string& s, std::size_t from, std::size_t count) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// "KEYAN-3f9c1a2b0d4e5f60", "KEYAN-3f9c1a2b0d4e5f60-2" or, from before version 1.2,
+// "KEYAN-3f9c1a2b0d4e5f60", "KEYAN-3f9c1a2b0d4e5f60-2" or, as earlier builds named them,
 // "KEYAN-3f9c1a2b": a pilot's folder for a pilot with this base name.
 bool isFolderOf(const std::string& folderName, const std::string& base) {
     if (folderName.size() <= base.size() || folderName.compare(0, base.size(), base) != 0 ||

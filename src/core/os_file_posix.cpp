@@ -228,6 +228,11 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
         return true;
     }
     if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) fail(to);
+    // A file system that cannot rename without replacing: a plain rename of a folder replaces
+    // only an empty folder, and refuses one that holds anything.
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == EEXIST || errno == ENOTEMPTY) return false;
     fail(to);
 }
 
