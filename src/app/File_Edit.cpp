@@ -952,7 +952,7 @@ void TMainForm::reportFailure(Failed what, const std::exception& e, bool offerRe
     const std::string failedPath = saveError ? saveError->path() : path;
     setStatus(failed, failureDetail(failedPath, reason));
     using Stage = pilot_session::SaveError::Stage;
-    if (saveError && saveError->stage() == Stage::Backup) {
+    if (saveError && saveError->stage() == Stage::Backup && saveError->backup().empty()) {
         // Nothing of the pilot was touched, and the player must not think otherwise. The pilot's
         // own folder may be fine: the backups folder is named.
         QString folder;
@@ -971,7 +971,10 @@ void TMainForm::reportFailure(Failed what, const std::exception& e, bool offerRe
         return;
     }
     QString text = reason;
-    if (what == Failed::Restore && saveError && saveError->stage() != Stage::Replaced) {
+    const bool wrote =
+        saveError && (saveError->stage() == Stage::Write || saveError->stage() == Stage::Close ||
+                      saveError->stage() == Stage::Overwritten);
+    if (what == Failed::Restore && wrote) {
         // The copy's bytes went into the file before the failure.
         text += tr("\n\n%1 may now hold the copy in part.").arg(name);
     }

@@ -360,7 +360,7 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     } catch (const pilot_session::SaveError& e) {
         using Stage = pilot_session::SaveError::Stage;
         err << "vandrel-pilot: " << shown(path) << ": not saved: ";
-        if (e.stage() == Stage::Backup) err << backupFailure(store);
+        if (e.stage() == Stage::Backup && e.backup().empty()) err << backupFailure(store);
         err << reason(e);
         if (e.stage() == Stage::Write) {
             err << " (the write stopped part-way; " << shown(e.backup())
@@ -594,11 +594,13 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
         using Stage = pilot_session::SaveError::Stage;
         err << "vandrel-pilot: " << shown(path) << ": not restored: ";
         if (e.stage() == Stage::Backup) {
-            err << backupFailure(store) << reason(e) << "\n";
+            // Nothing written: either no copy could be made, or the file changed meanwhile.
+            err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
             return ExitFile;
         }
         err << reason(e);
-        if (e.stage() != Stage::Replaced) {
+        if (e.stage() == Stage::Write || e.stage() == Stage::Close ||
+            e.stage() == Stage::Overwritten) {
             // The copy's bytes went into the file before the failure.
             err << "; " << shown(fileName(path)) << " may now hold the copy in part";
         }

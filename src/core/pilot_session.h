@@ -33,7 +33,8 @@ struct Expected {
 class SaveError : public os_file::FileError {
   public:
     enum class Stage {
-        Backup,       // no copy could be made: nothing written
+        Backup,       // no copy could be made, or (backup() naming the copy) the file changed
+                      // while it was being made: nothing written
         Write,        // a write or the flush failed part-way
         Replaced,     // the path names another file than the one written, or none
         Overwritten,  // after the flush the file held other bytes than those written: another

@@ -351,3 +351,18 @@ TEST(RestoreWindow, ColumnsTooWideForTheScreenAreCutShortNotScrolled) {
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(list->topLevelItem(1)->toolTip(5), list->topLevelItem(1)->text(5));
 }
+
+// Another program writes the file while its copy is being made: nothing is restored, and the
+// box says why, not that the copy could not be made.
+TEST_F(RestoreTest, AFileChangedWhileItsCopyIsMadeIsNotRestored) {
+    saveRank(3);
+    Bytes game = fixture::readFile(path);
+    game[RankOffset] = 1;
+    backupFaults.beforeNextWrite = [&] { fixture::writeFile(path, game); };
+    restoreRow(0);
+    EXPECT_EQ(window->statusText(), "Restore failed");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0],
+              "The file changed while it was being backed up; nothing was written");
+    EXPECT_EQ(fixture::readFile(path), game);
+}
