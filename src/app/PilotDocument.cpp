@@ -126,7 +126,7 @@ pilot_session::RestoreResult PilotDocument::saveAs(const std::string& path) {
     const pilot_io::Bytes content = pilot_edit::planned(loaded(), values_, PilotSnapshot);
     FileBinding target;
     target.assign(path);
-    return pilot_session::writeWhole(target, content, Backups, "saving");
+    return pilot_session::writeWhole(target, content, Backups, pilot_session::Writing::Save);
 }
 
 pilot_session::RestoreResult PilotDocument::restore(const std::string& backupPath) {

@@ -76,17 +76,30 @@ std::string fileName(const std::string& path) {
 
 // After the last flush: the bytes went into the file that the path still names, or the save
 // failed, however well the writes went.
-void checkStillThere(FileBinding& file, const std::string& backup, const Expected& onDisk) {
+// "saving", and what a failure takes: the words of a write's failures.
+struct Words {
+    const char* doing;
+    const char* lost;
+};
+
+Words wordsOf(Writing writing) {
+    return writing == Writing::Restore ? Words{"restoring", "the copy is not in it"}
+                                       : Words{"saving", "your changes are not in it"};
+}
+
+void checkStillThere(FileBinding& file, const std::string& backup, const Expected& onDisk,
+                     Writing writing) {
     const std::string& path = file.path();
     const os_file::Identity written = atStage(
         Stage::Write, path, [&] { return file.file().identity(); }, backup, onDisk);
+    const Words words = wordsOf(writing);
     std::string failure;
     try {
         if (os_file::identityOf(path) != written) {
-            failure = fileName(path) + " was replaced while saving; your changes are not in it";
+            failure = fileName(path) + " was replaced while " + words.doing + "; " + words.lost;
         }
     } catch (const os_file::FileError&) {
-        failure = fileName(path) + " was moved or deleted while saving; your changes are not in it";
+        failure = fileName(path) + " was moved or deleted while " + words.doing + "; " + words.lost;
     }
     if (failure.empty()) return;
     closeQuietly(file);
@@ -109,25 +122,26 @@ std::optional<Bytes> readPilot(FileBinding& file, const std::string& backup = {}
 using HoldsWritten = std::function<bool(os_file::File&)>;
 
 void checkHoldsWritten(FileBinding& file, const HoldsWritten& holdsWritten,
-                       const std::string& backup, const Expected& onDisk, const char* doing) {
+                       const std::string& backup, const Expected& onDisk, Writing writing) {
     const bool holds = atStage(
         Stage::Write, file.path(), [&] { return holdsWritten(file.file()); }, backup, onDisk);
     if (holds) return;
     closeQuietly(file);
-    throw SaveError(Stage::Overwritten, file.path(),
-                    fileName(file.path()) + " was changed by another program while " + doing,
-                    backup);
+    throw SaveError(
+        Stage::Overwritten, file.path(),
+        fileName(file.path()) + " was changed by another program while " + wordsOf(writing).doing,
+        backup);
 }
 
 // The last steps of every write: the flush, the check that the path still names the file and
 // that the file holds what was written, the close, and the pruning of old copies.
 void finish(FileBinding& file, backups::Store& store, const std::string& backup,
-            const Expected& onDisk, const HoldsWritten& written, const char* doing) {
+            const Expected& onDisk, const HoldsWritten& written, Writing writing) {
     try {
         atStage(
             Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
-        checkStillThere(file, backup, onDisk);
-        checkHoldsWritten(file, written, backup, onDisk, doing);
+        checkStillThere(file, backup, onDisk, writing);
+        checkHoldsWritten(file, written, backup, onDisk, writing);
     } catch (...) {
         closeQuietly(file);
         throw;
@@ -246,17 +260,17 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
     const Expected partial{*current, writes};
     writeOrClose(file, backup, partial,
                  [&](os_file::File& open) { pilot_io::write(open, writes); });
-    finish(file, store, backup, partial, holdsBytes(writes), "saving");
+    finish(file, store, backup, partial, holdsBytes(writes), Writing::Save);
     pilot_io::apply(*current, writes);
     return {Outcome::Saved, std::move(*current), backup};
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
-    return writeWhole(file, pilot_io::readAll(backupPath), store, "restoring");
+    return writeWhole(file, pilot_io::readAll(backupPath), store, Writing::Restore);
 }
 
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
-                         const char* doing) {
+                         Writing writing) {
     auto write = [&](os_file::File& open) {
         open.seek(0);
         open.write(content.data(), content.size());
@@ -269,7 +283,7 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
             file.create();
             lock(file);
             writeOrClose(file, {}, {}, write);
-            finish(file, store, {}, {}, holdsAll(content), doing);
+            finish(file, store, {}, {}, holdsAll(content), writing);
             const fs::path parent = os_file::fsPath(file.path()).parent_path();
             os_file::syncFolder(os_file::utf8Path(parent.empty() ? fs::path(".") : parent));
             return {content, {}, true};
@@ -304,7 +318,7 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
     }
     const Expected partial{current, {}};
     writeOrClose(file, backup, partial, write);
-    finish(file, store, backup, partial, holdsAll(content), doing);
+    finish(file, store, backup, partial, holdsAll(content), writing);
     return {content, backup, false};
 }
 

@@ -97,10 +97,12 @@ struct RestoreResult {
 // (nothing written), SaveError later.
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store);
 
+// What a write is, for the words of its failures ("... was replaced while restoring").
+enum class Writing { Save, Restore };
+
 // Writes `content` as the whole of the bound file in the same way: made when there is none,
-// else after a backup of it as it is (a restore, or a save under another name). `doing` words
-// the write in a failure ("restoring", "saving").
+// else after a backup of it as it is (a restore, or a save under another name).
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
-                         const char* doing);
+                         Writing writing);
 
 }  // namespace pilot_session
