@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "backups.h"
@@ -71,8 +73,8 @@ void pilotFrom(const std::uint8_t* data, std::size_t size, std::vector<std::uint
 }
 
 // The pilot the save goes into, held in memory; a file of that name on a memory file system
-// stands for it when the save asks the system which file the path names. Its backups are
-// held in memory too.
+// (in $VANDREL_FUZZ_DIR, else /dev/shm, removed at the end) stands for it when the save asks the
+// system which file the path names. Its backups are held in memory too.
 struct InMemory {
     std::string folder;
     std::string path;
@@ -81,15 +83,19 @@ struct InMemory {
     std::vector<std::uint8_t> backup;
 
     InMemory() {
-        const char* shm = std::getenv("VANDREL_FUZZ_DIR");
-        std::string base = shm ? shm : "/dev/shm";
-        char name[] = "/vandrel-fuzz-XXXXXX";
-        std::string pattern = base + name;
+        const char* given = std::getenv("VANDREL_FUZZ_DIR");
+        std::string pattern = std::string(given ? given : "/dev/shm") + "/vandrel-fuzz-XXXXXX";
         check(::mkdtemp(pattern.data()) != nullptr);
         folder = pattern;
         path = folder + "/KEYAN.plt";
         std::fclose(std::fopen(path.c_str(), "w"));
         identity = os_file::identityOf(path);
+    }
+    InMemory(const InMemory&) = delete;
+    InMemory& operator=(const InMemory&) = delete;
+    ~InMemory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 };
 
