@@ -142,8 +142,11 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
         }
         lstBackups->addTopLevelItem(item);
     }
+    // As wide as what they hold, with room between one column's text and the next.
     for (int column = 0; column < lstBackups->columnCount(); ++column) {
         lstBackups->resizeColumnToContents(column);
+        lstBackups->setColumnWidth(column,
+                                   lstBackups->columnWidth(column) + window_metrics::scaled(8));
     }
     // Whose copy it is, only when some copy is not the pilot's own.
     const bool allOwn = std::all_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
