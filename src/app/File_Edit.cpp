@@ -715,13 +715,25 @@ bool TMainForm::writeAgainWhereItWas() {
         tr("%1 was deleted or moved. Write the pilot, with your changes, again at %2?")
             .arg(loadedFileName(), path);
     if (!Dialogs::current().confirm(this, question, tr("&Write"))) return false;
+    return writeWholeTo(document_.PilotFile.path());
+}
+
+bool TMainForm::writeWholeTo(const std::string& target) {
     try {
-        document_.saveAs(document_.PilotFile.path());
+        document_.saveAs(target);
     } catch (const pilot_session::SaveError& e) {
         reportFailure(Failed::Save, e);
         return false;
+    } catch (const os_file::FileError& e) {
+        const QString reason = QString::fromStdString(e.what());
+        setStatus(tr("Save failed"), failureDetail(e.path(), reason));
+        Dialogs::current().error(
+            this, reason,
+            pilot_text::displayPath(e.path()) + QStringLiteral("\n\n") + nextStep(Failed::Save));
+        return false;
     }
-    loadFile(path, false);
+    // The window now shows that file, which holds the changes.
+    loadFile(pilot_text::displayPath(target), false);
     if (!document_.PilotLoaded) return false;
     setStatus(tr("Save succesful"));
     return true;
@@ -750,21 +762,7 @@ void TMainForm::Saveas1Click() {
             tr("&Replace"))) {
         return;
     }
-    try {
-        document_.saveAs(target);
-    } catch (const pilot_session::SaveError& e) {
-        reportFailure(Failed::Save, e);
-        return;
-    } catch (const os_file::FileError& e) {
-        setStatus(tr("Save failed"), failureDetail(e.path(), QString::fromStdString(e.what())));
-        Dialogs::current().error(this, QString::fromStdString(e.what()),
-                                 tr("%1\n\nThe changes are still in the window, not in a file.")
-                                     .arg(pilot_text::displayPath(e.path())));
-        return;
-    }
-    // The window now shows the new file, which holds the changes.
-    loadFile(pilot_text::displayPath(target), false);
-    if (document_.PilotLoaded) setStatus(tr("Save succesful"));
+    writeWholeTo(target);
 }
 
 bool TMainForm::WritePilot() {
@@ -866,17 +864,6 @@ QString TMainForm::changedOnDiskText(const std::optional<pilot_io::Bytes>& now) 
     return text;
 }
 
-namespace {
-
-// "152 076": a count of bytes as the comparison words it.
-QString grouped(std::uint64_t n) {
-    QString digits = QString::number(n);
-    for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(' '));
-    return digits;
-}
-
-}  // namespace
-
 QString TMainForm::nextStep(Failed what) const {
     switch (what) {
         case Failed::Load:
@@ -902,8 +889,10 @@ void TMainForm::reportFailure(Failed what, const std::exception& e, bool offerRe
             setStatusDetail(failureDetail(
                 path,
                 tr("%1 bytes; a pilot file has %2").arg(notPilot->size()).arg(PilotFileSize)));
-            const QString why = tr("%1 is %2 bytes; a pilot file is %3 bytes.")
-                                    .arg(name, grouped(notPilot->size()), grouped(PilotFileSize));
+            const QString why =
+                tr("%1 is %2 bytes; a pilot file is %3 bytes.")
+                    .arg(name, QString::fromStdString(pilot_diff::grouped(notPilot->size())),
+                         QString::fromStdString(pilot_diff::grouped(PilotFileSize)));
             // A damaged pilot is what backups are for: one box, which offers them.
             if (offerRestore && backups::newestRestorable(document_.Backups.list(path))) {
                 const QString informative =

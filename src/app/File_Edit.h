@@ -52,6 +52,9 @@ class TMainForm : public QMainWindow {
     void Savepilot1Click();
     // Save when the loaded file is gone: asks whether to write the pilot again at its path.
     bool writeAgainWhereItWas();
+    // The pilot with the edits written whole to `target`, which the window is then bound to;
+    // false, with the failure reported, when it could not be.
+    bool writeWholeTo(const std::string& target);
     // File > Save As...: the pilot with the edits, written whole to a file chosen, which the
     // window is then bound to.
     void Saveas1Click();

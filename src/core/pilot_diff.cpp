@@ -35,16 +35,6 @@ std::string titleText(const std::array<std::string_view, N>& table, int value) {
     return "Unknown (" + std::to_string(value) + ")";
 }
 
-// 1204 as "1 204".
-std::string grouped(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += Space;
-        out += digits[i];
-    }
-    return out;
-}
-
 std::string missionsLabel(int first, int last, const char* between) {
     return first == last ? "mission " + std::to_string(first)
                          : "missions " + std::to_string(first) + between + std::to_string(last);
@@ -132,6 +122,15 @@ std::size_t otherBytesIn(const std::uint8_t* a, const std::uint8_t* b, std::size
 }
 
 }  // namespace
+
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += Space;
+        out += digits[i];
+    }
+    return out;
+}
 
 std::string rankText(int value) { return titleText(RankTitles, value); }
 std::string ratingText(int value) { return titleText(RatingTitles, value); }

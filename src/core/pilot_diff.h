@@ -61,6 +61,9 @@ enum class Tense { Asking, Done };
 std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
                                         Tense tense = Tense::Asking);
 
+// A count as the comparison words it: 1204 as "1 204".
+std::string grouped(std::uint64_t n);
+
 // A stored value as its title, or "Unknown (N)" when its table has none; the name's bytes as
 // text, with control characters as \xNN and a backslash as \\.
 std::string rankText(int value);
