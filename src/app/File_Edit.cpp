@@ -24,6 +24,7 @@
 #include "RecentPilots.h"
 #include "Record.h"
 #include "StatusLine.h"
+#include "ValueList.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_text.h"
@@ -36,33 +37,6 @@ namespace {
 const QString kTitle = QStringLiteral("Vandrel");
 // The title with no pilot: the placeholder that the modified mark takes is there too.
 const QString kEmptyTitle = kTitle + QStringLiteral("[*]");
-
-// Reads a list's value: the stored byte of its selected entry, -1 with none selected.
-int valueOf(const QComboBox* box) {
-    return box->currentIndex() < 0 ? -1 : box->currentData().toInt();
-}
-
-// Fills a list with its table, each entry carrying its stored value.
-template <std::size_t N>
-void fill(QComboBox* box, const std::array<std::string_view, N>& table) {
-    for (std::size_t i = 0; i < N; ++i) box->addItem(pilot_text::toQString(table[i]), int(i));
-}
-
-// A value the table does not have gets an entry of its own at the end, for one pilot only.
-void dropUnknown(QComboBox* box, std::size_t tableSize) {
-    while (box->count() > static_cast<int>(tableSize)) box->removeItem(box->count() - 1);
-}
-
-// Selects `value` in a list of `tableSize` entries.
-void select(QComboBox* box, std::size_t tableSize, int value) {
-    dropUnknown(box, tableSize);
-    if (value >= 0 && static_cast<std::size_t>(value) < tableSize) {
-        box->setCurrentIndex(value);
-        return;
-    }
-    box->addItem(pilot_text::unknownEntry(value), value);
-    box->setCurrentIndex(box->count() - 1);
-}
 
 // The sizes of the tables that fill the three lists of stored values.
 std::size_t tableSizeOf(PilotDocument::Field field) {
@@ -83,20 +57,6 @@ QString droppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
     const QUrl url = data->urls().constFirst();
     return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
-// A label in bold, or not; bold text that would run into its box is set smaller until it fits
-// the label's room.
-void setBold(QLabel* label, bool bold) {
-    QFont font = label->font();
-    font.setBold(bold);
-    font.setPointSizeF(label->parentWidget()->font().pointSizeF());
-    const QString text = QString(label->text()).remove(QLatin1Char('&'));
-    while (bold && font.pointSizeF() > 6 &&
-           QFontMetrics(font).horizontalAdvance(text) > label->width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    label->setFont(font);
 }
 
 }  // namespace
@@ -173,7 +133,11 @@ void TMainForm::createFileMenu() {
     Openrecent1->setObjectName(QStringLiteral("Openrecent1"));
     Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
     // Filled each time it opens, from the settings as they are then.
-    connect(Openrecent1, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    connect(Openrecent1, &QMenu::aboutToShow, this, [this] {
+        RecentPilots::fillMenu(Openrecent1, [this](const QString& path) {
+            guarded([this, path] { flows_.openRecent(path); });
+        });
+    });
     Savepilot1 = addCommand(File1, "Savepilot1", tr("&Save"), [this] { Savepilot1Click(); });
     Savepilot1->setShortcut(keyFor(QKeySequence::Save, "Ctrl+S"));
     Saveas1 = addCommand(File1, "Saveas1", tr("Save &As..."), [this] { Saveas1Click(); });
@@ -246,16 +210,16 @@ void TMainForm::createControls() {
     createNameBox();
     Label3 = addLabel("Label3", tr("&Rank:"), 48);
     cmbRating = addList("cmbRating", Label3, 48);
-    fill(cmbRating, RankTitles);
+    value_list::fill(cmbRating, RankTitles);
     Label2 = addLabel("Label2", tr("Ra&ting:"), 80);
     cmbRank = addList("cmbRank", Label2, 80);
-    fill(cmbRank, RatingTitles);
+    value_list::fill(cmbRank, RatingTitles);
     Label4 = addLabel("Label4", tr("&Medals:"), 112);
     cmbMedals = addList("cmbMedals", Label4, 112);
-    fill(cmbMedals, MedalTitles);
+    value_list::fill(cmbMedals, MedalTitles);
     Label5 = addLabel("Label5", tr("&Current mission:"), 144);
     cmbMission = addList("cmbMission", Label5, 144);
-    fill(cmbMission, MissionTitles);
+    value_list::fill(cmbMission, MissionTitles);
     Label6 = addLabel("Label6", tr("&Skips used:"), 176);
     cmbSkips = addList("cmbSkips", Label6, 176);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setCurrentIndex(-1);
@@ -406,31 +370,6 @@ void TMainForm::About1Click() {
     Dialogs::current().exec(frmAbout);
 }
 
-// Built each time the menu opens: an item must not be deleted while it is being triggered.
-void TMainForm::fillRecentMenu() {
-    Openrecent1->clear();
-    const QStringList recent = RecentPilots::list();
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
-        QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(FileNamePart(path));
-        // Pilots of one file name in two folders are told apart by their folder.
-        const auto sameName = std::count_if(recent.begin(), recent.end(), [&](const QString& p) {
-            return FileNamePart(p).compare(FileNamePart(path), Qt::CaseInsensitive) == 0;
-        });
-        if (sameName > 1) text += QStringLiteral(" \u2014 ") + RecentPilots::shortFolder(path);
-        QAction* item = Openrecent1->addAction(text);
-        item->setObjectName(QStringLiteral("recent%1").arg(i + 1));
-        item->setStatusTip(path);
-        connect(item, &QAction::triggered, this,
-                [this, path] { guarded([this, path] { flows_.openRecent(path); }); });
-    }
-    Openrecent1->addSeparator();
-    QAction* clear = Openrecent1->addAction(tr("Clear Recent"));
-    clear->setObjectName(QStringLiteral("Clearrecent1"));
-    clear->setEnabled(!recent.isEmpty());
-    connect(clear, &QAction::triggered, this, [] { RecentPilots::clear(); });
-}
-
 QString TMainForm::FileNamePart(const QString& path) { return PilotMessages::fileName(path); }
 
 QString TMainForm::statusText() const { return statusLine_->text(); }
@@ -446,7 +385,7 @@ void TMainForm::clearLists() {
     // An unknown value's entry belongs to the pilot that had it.
     for (Field field : {Field::Rank, Field::Rating, Field::Medal}) {
         const QSignalBlocker quiet(listOf(field));
-        dropUnknown(listOf(field), tableSizeOf(field));
+        value_list::dropUnknown(listOf(field), tableSizeOf(field));
     }
 }
 
@@ -509,7 +448,7 @@ void TMainForm::fillBoxes(const pilot_edit::Edit& values) {
          {std::pair{Field::Rank, values.rank}, std::pair{Field::Rating, values.rating},
           std::pair{Field::Medal, values.medal}}) {
         const QSignalBlocker quiet(listOf(field));
-        select(listOf(field), tableSizeOf(field), value);
+        value_list::select(listOf(field), tableSizeOf(field), value);
     }
     const QSignalBlocker quietMission(cmbMission), quietSkips(cmbSkips);
     cmbMission->setCurrentIndex(values.currentMission - 1);
@@ -528,13 +467,13 @@ void TMainForm::boxEdited(Field field) {
             break;
         }
         case Field::Rank:
-            values.rank = valueOf(cmbRating);
+            values.rank = value_list::valueOf(cmbRating);
             break;
         case Field::Rating:
-            values.rating = valueOf(cmbRank);
+            values.rating = value_list::valueOf(cmbRank);
             break;
         case Field::Medal:
-            values.medal = valueOf(cmbMedals);
+            values.medal = value_list::valueOf(cmbMedals);
             break;
         case Field::Mission:
             values.currentMission = cmbMission->currentIndex() + 1;
@@ -571,7 +510,7 @@ void TMainForm::markChanges() {
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const bool changed = loaded && marks[i].first;
         const QString& loadedText = marks[i].second;
-        setBold(boxes_[i].label, changed);
+        window_metrics::setBold(boxes_[i].label, changed);
         boxes_[i].box->setToolTip(changed ? tr("Loaded: %1").arg(loadedText) : QString());
         boxes_[i].box->setAccessibleDescription(changed ? tr("Changed; loaded: %1").arg(loadedText)
                                                         : QString());

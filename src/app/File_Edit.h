@@ -107,7 +107,6 @@ class TMainForm : public QMainWindow {
     void markChanges();
     // The Service Record window, when open, shows the pilot as loaded or saved.
     void updateRecord();
-    void fillRecentMenu();
 
     PilotDocument document_;
     PilotFlows flows_;

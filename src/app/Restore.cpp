@@ -142,6 +142,18 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     }
     connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
 
+    createButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(lstBackups);
+    layout->addWidget(others);
+    layout->addLayout(buttonRow(btnRestore, btnCancel));
+    fitToScreen(parent);
+    lstBackups->setFocus();
+}
+
+void TfrmRestore::createButtons() {
     btnRestore = new QPushButton(tr("&Restore..."), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
     btnRestore->setDefault(true);
@@ -153,14 +165,6 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(lstBackups);
-    layout->addWidget(others);
-    layout->addLayout(buttonRow(btnRestore, btnCancel));
-    fitToScreen(parent);
-    lstBackups->setFocus();
 }
 
 void TfrmRestore::fillRows(const std::optional<pilot_io::Bytes>& now) {
