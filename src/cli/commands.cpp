@@ -36,12 +36,12 @@ const std::string_view* titleOf(const std::array<std::string_view, N>& table, in
     return value >= 0 && static_cast<std::size_t>(value) < N ? &table[value] : nullptr;
 }
 
-// "4 Lieutenant", or "Unknown (12)" as the editor and the comparison word it.
+// "4 Lieutenant": the stored value, then its title; "12 Unknown" for a value its table has no
+// title for.
 template <std::size_t N>
 std::string valueText(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return title ? std::to_string(value) + " " + cli_text::printable(*title)
-                 : "Unknown (" + std::to_string(value) + ")";
+    return std::to_string(value) + " " + (title ? cli_text::printable(*title) : "Unknown");
 }
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
@@ -486,9 +486,13 @@ std::string changesJson(const std::vector<pilot_diff::Change>& changes) {
     std::string json;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const pilot_diff::Change& c = changes[i];
+        // A number in decimal is a JSON number as it is written.
+        auto value = [&c](const std::string& text) {
+            return c.numbers ? text : cli_text::jsonUtf8(text);
+        };
         json += (i ? ", " : "") + std::string("{\"attribute\": ") +
-                cli_text::jsonUtf8(c.attribute) + ", \"before\": " + cli_text::jsonUtf8(c.before) +
-                ", \"after\": " + cli_text::jsonUtf8(c.after) + "}";
+                cli_text::jsonUtf8(c.attribute) + ", \"before\": " + value(c.before) +
+                ", \"after\": " + value(c.after) + "}";
     }
     return json;
 }
