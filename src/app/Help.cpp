@@ -215,20 +215,20 @@ const QStringList& TfrmHelp::moreLines() {
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
-    setObjectName(tr("frmHelp"));
+    setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(tr("Vandrel Help"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
     // Created first, so that it comes first in the tab order.
     btnClose = new QPushButton(tr("&Close"), this);
-    btnClose->setObjectName(tr("btnClose"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     place(btnClose, 352, 216, 75, 25);
     connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
 
     Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(tr("Memo2"));
+    Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
     // Long lines wrap at the box's width; the box is made wide enough for the guide's longest
     // line, so that one wraps only on a narrow screen.
