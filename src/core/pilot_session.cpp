@@ -151,15 +151,8 @@ void finish(FileBinding& file, backups::Store& store, const std::string& backup,
     store.prune(file.path(), backup);
 }
 
-HoldsWritten holdsBytes(const std::vector<pilot_io::ByteWrite>& writes) {
-    return [&writes](os_file::File& open) {
-        return std::all_of(writes.begin(), writes.end(), [&](const pilot_io::ByteWrite& w) {
-            open.seek(w.offset);
-            return open.readByte() == w.value;
-        });
-    };
-}
-
+// The whole file, read back through the handle that wrote it: a byte that another program changed
+// anywhere, a cut or a longer file is caught as well as a byte of the write's own.
 HoldsWritten holdsAll(const Bytes& content) {
     return [&content](os_file::File& open) { return pilot_io::readAll(open) == content; };
 }
@@ -257,12 +250,13 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         throw;
     }
-    const Expected partial{*current, writes};
+    Bytes written = *current;
+    pilot_io::apply(written, writes);
+    const Expected partial{std::move(*current), writes};
     writeOrClose(file, backup, partial,
                  [&](os_file::File& open) { pilot_io::write(open, writes); });
-    finish(file, store, backup, partial, holdsBytes(writes), Writing::Save);
-    pilot_io::apply(*current, writes);
-    return {Outcome::Saved, std::move(*current), backup};
+    finish(file, store, backup, partial, holdsAll(written), Writing::Save);
+    return {Outcome::Saved, std::move(written), backup};
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {

@@ -61,10 +61,11 @@ class VandrelPilot : public ::testing::Test {
   protected:
     // Starts the tool with its backups in this test's own folder, its output into files.
     pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& outPath,
-                std::filesystem::path errPath = {}) {
+                std::filesystem::path errPath = {}, const std::vector<std::string>& extraEnv = {}) {
         if (errPath.empty()) errPath = std::filesystem::path(outPath) += ".err";
         std::vector<std::string> env = {"XDG_DATA_HOME=" + data().string(),
                                         "HOME=" + dir.path().string(), "LC_ALL=C.UTF-8"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -89,11 +90,12 @@ class VandrelPilot : public ::testing::Test {
         return pid;
     }
 
-    // Runs the tool to its end.
-    Result run(const std::vector<std::string>& args) {
+    // Runs the tool to its end, with `extraEnv` added to its environment.
+    Result run(const std::vector<std::string>& args,
+               const std::vector<std::string>& extraEnv = {}) {
         const auto outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
         Result result;
-        if (pid_t pid = spawn(args, outPath, errPath); pid > 0) {
+        if (pid_t pid = spawn(args, outPath, errPath, extraEnv); pid > 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -615,6 +617,31 @@ TEST_F(VandrelPilot, ABackupThatCannotBeMadeNamesItsFolder) {
     EXPECT_EQ(r.err, "vandrel-pilot: " + path + ": not saved: the backup could not be made in " +
                          backupFolder().string() + ": Not a directory\n");
     EXPECT_EQ(fixture::readFile(path), before);
+}
+
+// Another program writes the total score while the set flushes its change: the set is not
+// reported done, and the file keeps the other program's byte.
+TEST_F(VandrelPilot, ASetIntoAFileWrittenDuringItsFlushFailsAndNamesTheBackup) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+    Result r =
+        run({"set", path, "--rank", "5"},
+            {std::string("LD_PRELOAD=") + VANDREL_FLUSH_SHIM, "VANDREL_SHIM_FILE=" + path,
+             "VANDREL_SHIM_OFFSET=" + std::to_string(TotalScoreOffset), "VANDREL_SHIM_BYTE=77",
+             // The sanitizer build's runtime need not come first for the shim.
+             "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const std::vector<std::filesystem::path> copies = backupFiles();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(r.err, "vandrel-pilot: " + path +
+                         ": not saved: KEYAN.plt was changed by another program while saving (" +
+                         copies.front().string() + " holds the file as it was before)\n");
+    EXPECT_EQ(fixture::readFile(copies.front()), before);
+    Bytes now = before;
+    now[RankOffset] = 5;
+    now[TotalScoreOffset] = 77;
+    EXPECT_EQ(fixture::readFile(path), now);
 }
 
 // Another writer holds the file: the set waits for it, then either writes into the file as the

@@ -240,12 +240,26 @@ TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
 }
 
 // Another program writes the file in place while the flush runs: the same file, so only reading
-// back what was written tells.
+// it back whole tells, wherever the other program wrote.
 TEST_F(SessionTest, AFileWrittenDuringTheFlushIsNeverReportedSavedOrRestored) {
     pilot_edit::Edit edit = loadedEdit();
     edit.rank = 7;
-    Bytes game = original;
-    game[RankOffset] = 0;
+    Bytes rankBack = original, scored = original;
+    rankBack[RankOffset] = 0;
+    scored[TotalScoreOffset] ^= 0x40;
+    // Another program's pilot that happens to hold the saved rank too.
+    Bytes other = fixture::noisePilot(9);
+    other[RankOffset] = 7;
+    struct Writer {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Writer writers[] = {
+        {"our own byte", [&] { fixture::writeFile(path, rankBack); }},
+        {"the total score", [&] { fixture::writeFile(path, scored); }},
+        {"cut short", [&] { fs::resize_file(path, 1000); }},
+        {"rewritten whole", [&] { fixture::writeFile(path, other); }},
+    };
     const std::string good = fixture::utf8(dir.write("good.plt", fixture::noisePilot(4)));
     struct Case {
         const char* what;
@@ -257,21 +271,27 @@ TEST_F(SessionTest, AFileWrittenDuringTheFlushIsNeverReportedSavedOrRestored) {
         {"restore", [&] { pilot_session::restore(file, good, store); },
          "KEYAN.plt was changed by another program while restoring"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fixture::writeFile(path, original);
-        faults.beforeNextFlush = [&] { fixture::writeFile(path, game); };
-        try {
-            c.act();
-            ADD_FAILURE() << "reported done";
-        } catch (const pilot_session::SaveError& e) {
-            EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Overwritten);
-            EXPECT_EQ(e.what(), std::string(c.reason));
-            ASSERT_FALSE(e.backup().empty());
-            EXPECT_EQ(fixture::readFile(os_file::fsPath(e.backup())), original);
+    for (const Writer& w : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + w.what);
+            fixture::writeFile(path, original);
+            Bytes written;
+            faults.beforeNextFlush = [&] {
+                w.act();
+                written = fixture::readFile(path);
+            };
+            try {
+                c.act();
+                ADD_FAILURE() << "reported done";
+            } catch (const pilot_session::SaveError& e) {
+                EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Overwritten);
+                EXPECT_EQ(e.what(), std::string(c.reason));
+                ASSERT_FALSE(e.backup().empty());
+                EXPECT_EQ(fixture::readFile(os_file::fsPath(e.backup())), original);
+            }
+            EXPECT_EQ(fixture::readFile(path), written);
+            EXPECT_FALSE(file.isOpen());
         }
-        EXPECT_EQ(fixture::readFile(path), game);
-        EXPECT_FALSE(file.isOpen());
     }
 }
 
