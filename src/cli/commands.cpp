@@ -598,6 +598,10 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
             err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
             return ExitFile;
         }
+        if (e.stage() == Stage::Create) {
+            err << reason(e) << "; there is still no file\n";
+            return ExitFile;
+        }
         err << reason(e);
         if (e.stage() == Stage::Write || e.stage() == Stage::Close ||
             e.stage() == Stage::Overwritten) {

@@ -42,6 +42,7 @@ class SaveError : public os_file::FileError {
                       // against with the writes applied: another program wrote into it, cut
                       // it or rewrote it meanwhile
         Close,
+        Create,  // a file that did not exist could not be made whole: there is still none
     };
     SaveError(Stage stage, std::string path, const std::string& reason, std::string backup = {},
               Expected onDisk = {});
@@ -102,8 +103,10 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
 // What a write is, for the words of its failures ("... was replaced while restoring").
 enum class Writing { Save, Restore };
 
-// Writes `content` as the whole of the bound file in the same way: made when there is none,
-// else after a backup of it as it is (a restore, or a save under another name).
+// Writes `content` as the whole of the bound file in the same way: made when there is none, whole
+// or not at all (written beside it under a name of its own, flushed, renamed into place where no
+// file has come meanwhile, and its folder flushed), else after a backup of it as it is, in place
+// (a restore, or a save under another name).
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
                          Writing writing);
 

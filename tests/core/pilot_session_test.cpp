@@ -30,7 +30,7 @@ class SessionTest : public ::testing::Test {
         statuses[1] = 2;
         fixture::setMissions(original, statuses);
         path = dir.write("KEYAN.plt", original);
-        file = FileBinding(fixture::faultyOpener(faults));
+        file = FileBinding(fixture::faultyOpener(faults), fixture::faultyCreator(faults));
         file.assign(fixture::utf8(path));
         snapshot = pilot_session::load(file);
     }
@@ -196,6 +196,61 @@ TEST_F(SessionTest, RestoreMendsADamagedOrMissingPilot) {
         EXPECT_EQ(e.path(), fixture::utf8(dir.file("nosuch.plt")));
     }
     EXPECT_EQ(fixture::readFile(path), Bytes(100, 1));
+}
+
+// A pilot that is not there is made whole or not at all: never a part of one at its path, nor a
+// file of the program's own left beside it.
+TEST_F(SessionTest, AFileThatDidNotExistIsMadeWholeOrNotAtAll) {
+    using pilot_session::Writing;
+    const Bytes content = fixture::noisePilot(4);
+    auto strays = [&] {
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            found += entry.path().filename().string().starts_with(".");
+        }
+        return found;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"disk full", [&] { faults.failAtWrite = faults.writes; }},
+        {"flush fails", [&] { faults.failFlush = true; }},
+        {"cannot be made", [&] { faults.failOpen = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        faults = {};
+        c.fault();
+        try {
+            pilot_session::writeWhole(file, content, store, Writing::Save);
+            ADD_FAILURE() << "written";
+        } catch (const pilot_session::SaveError& e) {
+            EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Create);
+            EXPECT_EQ(e.path(), fixture::utf8(path));
+            EXPECT_TRUE(e.backup().empty());
+        }
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(strays(), 0);
+        EXPECT_FALSE(file.isOpen());
+    }
+
+    faults = {};
+    EXPECT_TRUE(pilot_session::writeWhole(file, content, store, Writing::Save).created);
+    EXPECT_EQ(fixture::readFile(path), content);
+    EXPECT_EQ(strays(), 0);
+
+    // Another program makes the file while ours is written: its file is backed up, then written
+    // over in place, as any file that was there.
+    fs::remove(path);
+    faults.beforeNextWrite = [&] { fixture::writeFile(path, original); };
+    const auto result = pilot_session::writeWhole(file, content, store, Writing::Save);
+    EXPECT_FALSE(result.created);
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(result.backup)), original);
+    EXPECT_EQ(fixture::readFile(path), content);
+    EXPECT_EQ(strays(), 0);
 }
 
 // Another program acts between the check and the first write: the bytes never land unseen.
