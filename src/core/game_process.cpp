@@ -11,7 +11,6 @@
 #else
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #endif
 
 namespace game_process {
@@ -56,8 +55,30 @@ bool running(std::string_view executable) {
 
 #else
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the process in `process` (a folder of /proc) runs the program `executable`.
+bool runs(const fs::path& process, std::string_view executable) {
+    // The program as it was started: its first argument, which Wine and Proton set to the
+    // Windows program's path. A process that ends meanwhile reads as empty.
+    std::ifstream in(process / "cmdline", std::ios::binary);
+    std::string program;
+    std::getline(in, program, '\0');
+    if (sameName(baseName(program), executable)) return true;
+    // The file it executes, whatever it was started as (readable for this user's processes).
+    std::error_code ec;
+    std::string file = fs::read_symlink(process / "exe", ec).filename().string();
+    if (ec) return false;
+    const std::string_view deleted = " (deleted)";
+    if (file.ends_with(deleted)) file.resize(file.size() - deleted.size());
+    return sameName(file, executable);
+}
+
+}  // namespace
+
 bool running(std::string_view executable) {
-    namespace fs = std::filesystem;
     std::error_code ec;
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string pid = it->path().filename().string();
@@ -65,19 +86,7 @@ bool running(std::string_view executable) {
             !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); })) {
             continue;
         }
-        // Under Wine the program's Windows path is one of the arguments of the process (the
-        // first, or the one after the loader's); a process that ends meanwhile reads as empty.
-        std::ifstream in(it->path() / "cmdline", std::ios::binary);
-        const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
-        for (std::size_t start = 0; start < cmdline.size();) {
-            std::size_t end = cmdline.find('\0', start);
-            if (end == std::string::npos) end = cmdline.size();
-            if (sameName(baseName(std::string_view(cmdline).substr(start, end - start)),
-                         executable)) {
-                return true;
-            }
-            start = end + 1;
-        }
+        if (runs(it->path(), executable)) return true;
     }
     return false;
 }

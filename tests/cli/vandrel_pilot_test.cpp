@@ -619,6 +619,16 @@ TEST_F(VandrelPilot, ABackupThatCannotBeMadeNamesItsFolder) {
     EXPECT_EQ(fixture::readFile(path), before);
 }
 
+// The game is the program being run: a file named as the game's program, given to the tool, is
+// no sign of it.
+TEST_F(VandrelPilot, AnArgumentNamedAsTheGameIsNotTheGameRunning) {
+    const std::string path = pilot("XWingAlliance.exe", keyan());
+    Result r = run({"set", path, "--rank", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fixture::readFile(path)[RankOffset], 5);
+}
+
 // Another program writes the total score while the set flushes its change: the set is not
 // reported done, and the file keeps the other program's byte.
 TEST_F(VandrelPilot, ASetIntoAFileWrittenDuringItsFlushFailsAndNamesTheBackup) {
