@@ -86,6 +86,12 @@ bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// The largest sequence that a copy's name carries, in at most 18 digits. It is never grown past:
+// the copies made after one that has it have it too, ordered among themselves by the time they
+// were made, so that every name the program writes is one that it reads and orders.
+constexpr std::size_t SequenceDigits = 18;
+constexpr std::uint64_t LastSequence = 999'999'999'999'999'999ull;
+
 // Reads "<base>-<sequence>-yyyyMMddTHHmmssZ.plt", the name of a copy in a pilot's folder.
 std::optional<Backup> parseOwnName(const std::string& name) {
     const std::string ext = ".plt";
@@ -99,7 +105,7 @@ std::optional<Backup> parseOwnName(const std::string& name) {
     const std::size_t dash = name.rfind('-', stamp - 2);
     if (dash == std::string::npos || dash + 1 >= stamp - 1) return std::nullopt;
     const std::size_t digits = stamp - 1 - (dash + 1);
-    if (digits > 18 || !allDigits(name, dash + 1, digits)) return std::nullopt;
+    if (digits > SequenceDigits || !allDigits(name, dash + 1, digits)) return std::nullopt;
     std::optional<TimePoint> made = timeOf(name, stamp, stamp + 9, true);
     if (!made) return std::nullopt;
     Backup backup;
@@ -224,7 +230,8 @@ std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::s
         found.push_back(*backup);
     }
     std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
-        return a.sequence != b.sequence ? a.sequence > b.sequence : a.path > b.path;
+        if (a.sequence != b.sequence) return a.sequence > b.sequence;
+        return a.made != b.made ? a.made > b.made : a.path > b.path;
     });
     return found;
 }
@@ -416,7 +423,8 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
     const std::string dir = makePilotFolder(pilotPath);
     const std::vector<Backup> existing =
         copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath, false);
-    std::uint64_t sequence = existing.empty() ? 1 : existing.front().sequence + 1;
+    std::uint64_t sequence =
+        existing.empty() ? 1 : std::min(existing.front().sequence, LastSequence - 1) + 1;
     const std::string base = shortBase(pilotPath);
     const std::string stamp = utcStamp(clock_());
     for (;; ++sequence) {
@@ -428,6 +436,8 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
         try {
             file = create_(path);
         } catch (const os_file::AlreadyExists&) {
+            // At the last sequence, a copy made in the same second has the name already.
+            if (sequence == LastSequence) throw;
             continue;
         }
         try {

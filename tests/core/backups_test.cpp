@@ -105,6 +105,38 @@ TEST(Backups, TheNewestIsNeverPrunedWhateverTheClockDid) {
     EXPECT_EQ(list.back().sequence, 6u);
 }
 
+// A copy numbered as high as a name holds (put there by hand, say): the copies made after it are
+// still listed, pruned and restored in the order they were made.
+TEST(Backups, ASequenceTooLargeToGrowStillGivesNamesInOrder) {
+    fixture::TempDir dir;
+    auto now = utc(5, 0, 0);
+    backups::Store store(fixture::utf8(dir.path()), [&] { return now; });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path folder = os_file::fsPath(store.make(pilot, fixture::zeroPilot())).parent_path();
+    fixture::writeFile(folder / "KEYAN-999999999999999998-20261216T050000Z.plt",
+                       fixture::zeroPilot());
+    std::vector<std::string> made;
+    for (int second = 1; second <= 3; ++second) {
+        now = utc(5, 0, second);
+        made.push_back(store.make(pilot, fixture::noisePilot(static_cast<std::uint32_t>(second))));
+    }
+    EXPECT_EQ(os_file::fsPath(made.back()).filename(),
+              "KEYAN-999999999999999999-20261216T050003Z.plt");
+
+    auto list = store.list(pilot);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
+    EXPECT_EQ(list[2].path, made[0]);
+    EXPECT_EQ(backups::newestRestorable(list)->path, made[2]);
+
+    store.prune(pilot, made[2], 2);
+    list = store.list(pilot);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
+}
+
 TEST(Backups, ACopyOfADamagedFileIsListedButNotTakenForTheNewest) {
     fixture::TempDir dir;
     backups::Store store(fixture::utf8(dir.path()), [] { return utc(4, 0, 0); });
