@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -197,11 +196,24 @@ std::string pathFileText(const std::string& pilotPath) {
     return os_file::resolvedPath(pilotPath) + "\n";
 }
 
-// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none.
+// Far more than any path the system takes: a larger file is no path file.
+constexpr std::uint64_t LongestPathFile = 1 << 20;
+
+// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none. Only a
+// regular file is read, opened so that it cannot block (a FIFO or a device is no path file).
 std::optional<std::string> folderPilot(const fs::path& folder) {
-    std::ifstream in(folder / PathFileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        std::unique_ptr<os_file::File> file =
+            os_file::openForReading(os_file::utf8Path(folder / PathFileName));
+        const std::uint64_t size = file->size();
+        if (size > LongestPathFile) return std::nullopt;
+        text.resize(static_cast<std::size_t>(size));
+        text.resize(file->read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+        file->close();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (text.empty()) return std::nullopt;
     return text;

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "faulty_file.h"
 #include "pilot_fixture.h"
 
@@ -276,6 +280,30 @@ TEST(Backups, APilotReachedByTwoPathsHasOneFolder) {
     EXPECT_EQ(backups::newestRestorable(store.list(other)), nullptr);
     ASSERT_EQ(store.pilots().size(), 1u);
     EXPECT_EQ(store.pilots().front().path, real);
+}
+#endif
+
+#ifndef _WIN32
+// A path file that is a FIFO would block its reader; one linked to a device, fill its memory.
+TEST(Backups, APathFileThatIsNoRegularFileIsNoneAndItsFolderIsLeftAlone) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(7, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path own = os_file::fsPath(store.pilotFolder(pilot));
+    const fs::path second = own.parent_path() / (own.filename().string() + "-2");
+    for (const fs::path& folder : {own, second}) {
+        fs::create_directories(folder);
+        fixture::writeFile(folder / "KEYAN-0005-20261216T010000Z.plt", fixture::noisePilot(5));
+    }
+    ASSERT_EQ(::mkfifo((own / "pilot-path.txt").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", second / "pilot-path.txt");
+
+    EXPECT_TRUE(store.list(pilot).empty());
+    EXPECT_TRUE(store.pilots().empty());
+    const std::string made = store.make(pilot, fixture::noisePilot(1));
+    EXPECT_EQ(os_file::fsPath(made).parent_path().filename().string(),
+              own.filename().string() + "-3");
+    EXPECT_EQ(store.list(pilot).size(), 1u);
 }
 #endif
 
