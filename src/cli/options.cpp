@@ -98,7 +98,7 @@ int choice(std::string_view option, std::string_view text,
            const std::array<std::string_view, N>& table) {
     if (auto value = number(text)) {
         if (static_cast<std::size_t>(*value) < N) return *value;
-        throw UsageError("--" + std::string(option) + " " + std::string(text) +
+        throw UsageError("--" + std::string(option) + " " + cli_text::printableText(text) +
                          ": not a number from 0 to " + std::to_string(N - 1) +
                          "; accepted:" + accepted(table));
     }
@@ -124,17 +124,17 @@ int choice(std::string_view option, std::string_view text,
                           cli_text::printable(table[static_cast<std::size_t>(m)]);
         }
         throw UsageError(
-            "--" + std::string(option) + " \"" + std::string(text) +
+            "--" + std::string(option) + " \"" + cli_text::printableText(text) +
             "\" is part of several titles; give more of one, or its number:" + candidates);
     }
     if (matches.empty()) {
         throw UsageError(
-            "--" + std::string(option) + " \"" + std::string(text) +
+            "--" + std::string(option) + " \"" + cli_text::printableText(text) +
             "\": no such title; accepted, as the title or its number:" + accepted(table));
     }
     std::string numbers;
     for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + std::to_string(m);
-    throw UsageError("--" + std::string(option) + " \"" + std::string(text) +
+    throw UsageError("--" + std::string(option) + " \"" + cli_text::printableText(text) +
                      "\" names several entries (" + numbers + "): give its number");
 }
 
@@ -144,12 +144,13 @@ std::string pilotName(std::string_view text) {
     auto chars = cli_text::fromUtf8(text);
     if (!chars) throw UsageError(rule + " (the text given is not UTF-8)");
     if (chars->empty() || chars->size() > static_cast<std::size_t>(NameLength)) {
-        throw UsageError(rule + " (\"" + std::string(text) + "\" has " +
+        throw UsageError(rule + " (\"" + cli_text::printableText(text) + "\" has " +
                          std::to_string(chars->size()) + ")");
     }
     for (char32_t c : *chars) {
         if (!cp1252::fromUnicode(c) || cp1252::isControl(c)) {
-            throw UsageError(rule + " (\"" + cli_text::utf8(std::u32string(1, c)) +
+            throw UsageError(rule + " (\"" +
+                             cli_text::printableText(cli_text::utf8(std::u32string(1, c))) +
                              "\" is not one)");
         }
     }
@@ -159,7 +160,8 @@ std::string pilotName(std::string_view text) {
 int missionNumber(std::string_view text) {
     auto value = number(text);
     if (!value || *value < 1 || *value > MissionSlots) {
-        throw UsageError("--mission " + std::string(text) + ": not a number from 1 to 73");
+        throw UsageError("--mission " + cli_text::printableText(text) +
+                         ": not a number from 1 to 73");
     }
     return *value;
 }
@@ -241,7 +243,7 @@ Command parse(const std::vector<std::string>& args) {
         command.kind = Kind::Diff;
     } else {
         throw UsageError(
-            "unknown command \"" + verb +
+            "unknown command \"" + cli_text::printableText(verb) +
             "\"; the commands are show, check, record, set, diff, backups and restore");
     }
 
@@ -266,18 +268,19 @@ Command parse(const std::vector<std::string>& args) {
             continue;
         }
         Option option = split(arg);
+        const std::string shownOption = "--" + cli_text::printableText(option.name);
         auto flag = [&](bool& target) {
-            if (option.value) throw UsageError("--" + option.name + " takes no value");
+            if (option.value) throw UsageError(shownOption + " takes no value");
             target = true;
         };
         auto value = [&]() -> std::string {
             if (option.value) return *option.value;
             // "--name --dry-run" forgot the name: taking the option as it would write.
             if (i + 1 >= args.size() || args[i + 1].compare(0, 2, "--") == 0) {
-                std::string refusal = "--" + option.name + " needs a value";
+                std::string refusal = shownOption + " needs a value";
                 if (i + 1 < args.size()) {
-                    refusal += "; to use one that begins with --, write --" + option.name + "=" +
-                               cli_text::printablePath(args[i + 1]);
+                    refusal += "; to use one that begins with --, write " + shownOption + "=" +
+                               cli_text::printableText(args[i + 1]);
                 }
                 throw UsageError(refusal);
             }
@@ -310,7 +313,7 @@ Command parse(const std::vector<std::string>& args) {
         } else if (command.kind == Kind::Restore && option.name == "force") {
             flag(command.force);
         } else {
-            throw UsageError("unknown option --" + option.name + " for " + verb);
+            throw UsageError("unknown option " + shownOption + " for " + verb);
         }
     }
 

@@ -703,6 +703,25 @@ TEST_F(VandrelPilot, ControlCharactersInPathsAndNamesCannotDriveTheTerminal) {
               std::string::npos)
         << shown.out;
     EXPECT_NE(shown.out.find("name: K\\x1B[2Jn\\\\x\n"), std::string::npos) << shown.out;
+
+    // A name that holds an escape's text is told apart from one that holds the character.
+    const std::string escape = pilot("A\x1b.plt", keyan()), text = pilot("A\\x1B.plt", keyan());
+    EXPECT_EQ(run({"check", escape, text}).out, dir.path().string() + "/A\\x1B.plt: ok\n" +
+                                                    dir.path().string() + "/A\\\\x1B.plt: ok\n");
+
+    // What a usage error echoes is shown in the same way.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", path, "--rank", "\x1b[2J"},
+          {"set", path, "--name", "K\x1b"},
+          {"set", path, "--mission", "\x1b[2J"},
+          {"set", path, "--\x1b[2J"},
+          {"set", path, "--name", "--\x1b[2J"},
+          {"\x1b[2J", path}}) {
+        Result refused = run(args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("\\x1B"), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
@@ -750,6 +769,12 @@ TEST_F(VandrelPilot, BackupsOfAFileThatIsNotThereNorEverWasIsAnError) {
     EXPECT_EQ(none.status, 3);
     EXPECT_EQ(none.err, "vandrel-pilot: " + dir.file("nosuch.plt").string() +
                             ": No such file or directory, and no backups of it\n");
+    const std::filesystem::path loop = dir.file("loop.plt");
+    std::filesystem::create_symlink(loop, loop);
+    Result looped = run({"backups", loop.string()});
+    EXPECT_EQ(looped.status, 3);
+    EXPECT_EQ(looped.err, "vandrel-pilot: " + loop.string() +
+                              ": Too many levels of symbolic links, and no backups of it\n");
     const std::string path = pilot("KEYAN.plt", keyan());
     Result empty = run({"backups", "--json", path});
     EXPECT_EQ(empty.status, 0);
