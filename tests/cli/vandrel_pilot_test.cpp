@@ -364,6 +364,16 @@ TEST_F(VandrelPilot, DryRunAndNothingToChangeWriteNothing) {
 
     EXPECT_EQ(fixture::readFile(path), before);
     EXPECT_TRUE(backupFiles().empty());
+
+    // Back onto a hole: the mission before is marked completed, and the question says so.
+    const std::string campaign = pilot("CAMPAIGN.plt", fixture::campaignPilot());
+    Result back = run({"set", campaign, "--mission", "10", "--dry-run"});
+    EXPECT_EQ(back.status, 0);
+    EXPECT_NE(back.out.find("\nmission 9: not flown → completed\n"), std::string::npos) << back.out;
+    EXPECT_NE(back.out.find("\nSaving marks missions 10 to 30 as not flown, and marks mission 9 "
+                            "completed so that the pilot is at mission 10.\n"),
+              std::string::npos)
+        << back.out;
 }
 
 TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
