@@ -468,10 +468,13 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     try {
         requireFileOrNothing(path);
         const std::vector<backups::Backup> list = backups::Store().list(path);
+        // No file, or a path the system cannot follow (a link loop): in the system's words.
         std::error_code ec;
-        if (list.empty() && !std::filesystem::exists(os_file::fsPath(path), ec)) {
-            err << "vandrel-pilot: " << shown(path)
-                << ": No such file or directory, and no backups of it\n";
+        const bool there =
+            std::filesystem::exists(std::filesystem::status(os_file::fsPath(path), ec));
+        if (list.empty() && !there) {
+            err << "vandrel-pilot: " << shown(path) << ": " << ec.message()
+                << ", and no backups of it\n";
             return ExitFile;
         }
         std::vector<std::string> objects;
@@ -605,6 +608,10 @@ void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
     if (e.stage() == Stage::Backup) {
         // Nothing written: either no copy could be made, or the file changed meanwhile.
         err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
+        return;
+    }
+    if (e.stage() == Stage::Create) {
+        err << reason(e) << "; there is still no file\n";
         return;
     }
     err << reason(e);

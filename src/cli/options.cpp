@@ -99,7 +99,7 @@ int choice(std::string_view option, std::string_view text,
            const std::array<std::string_view, N>& table) {
     if (auto value = number(text)) {
         if (static_cast<std::size_t>(*value) < N) return *value;
-        throw UsageError("--" + std::string(option) + " " + std::string(text) +
+        throw UsageError("--" + std::string(option) + " " + cli_text::printableText(text) +
                          ": not a number from 0 to " + std::to_string(N - 1) +
                          "; accepted:" + accepted(table));
     }
@@ -125,17 +125,17 @@ int choice(std::string_view option, std::string_view text,
                           cli_text::printable(table[static_cast<std::size_t>(m)]);
         }
         throw UsageError(
-            "--" + std::string(option) + " \"" + std::string(text) +
+            "--" + std::string(option) + " \"" + cli_text::printableText(text) +
             "\" is part of several titles; give more of one, or its number:" + candidates);
     }
     if (matches.empty()) {
         throw UsageError(
-            "--" + std::string(option) + " \"" + std::string(text) +
+            "--" + std::string(option) + " \"" + cli_text::printableText(text) +
             "\": no such title; accepted, as the title or its number:" + accepted(table));
     }
     std::string numbers;
     for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + std::to_string(m);
-    throw UsageError("--" + std::string(option) + " \"" + std::string(text) +
+    throw UsageError("--" + std::string(option) + " \"" + cli_text::printableText(text) +
                      "\" names several entries (" + numbers + "): give its number");
 }
 
@@ -145,12 +145,13 @@ std::string pilotName(std::string_view text) {
     auto chars = cli_text::fromUtf8(text);
     if (!chars) throw UsageError(rule + " (the text given is not UTF-8)");
     if (chars->empty() || chars->size() > static_cast<std::size_t>(NameLength)) {
-        throw UsageError(rule + " (\"" + std::string(text) + "\" has " +
+        throw UsageError(rule + " (\"" + cli_text::printableText(text) + "\" has " +
                          std::to_string(chars->size()) + ")");
     }
     for (char32_t c : *chars) {
         if (!cp1252::fromUnicode(c) || cp1252::isControl(c)) {
-            throw UsageError(rule + " (\"" + cli_text::utf8(std::u32string(1, c)) +
+            throw UsageError(rule + " (\"" +
+                             cli_text::printableText(cli_text::utf8(std::u32string(1, c))) +
                              "\" is not one)");
         }
     }
@@ -160,7 +161,8 @@ std::string pilotName(std::string_view text) {
 int missionNumber(std::string_view text) {
     auto value = number(text);
     if (!value || *value < 1 || *value > MissionSlots) {
-        throw UsageError("--mission " + std::string(text) + ": not a number from 1 to 73");
+        throw UsageError("--mission " + cli_text::printableText(text) +
+                         ": not a number from 1 to 73");
     }
     return *value;
 }
@@ -180,6 +182,11 @@ Option split(const std::string& arg) {
 bool isOption(const std::string& arg) { return arg.size() >= 2 && arg.compare(0, 2, "--") == 0; }
 
 // The arguments after the command, taken one at a time.
+// An option as a usage error repeats it: what the user typed is escaped.
+std::string shownOption(const Option& option) {
+    return "--" + cli_text::printableText(option.name);
+}
+
 class Arguments {
   public:
     explicit Arguments(const std::vector<std::string>& args) : args_(args) {}
@@ -192,10 +199,11 @@ class Arguments {
         if (option.value) return *option.value;
         // "--name --dry-run" forgot the name: taking the option as it would write.
         if (done() || isOption(args_[next_])) {
-            std::string refusal = "--" + option.name + " needs a value";
+            const std::string shown = shownOption(option);
+            std::string refusal = shown + " needs a value";
             if (!done()) {
-                refusal += "; to use one that begins with --, write --" + option.name + "=" +
-                           cli_text::printablePath(args_[next_]);
+                refusal += "; to use one that begins with --, write " + shown + "=" +
+                           cli_text::printableText(args_[next_]);
             }
             throw UsageError(refusal);
         }
@@ -208,7 +216,7 @@ class Arguments {
 };
 
 void flag(const Option& option, bool& target) {
-    if (option.value) throw UsageError("--" + option.name + " takes no value");
+    if (option.value) throw UsageError(shownOption(option) + " takes no value");
     target = true;
 }
 
@@ -222,7 +230,7 @@ Kind commandKind(const std::string& verb) {
     for (const auto& [name, kind] : commands) {
         if (verb == name) return kind;
     }
-    throw UsageError("unknown command \"" + verb +
+    throw UsageError("unknown command \"" + cli_text::printableText(verb) +
                      "\"; the commands are show, check, record, set, diff, backups and restore");
 }
 
@@ -256,7 +264,7 @@ void takeOption(Command& command, const std::string& verb, const Option& option,
     if (takesJson && option.name == "json") return flag(option, command.json);
     if (command.kind == Kind::Restore && option.name == "force") return flag(option, command.force);
     if (command.kind == Kind::Set && takeSetOption(command.set, option, rest)) return;
-    throw UsageError("unknown option --" + option.name + " for " + verb);
+    throw UsageError("unknown option " + shownOption(option) + " for " + verb);
 }
 
 bool setsAnything(const SetRequest& set) {

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -86,6 +85,12 @@ bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// The largest sequence that a copy's name carries, in at most 18 digits. It is never grown past:
+// the copies made after one that has it have it too, ordered among themselves by the time they
+// were made, so that every name the program writes is one that it reads and orders.
+constexpr std::size_t SequenceDigits = 18;
+constexpr std::uint64_t LastSequence = 999'999'999'999'999'999ull;
+
 // Reads "<base>-<sequence>-yyyyMMddTHHmmssZ.plt", the name of a copy in a pilot's folder.
 std::optional<Backup> parseOwnName(const std::string& name) {
     const std::string ext = ".plt";
@@ -99,7 +104,7 @@ std::optional<Backup> parseOwnName(const std::string& name) {
     const std::size_t dash = name.rfind('-', stamp - 2);
     if (dash == std::string::npos || dash + 1 >= stamp - 1) return std::nullopt;
     const std::size_t digits = stamp - 1 - (dash + 1);
-    if (digits > 18 || !allDigits(name, dash + 1, digits)) return std::nullopt;
+    if (digits > SequenceDigits || !allDigits(name, dash + 1, digits)) return std::nullopt;
     std::optional<TimePoint> made = timeOf(name, stamp, stamp + 9, true);
     if (!made) return std::nullopt;
     Backup backup;
@@ -191,11 +196,24 @@ std::string pathFileText(const std::string& pilotPath) {
     return os_file::resolvedPath(pilotPath) + "\n";
 }
 
-// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none.
+// Far more than any path the system takes: a larger file is no path file.
+constexpr std::uint64_t LongestPathFile = 1 << 20;
+
+// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none. Only a
+// regular file is read, opened so that it cannot block (a FIFO or a device is no path file).
 std::optional<std::string> folderPilot(const fs::path& folder) {
-    std::ifstream in(folder / PathFileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        std::unique_ptr<os_file::File> file =
+            os_file::openForReading(os_file::utf8Path(folder / PathFileName));
+        const std::uint64_t size = file->size();
+        if (size > LongestPathFile) return std::nullopt;
+        text.resize(static_cast<std::size_t>(size));
+        text.resize(file->read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+        file->close();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (text.empty()) return std::nullopt;
     return text;
@@ -224,7 +242,8 @@ std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::s
         found.push_back(*backup);
     }
     std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
-        return a.sequence != b.sequence ? a.sequence > b.sequence : a.path > b.path;
+        if (a.sequence != b.sequence) return a.sequence > b.sequence;
+        return a.made != b.made ? a.made > b.made : a.path > b.path;
     });
     return found;
 }
@@ -416,7 +435,8 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
     const std::string dir = makePilotFolder(pilotPath);
     const std::vector<Backup> existing =
         copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath, false);
-    std::uint64_t sequence = existing.empty() ? 1 : existing.front().sequence + 1;
+    std::uint64_t sequence =
+        existing.empty() ? 1 : std::min(existing.front().sequence, LastSequence - 1) + 1;
     const std::string base = shortBase(pilotPath);
     const std::string stamp = utcStamp(clock_());
     for (;; ++sequence) {
@@ -428,6 +448,8 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
         try {
             file = create_(path);
         } catch (const os_file::AlreadyExists&) {
+            // At the last sequence, a copy made in the same second has the name already.
+            if (sequence == LastSequence) throw;
             continue;
         }
         try {

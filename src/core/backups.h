@@ -7,10 +7,12 @@
 // with pilot-path.txt in it, which holds the path exactly, and used only when that file names the
 // pilot. The copies in it are named <base name>-<sequence>-<UTC time>.plt
 // (KEYAN-0007-20261216T141800Z.plt), the base name cut short where the whole would not fit the
-// system's limit. The sequence orders them, whatever the clock or the time zone did; the 20 newest
-// are kept. Folders named with the 32-bit digest of earlier versions (KEYAN-3f9c1a2b) are used as
-// they are. Version 1.0 kept every copy in the backups folder itself (KEYAN-20261216-141800.plt,
-// local time), whatever folder the pilot was in: those are listed, never pruned.
+// system's limit. The sequence, of at most 18 digits, orders them, whatever the clock or the time
+// zone did (copies after one numbered 999999999999999999 keep that number and go by their time);
+// the 20 newest are kept. Folders named with the 32-bit digest of earlier versions (KEYAN-3f9c1a2b)
+// are used as they are. Version 1.0 kept every copy in the backups folder itself
+// (KEYAN-20261216-141800.plt, local time), whatever folder the pilot was in: those are listed,
+// never pruned.
 #pragma once
 
 #include <chrono>

@@ -102,9 +102,9 @@ Identity identityOf(const std::string& path);
 // returned as it is given.
 std::string resolvedPath(const std::string& path);
 
-// Renames the folder `from` to `to` unless `to` exists (where the file system cannot do that in
-// one step, an empty folder at `to` may be replaced); returns false, leaving both as they are,
-// when it does. Throws FileError on any other failure.
+// Renames the file or folder `from` to `to` unless `to` exists (where the file system cannot do
+// that in one step, an empty folder at `to` may be replaced); returns false, leaving both as they
+// are, when it does. Throws FileError on any other failure.
 bool renameNoReplace(const std::string& from, const std::string& to);
 
 // The time a second writer waits for the lock before giving up.

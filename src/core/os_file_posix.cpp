@@ -229,8 +229,20 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     }
     if (errno == EEXIST) return false;
     if (errno != EINVAL && errno != ENOSYS) fail(to);
-    // A file system that cannot rename without replacing: a plain rename of a folder replaces
-    // only an empty folder, and refuses one that holds anything.
+    // A file system that cannot rename without replacing. A file: a second name is made only
+    // where there is none, then the first goes (should that fail, the file is in place all the
+    // same, under two names).
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) fail(from);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            fail(to);
+        }
+        ::unlink(from.c_str());
+        return true;
+    }
+    // A folder: a plain rename replaces only an empty folder, and refuses one that holds anything.
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EEXIST || errno == ENOTEMPTY) return false;
     fail(to);

@@ -220,11 +220,14 @@ std::string summary(const Difference& difference) {
     return text;
 }
 
-std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
-                                        Tense tense) {
-    // The runs of missions that were passed and become not flown: "4 to 7", "10".
+namespace {
+
+// "4 to 7, 10 and 12": the runs of missions 1 to 73 for which `in` holds.
+template <typename In>
+std::string missionRuns(In in, int& count) {
     std::vector<std::string> runs;
-    int first = 0, count = 0, skipped = 0;
+    int first = 0;
+    count = 0;
     auto endRun = [&](int last) {
         if (first == 0) return;
         runs.push_back(first == last ? std::to_string(first)
@@ -232,22 +235,40 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
         first = 0;
     };
     for (int n = 1; n <= MissionSlots; ++n) {
-        const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];
-        if ((x == msCompleted || x == msSkipped) && y == msNotCompleted) {
+        if (in(n)) {
             if (first == 0) first = n;
             ++count;
-            if (x == msSkipped) ++skipped;
         } else {
             endRun(n - 1);
         }
     }
     endRun(MissionSlots);
-    if (runs.empty()) return std::nullopt;
-
     std::string list;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         list += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
     }
+    return list;
+}
+
+bool passed(std::uint8_t status) { return status == msCompleted || status == msSkipped; }
+
+}  // namespace
+
+std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
+                                        Tense tense) {
+    auto status = [](const pilot_io::Bytes& content, int n) {
+        return content[missionStatusOffset(n)];
+    };
+    // The missions that were passed and become not flown.
+    int count = 0, skipped = 0;
+    const std::string list = missionRuns(
+        [&](int n) { return passed(status(before, n)) && status(after, n) == msNotCompleted; },
+        count);
+    if (count == 0) return std::nullopt;
+    for (int n = 1; n <= MissionSlots; ++n) {
+        skipped += status(before, n) == msSkipped && status(after, n) == msNotCompleted;
+    }
+
     const char* missions = count == 1 ? "mission " : "missions ";
     std::string text =
         tense == Tense::Asking
@@ -261,6 +282,20 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
         text += ", the " + std::to_string(skipped) + " skipped ones among them, which ";
         text += tense == Tense::Asking ? "then no longer count" : "no longer count";
         text += " as skips used";
+    }
+    // A hole before the chosen mission is marked completed, or the pilot would be at an earlier
+    // one.
+    int holes = 0;
+    const std::string filled = missionRuns(
+        [&](int n) { return !passed(status(before, n)) && status(after, n) == msCompleted; },
+        holes);
+    if (holes > 0) {
+        const char* which = holes == 1 ? "mission " : "missions ";
+        text += tense == Tense::Asking ? ", and marks " + (which + filled) + " completed"
+                                       : ", and " + (which + filled) +
+                                             (holes == 1 ? " is" : " are") + " now completed";
+        text += " so that the pilot is at mission " +
+                std::to_string(pilot_io::parse(after).currentMission);
     }
     return text + ".";
 }

@@ -59,8 +59,9 @@ enum class Tense { Asking, Done };
 // "Saving marks missions 5 to 7 and 10 to 39 as not flown, the 2 skipped ones among them, which
 // then no longer count as skips used." (only the missions that were completed or skipped), or
 // said once it is done: "Saved: missions 5 to 7 and 10 to 39 are now not flown, ..."; nothing
-// when no mission becomes not flown. Skips that become completed (a skips reset) take no
-// progress.
+// when no mission becomes not flown. A mission not passed that becomes completed, the one before
+// the new current mission, is named too: "..., and marks mission 9 completed so that the pilot is
+// at mission 10." Skips that become completed (a skips reset) take no progress.
 std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
                                         Tense tense = Tense::Asking);
 

@@ -1,7 +1,9 @@
 #include "pilot_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <system_error>
 
 namespace pilot_session {
@@ -133,13 +135,17 @@ void checkHoldsWritten(FileBinding& file, const HoldsWritten& holdsWritten,
         backup);
 }
 
-// The last steps of every write: the flush, the check that the path still names the file and
-// that the file holds what was written, the close, and the pruning of old copies.
-void finish(FileBinding& file, backups::Store& store, const std::string& backup,
-            const Expected& onDisk, const HoldsWritten& written, Writing writing) {
+// The whole file, read back through the handle that wrote it: a byte that another program changed
+// anywhere, a cut or a longer file is caught as well as a byte of the write's own.
+HoldsWritten holdsAll(const Bytes& content) {
+    return [&content](os_file::File& open) { return pilot_io::readAll(open) == content; };
+}
+
+// The checks once the bytes are in place: the path still names the file, and the file holds what
+// was written; then the close, and the pruning of old copies.
+void verifyAndClose(FileBinding& file, backups::Store& store, const std::string& backup,
+                    const Expected& onDisk, const HoldsWritten& written, Writing writing) {
     try {
-        atStage(
-            Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
         checkStillThere(file, backup, onDisk, writing);
         checkHoldsWritten(file, written, backup, onDisk, writing);
     } catch (...) {
@@ -151,17 +157,79 @@ void finish(FileBinding& file, backups::Store& store, const std::string& backup,
     store.prune(file.path(), backup);
 }
 
-HoldsWritten holdsBytes(const std::vector<pilot_io::ByteWrite>& writes) {
-    return [&writes](os_file::File& open) {
-        return std::all_of(writes.begin(), writes.end(), [&](const pilot_io::ByteWrite& w) {
-            open.seek(w.offset);
-            return open.readByte() == w.value;
-        });
-    };
+// The last steps of every write into a file in place: the flush, then the checks.
+void finish(FileBinding& file, backups::Store& store, const std::string& backup,
+            const Expected& onDisk, const HoldsWritten& written, Writing writing) {
+    try {
+        atStage(
+            Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+    verifyAndClose(file, store, backup, onDisk, written, writing);
 }
 
-HoldsWritten holdsAll(const Bytes& content) {
-    return [&content](os_file::File& open) { return pilot_io::readAll(open) == content; };
+// Creates a file with a name of its own in `folder` and opens it as `file`'s; returns its path.
+// The name ends in no pilot's extension, and its dot hides it, so that nothing takes it for a
+// pilot while it is written.
+std::string createTemporary(FileBinding& file, const fs::path& folder) {
+    std::random_device random;
+    for (int tries = 1;; ++tries) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".vandrel-%08x%08x.new", static_cast<unsigned>(random()),
+                      static_cast<unsigned>(random()));
+        const std::string at = os_file::utf8Path(folder / name);
+        try {
+            file.create(at);
+            return at;
+        } catch (const os_file::AlreadyExists&) {
+            if (tries == 100) throw;
+        }
+    }
+}
+
+// Makes the bound file, which did not exist, holding `content`, whole or not at all; false,
+// with nothing made, when a file came to its path meanwhile.
+bool createWhole(FileBinding& file, const Bytes& content, backups::Store& store, Writing writing) {
+    const fs::path parent = os_file::fsPath(file.path()).parent_path();
+    const fs::path folder = parent.empty() ? fs::path(".") : parent;
+    std::string temporary;
+    auto discard = [&] {
+        closeQuietly(file);
+        std::error_code ignored;
+        if (!temporary.empty()) fs::remove(os_file::fsPath(temporary), ignored);
+    };
+    auto failed = [&](const std::exception& e) {
+        discard();
+        return SaveError(Stage::Create, file.path(), e.what());
+    };
+    try {
+        temporary = createTemporary(file, folder);
+        file.file().lock(os_file::LockWait);
+        file.file().write(content.data(), content.size());
+        file.file().flush();
+        if (!os_file::renameNoReplace(temporary, file.path())) {
+            discard();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        throw failed(e);
+    }
+    try {
+        os_file::syncFolder(os_file::utf8Path(folder));
+    } catch (const std::exception& e) {
+        // Its name may not last: the file goes, unless another program's has taken its place.
+        try {
+            if (os_file::identityOf(file.path()) == file.file().identity()) {
+                temporary = file.path();
+            }
+        } catch (const std::exception&) {
+        }
+        throw failed(e);
+    }
+    verifyAndClose(file, store, {}, {}, holdsAll(content), writing);
+    return true;
 }
 
 // Runs `write` on the open file; on a failure the file is closed and the SaveError says what the
@@ -257,12 +325,13 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         throw;
     }
-    const Expected partial{*current, writes};
+    Bytes written = *current;
+    pilot_io::apply(written, writes);
+    const Expected partial{std::move(*current), writes};
     writeOrClose(file, backup, partial,
                  [&](os_file::File& open) { pilot_io::write(open, writes); });
-    finish(file, store, backup, partial, holdsBytes(writes), Writing::Save);
-    pilot_io::apply(*current, writes);
-    return {Outcome::Saved, std::move(*current), backup};
+    finish(file, store, backup, partial, holdsAll(written), Writing::Save);
+    return {Outcome::Saved, std::move(written), backup};
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
@@ -278,18 +347,10 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
     };
 
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(os_file::fsPath(file.path()), ec))) {
-        try {
-            file.create();
-            lock(file);
-            writeOrClose(file, {}, {}, write);
-            finish(file, store, {}, {}, holdsAll(content), writing);
-            const fs::path parent = os_file::fsPath(file.path()).parent_path();
-            os_file::syncFolder(os_file::utf8Path(parent.empty() ? fs::path(".") : parent));
-            return {content, {}, true};
-        } catch (const os_file::AlreadyExists&) {
-            // Made by another program meanwhile: it is backed up like any other.
-        }
+    // A file made by another program meanwhile is backed up like any other.
+    if (!fs::exists(fs::symlink_status(os_file::fsPath(file.path()), ec)) &&
+        createWhole(file, content, store, writing)) {
+        return {content, {}, true};
     }
 
     file.reopen();

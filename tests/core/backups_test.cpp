@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "faulty_file.h"
 #include "pilot_fixture.h"
 
@@ -103,6 +107,38 @@ TEST(Backups, TheNewestIsNeverPrunedWhateverTheClockDid) {
     EXPECT_EQ(list.front().path, last);
     EXPECT_EQ(list.front().sequence, 25u);
     EXPECT_EQ(list.back().sequence, 6u);
+}
+
+// A copy numbered as high as a name holds (put there by hand, say): the copies made after it are
+// still listed, pruned and restored in the order they were made.
+TEST(Backups, ASequenceTooLargeToGrowStillGivesNamesInOrder) {
+    fixture::TempDir dir;
+    auto now = utc(5, 0, 0);
+    backups::Store store(fixture::utf8(dir.path()), [&] { return now; });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path folder = os_file::fsPath(store.make(pilot, fixture::zeroPilot())).parent_path();
+    fixture::writeFile(folder / "KEYAN-999999999999999998-20261216T050000Z.plt",
+                       fixture::zeroPilot());
+    std::vector<std::string> made;
+    for (int second = 1; second <= 3; ++second) {
+        now = utc(5, 0, second);
+        made.push_back(store.make(pilot, fixture::noisePilot(static_cast<std::uint32_t>(second))));
+    }
+    EXPECT_EQ(os_file::fsPath(made.back()).filename(),
+              "KEYAN-999999999999999999-20261216T050003Z.plt");
+
+    auto list = store.list(pilot);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
+    EXPECT_EQ(list[2].path, made[0]);
+    EXPECT_EQ(backups::newestRestorable(list)->path, made[2]);
+
+    store.prune(pilot, made[2], 2);
+    list = store.list(pilot);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
 }
 
 TEST(Backups, ACopyOfADamagedFileIsListedButNotTakenForTheNewest) {
@@ -244,6 +280,30 @@ TEST(Backups, APilotReachedByTwoPathsHasOneFolder) {
     EXPECT_EQ(backups::newestRestorable(store.list(other)), nullptr);
     ASSERT_EQ(store.pilots().size(), 1u);
     EXPECT_EQ(store.pilots().front().path, real);
+}
+#endif
+
+#ifndef _WIN32
+// A path file that is a FIFO would block its reader; one linked to a device, fill its memory.
+TEST(Backups, APathFileThatIsNoRegularFileIsNoneAndItsFolderIsLeftAlone) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(7, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path own = os_file::fsPath(store.pilotFolder(pilot));
+    const fs::path second = own.parent_path() / (own.filename().string() + "-2");
+    for (const fs::path& folder : {own, second}) {
+        fs::create_directories(folder);
+        fixture::writeFile(folder / "KEYAN-0005-20261216T010000Z.plt", fixture::noisePilot(5));
+    }
+    ASSERT_EQ(::mkfifo((own / "pilot-path.txt").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", second / "pilot-path.txt");
+
+    EXPECT_TRUE(store.list(pilot).empty());
+    EXPECT_TRUE(store.pilots().empty());
+    const std::string made = store.make(pilot, fixture::noisePilot(1));
+    EXPECT_EQ(os_file::fsPath(made).parent_path().filename().string(),
+              own.filename().string() + "-3");
+    EXPECT_EQ(store.list(pilot).size(), 1u);
 }
 #endif
 
