@@ -41,7 +41,8 @@ const std::string_view* titleOf(const std::array<std::string_view, N>& table, in
 template <std::size_t N>
 std::string valueText(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return std::to_string(value) + " " + (title ? cli_text::printable(*title) : "Unknown");
+    return std::to_string(value) + " " +
+           (title ? cli_text::printable(*title) : std::string(pilot_diff::UnknownTitle));
 }
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
