@@ -1,8 +1,6 @@
 #include "commands.h"
 
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -413,20 +411,6 @@ bool hasSeparator(const std::string& name) {
 #endif
 }
 
-// "2026-12-16 14:18:00", local time.
-std::string madeText(backups::TimePoint made) {
-    std::time_t t = std::chrono::system_clock::to_time_t(made);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char text[24];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // The six attributes in short: "Keyan, Captain, Ace 3rd, None, mission 12, 2 skips".
 std::string inShort(const Pilot& p) {
     const std::size_t skips = p.skippedMissions.size();
@@ -450,7 +434,7 @@ std::string originName(backups::Origin origin) {
 
 std::string backupJson(const backups::Backup& b, const std::optional<Pilot>& p) {
     std::string json = "{" + cli_text::jsonPath("path", b.path) +
-                       ", \"made\": " + cli_text::jsonUtf8(madeText(b.made)) +
+                       ", \"made\": " + cli_text::jsonUtf8(backups::madeText(b.made)) +
                        ", \"origin\": " + cli_text::jsonUtf8(originName(b.origin)) + ", " +
                        (b.pilotPath.empty() ? std::string("\"pilotPath\": null")
                                             : cli_text::jsonPath("pilotPath", b.pilotPath)) +
@@ -484,8 +468,9 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
             if (command.json) {
                 objects.push_back(backupJson(b, held));
             } else {
-                out << madeText(b.made) << "  " << (held ? inShort(*held) : "not a pilot file")
-                    << "  " << shown(b.path) << remark(b) << "\n";
+                out << backups::madeText(b.made) << "  "
+                    << (held ? inShort(*held) : "not a pilot file") << "  " << shown(b.path)
+                    << remark(b) << "\n";
             }
         }
         if (command.json) printJsonArray(objects, out);

@@ -102,6 +102,9 @@ class Store {
 // The newest own copy that is a pilot file: what a restore takes unless told otherwise.
 const Backup* newestRestorable(const std::vector<Backup>& list);
 
+// When a copy was made, in local time: "2026-12-16 14:18:00".
+std::string madeText(TimePoint made);
+
 // The base name that a pilot's backups carry: the file name, without the extension, of the file
 // that the system opens for the path.
 std::string baseName(const std::string& pilotPath);
