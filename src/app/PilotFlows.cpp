@@ -170,7 +170,8 @@ std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected,
     try {
         result = document_.save(expected, game);
     } catch (const pilot_session::SaveError& e) {
-        reportWrite(PilotMessages::writeFailure(Failed::Save, e, path(), backupsFolder()));
+        reportWrite(
+            PilotMessages::writeFailure(Failed::Save, e, path(), document_.Backups.knownFolder()));
         return false;
     } catch (const os_file::FileError& e) {
         reportWrite(PilotMessages::notSaved(e.path(), e.what()));
@@ -233,7 +234,8 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
     try {
         document_.saveAs(target);
     } catch (const pilot_session::SaveError& e) {
-        failed(PilotMessages::writeFailure(Failed::Save, e, target, backupsFolder()));
+        failed(
+            PilotMessages::writeFailure(Failed::Save, e, target, document_.Backups.knownFolder()));
         return false;
     } catch (const os_file::FileError& e) {
         failed(PilotMessages::notWritten(e.path(), e.what()));
@@ -316,7 +318,8 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     try {
         document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
-        reportWrite(PilotMessages::writeFailure(Failed::Restore, e, pilotPath, backupsFolder()));
+        reportWrite(PilotMessages::writeFailure(Failed::Restore, e, pilotPath,
+                                                document_.Backups.knownFolder()));
         return;
     }
     loadFile(pilot_text::displayPath(pilotPath), false);
@@ -363,15 +366,6 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
                 restoreBackupOf(restorable);
             }
             break;
-    }
-}
-
-std::string PilotFlows::backupsFolder() const {
-    try {
-        return document_.Backups.folder();
-    } catch (const std::exception&) {
-        // Where it cannot be told, the failure names the pilot's file instead.
-        return {};
     }
 }
 

@@ -89,7 +89,6 @@ class PilotFlows : public QObject {
     void report(const PilotMessages::Report& report, const std::string& restorable = {});
     // The same for a failed write into the loaded pilot.
     void reportWrite(const PilotMessages::Report& report);
-    std::string backupsFolder() const;
     bool hasBackups(const std::string& pilotPath) const;
     std::string path() const { return document_.PilotFile.path(); }
 

@@ -86,13 +86,9 @@ std::string fileName(const std::string& path) {
 // The start of a reason for a backup that could not be made: it names the folder, since the
 // pilot's own folder may be fine.
 std::string backupFailure(const backups::Store& store) {
-    std::string folder;
-    try {
-        folder = store.folder();
-    } catch (const std::exception&) {
-        return "the backup could not be made: ";
-    }
-    return "the backup could not be made in " + shown(folder) + ": ";
+    const std::optional<std::string> folder = store.knownFolder();
+    return folder ? "the backup could not be made in " + shown(*folder) + ": "
+                  : "the backup could not be made: ";
 }
 
 std::string readFailure(const std::string& path, const std::exception& e) {

@@ -351,6 +351,14 @@ Store::Store(std::string folder, Clock clock, os_file::Opener create)
 
 std::string Store::folder() const { return folder_.empty() ? defaultFolder() : folder_; }
 
+std::optional<std::string> Store::knownFolder() const {
+    try {
+        return folder();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> Store::findPilotFolder(const std::string& pilotPath) const {
     const fs::path root = os_file::fsPath(folder());
     const std::string own = key(pilotPath);

@@ -65,6 +65,8 @@ class Store {
                    os_file::Opener create = os_file::createNew);
 
     std::string folder() const;
+    // The same, or nullopt where the environment names none: what a failure names the folder by.
+    std::optional<std::string> knownFolder() const;
     // The folder that holds the pilot's own copies, whether or not it exists yet.
     std::string pilotFolder(const std::string& pilotPath) const;
 

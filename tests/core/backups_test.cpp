@@ -208,6 +208,11 @@ TEST(Backups, DefaultFolderFollowsTheEnvironment) {
     EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
     setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as XDG asks
     EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
+    EXPECT_EQ(backups::Store().knownFolder(), "/home/pilot/.local/share/vandrel/backups");
+    unsetenv("HOME");
+    EXPECT_THROW(backups::defaultFolder(), std::runtime_error);
+    EXPECT_EQ(backups::Store().knownFolder(), std::nullopt);
+    EXPECT_EQ(backups::Store("/elsewhere").knownFolder(), "/elsewhere");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
     savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 #else
