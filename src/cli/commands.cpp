@@ -590,7 +590,7 @@ void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
         return;
     }
     err << reason(e);
-    if (e.stage() == Stage::Write || e.stage() == Stage::Close || e.stage() == Stage::Overwritten) {
+    if (e.mayHaveWritten()) {
         // The copy's bytes went into the file before the failure.
         err << "; " << shown(fileName(path)) << " may now hold the copy in part";
     }
