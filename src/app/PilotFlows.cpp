@@ -180,8 +180,9 @@ std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
     try {
         result = document_.save(expected);
     } catch (const pilot_session::SaveError& e) {
-        reportWrite(PilotMessages::writeFailure(Failed::Save, e, path(), backupsFolder()),
-                    saysWhatTheFileIs(e));
+        reportWrite(
+            PilotMessages::writeFailure(Failed::Save, e, path(), document_.Backups.knownFolder()),
+            saysWhatTheFileIs(e));
         return false;
     } catch (const os_file::FileError& e) {
         // A file that is no pilot file now (a folder in its place) is what the report says.
@@ -249,7 +250,8 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
     try {
         document_.saveAs(target);
     } catch (const pilot_session::SaveError& e) {
-        report(PilotMessages::writeFailure(Failed::Save, e, target, backupsFolder()));
+        report(
+            PilotMessages::writeFailure(Failed::Save, e, target, document_.Backups.knownFolder()));
         return false;
     } catch (const os_file::FileError& e) {
         report(PilotMessages::notWritten(e.path(), e.what()));
@@ -332,8 +334,8 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     try {
         document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
-        const auto failure =
-            PilotMessages::writeFailure(Failed::Restore, e, pilotPath, backupsFolder());
+        const auto failure = PilotMessages::writeFailure(Failed::Restore, e, pilotPath,
+                                                         document_.Backups.knownFolder());
         document_.PilotLoaded ? reportWrite(failure, saysWhatTheFileIs(e)) : report(failure);
         return;
     }
@@ -380,15 +382,6 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
                 restoreBackupOf(restorable);
             }
             break;
-    }
-}
-
-std::string PilotFlows::backupsFolder() const {
-    try {
-        return document_.Backups.folder();
-    } catch (const std::exception&) {
-        // Where it cannot be told, the failure names the pilot's file instead.
-        return {};
     }
 }
 

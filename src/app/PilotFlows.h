@@ -84,7 +84,6 @@ class PilotFlows : public QObject {
     // A failed save or restore of the loaded pilot told: what a report says the file now is
     // (another program's write, or no pilot file) is no news afterwards.
     void reportWrite(const PilotMessages::Report& report, bool saysWhatTheFileIs);
-    std::string backupsFolder() const;
     bool hasBackups(const std::string& pilotPath) const;
     std::string path() const { return document_.PilotFile.path(); }
 

@@ -1,8 +1,6 @@
 #include "commands.h"
 
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,7 +39,8 @@ const std::string_view* titleOf(const std::array<std::string_view, N>& table, in
 template <std::size_t N>
 std::string valueText(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return std::to_string(value) + " " + (title ? cli_text::printable(*title) : "Unknown");
+    return std::to_string(value) + " " +
+           (title ? cli_text::printable(*title) : std::string(pilot_diff::UnknownTitle));
 }
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
@@ -87,13 +86,9 @@ std::string fileName(const std::string& path) {
 // The start of a reason for a backup that could not be made: it names the folder, since the
 // pilot's own folder may be fine.
 std::string backupFailure(const backups::Store& store) {
-    std::string folder;
-    try {
-        folder = store.folder();
-    } catch (const std::exception&) {
-        return "the backup could not be made: ";
-    }
-    return "the backup could not be made in " + shown(folder) + ": ";
+    const std::optional<std::string> folder = store.knownFolder();
+    return folder ? "the backup could not be made in " + shown(*folder) + ": "
+                  : "the backup could not be made: ";
 }
 
 std::string readFailure(const std::string& path, const std::exception& e) {
@@ -412,20 +407,6 @@ bool hasSeparator(const std::string& name) {
 #endif
 }
 
-// "2026-12-16 14:18:00", local time.
-std::string madeText(backups::TimePoint made) {
-    std::time_t t = std::chrono::system_clock::to_time_t(made);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char text[24];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // The six attributes in short: "Keyan, Captain, Ace 3rd, None, mission 12, 2 skips".
 std::string inShort(const Pilot& p) {
     const std::size_t skips = p.skippedMissions.size();
@@ -449,7 +430,7 @@ std::string originName(backups::Origin origin) {
 
 std::string backupJson(const backups::Backup& b, const std::optional<Pilot>& p) {
     std::string json = "{" + cli_text::jsonPath("path", b.path) +
-                       ", \"made\": " + cli_text::jsonUtf8(madeText(b.made)) +
+                       ", \"made\": " + cli_text::jsonUtf8(backups::madeText(b.made)) +
                        ", \"origin\": " + cli_text::jsonUtf8(originName(b.origin)) + ", " +
                        (b.pilotPath.empty() ? std::string("\"pilotPath\": null")
                                             : cli_text::jsonPath("pilotPath", b.pilotPath)) +
@@ -486,8 +467,9 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
             if (command.json) {
                 objects.push_back(backupJson(b, held));
             } else {
-                out << madeText(b.made) << "  " << (held ? inShort(*held) : "not a pilot file")
-                    << "  " << shown(b.path) << remark(b) << "\n";
+                out << backups::madeText(b.made) << "  "
+                    << (held ? inShort(*held) : "not a pilot file") << "  " << shown(b.path)
+                    << remark(b) << "\n";
             }
         }
         if (command.json) printJsonArray(objects, out);
@@ -615,7 +597,7 @@ void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
         return;
     }
     err << reason(e);
-    if (e.stage() == Stage::Write || e.stage() == Stage::Close || e.stage() == Stage::Overwritten) {
+    if (e.mayHaveWritten()) {
         // The copy's bytes went into the file before the failure.
         err << "; " << shown(fileName(path)) << " may now hold the copy in part";
     }

@@ -36,19 +36,30 @@ std::string environment(const char* name) {
 #endif
 }
 
-// "20261216T141800Z".
-std::string utcStamp(TimePoint when) {
+// `when` in strftime's `format` (of at most 23 characters), as UTC or as local time.
+std::string timeText(TimePoint when, const char* format, bool utc) {
     std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm utc{};
+    std::tm fields{};
 #ifdef _WIN32
-    gmtime_s(&utc, &t);
+    if (utc) {
+        gmtime_s(&fields, &t);
+    } else {
+        localtime_s(&fields, &t);
+    }
 #else
-    gmtime_r(&t, &utc);
+    if (utc) {
+        gmtime_r(&t, &fields);
+    } else {
+        localtime_r(&t, &fields);
+    }
 #endif
-    char text[20];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    char text[24];
+    std::strftime(text, sizeof text, format, &fields);
     return text;
 }
+
+// "20261216T141800Z".
+std::string utcStamp(TimePoint when) { return timeText(when, "%Y%m%dT%H%M%SZ", true); }
 
 bool allDigits(const std::string& s, std::size_t from, std::size_t count) {
     if (from + count > s.size()) return false;
@@ -345,6 +356,8 @@ std::string baseName(const std::string& pilotPath) {
     return os_file::utf8Path(os_file::fsPath(os_file::resolvedPath(pilotPath)).stem());
 }
 
+std::string madeText(TimePoint made) { return timeText(made, "%Y-%m-%d %H:%M:%S", false); }
+
 const Backup* newestRestorable(const std::vector<Backup>& list) {
     for (const Backup& b : list) {
         if (b.origin == Origin::Own && b.isPilotFile) return &b;
@@ -356,6 +369,14 @@ Store::Store(std::string folder, Clock clock, os_file::Opener create)
     : folder_(std::move(folder)), clock_(std::move(clock)), create_(std::move(create)) {}
 
 std::string Store::folder() const { return folder_.empty() ? defaultFolder() : folder_; }
+
+std::optional<std::string> Store::knownFolder() const {
+    try {
+        return folder();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 std::optional<std::string> Store::findPilotFolder(const std::string& pilotPath) const {
     const fs::path root = os_file::fsPath(folder());

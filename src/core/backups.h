@@ -67,6 +67,8 @@ class Store {
                    os_file::Opener create = os_file::createNew);
 
     std::string folder() const;
+    // The same, or nullopt where the environment names none: what a failure names the folder by.
+    std::optional<std::string> knownFolder() const;
     // The folder that holds the pilot's own copies, whether or not it exists yet.
     std::string pilotFolder(const std::string& pilotPath) const;
 
@@ -103,6 +105,9 @@ class Store {
 
 // The newest own copy that is a pilot file: what a restore takes unless told otherwise.
 const Backup* newestRestorable(const std::vector<Backup>& list);
+
+// When a copy was made, in local time: "2026-12-16 14:18:00".
+std::string madeText(TimePoint made);
 
 // The base name that a pilot's backups carry: the file name, without the extension, of the file
 // that the system opens for the path.

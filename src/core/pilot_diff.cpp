@@ -32,7 +32,7 @@ std::string titleText(const std::array<std::string_view, N>& table, int value) {
         }
         return text;
     }
-    return "Unknown (" + std::to_string(value) + ")";
+    return unknownEntry(value);
 }
 
 std::string missionsLabel(int first, int last, const char* between) {
@@ -130,6 +130,10 @@ std::string grouped(std::uint64_t n) {
         out += digits[i];
     }
     return out;
+}
+
+std::string unknownEntry(int value) {
+    return std::string(UnknownTitle) + " (" + std::to_string(value) + ")";
 }
 
 std::string rankText(int value) { return titleText(RankTitles, value); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pilot_io.h"
@@ -68,7 +69,12 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
 // A count as the comparison words it: 1204 as "1 204".
 std::string grouped(std::uint64_t n);
 
-// A stored value as its title, or "Unknown (N)" when its table has none; the name's bytes as
+// What a stored value is called when its table has no title for it: "Unknown", and where that
+// word stands alone in place of a title, "Unknown (N)".
+inline constexpr std::string_view UnknownTitle = "Unknown";
+std::string unknownEntry(int value);
+
+// A stored value as its title, or its unknown entry when its table has none; the name's bytes as
 // text, with control characters as \xNN and a backslash as \\.
 std::string rankText(int value);
 std::string ratingText(int value);

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -241,11 +244,39 @@ TEST(Backups, DefaultFolderFollowsTheEnvironment) {
     EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
     setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as XDG asks
     EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
+    EXPECT_EQ(backups::Store().knownFolder(), "/home/pilot/.local/share/vandrel/backups");
+    unsetenv("HOME");
+    EXPECT_THROW(backups::defaultFolder(), std::runtime_error);
+    EXPECT_EQ(backups::Store().knownFolder(), std::nullopt);
+    EXPECT_EQ(backups::Store("/elsewhere").knownFolder(), "/elsewhere");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
     savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 #else
     EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).filename(), "backups");
     EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).parent_path().filename(), "vandrel");
+#endif
+}
+
+TEST(Backups, ACopysTimeIsSaidInLocalTime) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.path()));
+    // An earlier version named its copies in local time: the same digits come back.
+    dir.write("KEYAN-20261216-141800.plt", fixture::zeroPilot());
+    const auto list = store.list(fixture::utf8(dir.file("KEYAN.plt")));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(backups::madeText(list[0].made), "2026-12-16 14:18:00");
+#ifndef _WIN32
+    const char* savedZone = std::getenv("TZ");
+    const std::string zone = savedZone ? savedZone : "";
+    for (const auto& [tz, text] :
+         {std::pair{"UTC0", "2026-12-16 01:30:05"}, std::pair{"EAST-2", "2026-12-16 03:30:05"},
+          std::pair{"WEST5", "2026-12-15 20:30:05"}}) {
+        setenv("TZ", tz, 1);
+        tzset();
+        EXPECT_EQ(backups::madeText(utc(1, 30, 5)), text) << tz;
+    }
+    savedZone ? setenv("TZ", zone.c_str(), 1) : unsetenv("TZ");
+    tzset();
 #endif
 }
 
