@@ -90,17 +90,26 @@ class Store {
 
     // Deletes the pilot's own copies but the `keep` newest, `justMade` and the newest that is a
     // pilot file, as far as it can; never throws a FileError, since it runs after a save that has
-    // succeeded. Copies of other pilots and of an earlier version are never touched.
+    // succeeded. Copies of other pilots and of an earlier version are never touched. When
+    // `justMade` is the last copy that make() returned, the folder's files are those make() saw,
+    // with it: the folder is not read again.
     void prune(const std::string& pilotPath, const std::string& justMade = {},
                std::size_t keep = Kept);
 
   private:
-    std::optional<std::string> findPilotFolder(const std::string& pilotPath) const;
-    std::string makePilotFolder(const std::string& pilotPath);
+    // Of the pilot whose path is `resolved`, as os_file::resolvedPath gives it.
+    std::optional<std::string> findPilotFolder(const std::string& resolved) const;
+    std::string makePilotFolder(const std::string& resolved);
 
     std::string folder_;
     Clock clock_;
     os_file::Opener create_;
+    // The last copy made, and the names of the files in its folder then, itself among them.
+    struct Made {
+        std::string path;
+        std::vector<std::string> names;
+    };
+    Made lastMade_;
 };
 
 // The newest own copy that is a pilot file: what a restore takes unless told otherwise.

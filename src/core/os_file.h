@@ -114,6 +114,11 @@ inline constexpr std::chrono::milliseconds LockWait{2000};
 // and Windows programs lock the same byte, and Wine passes a Windows lock on as a Linux one.
 inline constexpr std::uint64_t LockOffset = std::uint64_t{1} << 40;
 
+// The names of the regular files in `folder` (a link counting as what it leads to), in no
+// order; none when the folder cannot be read. Quicker than std::filesystem, which makes a path
+// of every entry.
+std::vector<std::string> regularFilesIn(const std::string& folder);
+
 // Makes a file's entry in its folder durable, where the system needs that (a no-op on Windows).
 void syncFolder(const std::string& folder);
 

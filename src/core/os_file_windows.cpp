@@ -266,6 +266,26 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     throw FileError(to, reason(code));
 }
 
+std::vector<std::string> regularFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::wstring pattern;
+    try {
+        pattern = widen(folder + "\\*");
+    } catch (const FileError&) {
+        return names;
+    }
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.push_back(narrow(found.cFileName, static_cast<int>(wcslen(found.cFileName))));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
 // Windows makes a new file's folder entry durable with the file's own flush.
 void syncFolder(const std::string&) {}
 

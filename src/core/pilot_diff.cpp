@@ -44,13 +44,14 @@ std::string missionsLabel(int first, int last, const char* between) {
 struct MissionField {
     const char* name;
     std::uint64_t offset;
+    std::int32_t pilot_record::Mission::*value;
     bool isTime;
 };
 constexpr MissionField kMissionFields[] = {
-    {"flown", RecordFlown, false},
-    {"best score", RecordBestScore, false},
-    {"best time", RecordBestTime, true},
-    {"bonus", RecordBonus, false},
+    {"flown", RecordFlown, &pilot_record::Mission::flown, false},
+    {"best score", RecordBestScore, &pilot_record::Mission::bestScore, false},
+    {"best time", RecordBestTime, &pilot_record::Mission::bestTimeSeconds, true},
+    {"bonus", RecordBonus, &pilot_record::Mission::bonus, false},
 };
 
 // The bytes that the comparison names: the attributes' and the service record's.
@@ -77,17 +78,17 @@ const std::set<std::size_t>& namedOffsets() {
 
 void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
                     std::vector<Change>& out) {
-    using pilot_record::int32At;
+    const pilot_record::Record a = pilot_record::read(before), b = pilot_record::read(after);
     for (const pilot_record::Field& f : pilot_record::pilotFields()) {
-        const std::int32_t x = int32At(before, f.offset), y = int32At(after, f.offset);
+        const std::int32_t x = a.*f.value, y = b.*f.value;
         if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y), true});
     }
     for (int n = 1; n <= MissionSlots; ++n) {
         auto mission = [n] { return "mission " + std::to_string(n) + " "; };
-        const std::uint64_t record = missionRecordOffset(n);
+        const pilot_record::Mission& m = a.missions[static_cast<std::size_t>(n - 1)];
+        const pilot_record::Mission& k = b.missions[static_cast<std::size_t>(n - 1)];
         for (const MissionField& f : kMissionFields) {
-            const std::int32_t x = int32At(before, record + f.offset);
-            const std::int32_t y = int32At(after, record + f.offset);
+            const std::int32_t x = m.*f.value, y = k.*f.value;
             if (x == y) continue;
             out.push_back({mission() + f.name,
                            f.isTime ? pilot_record::timeText(x) : std::to_string(x),
@@ -95,10 +96,8 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
         }
         // The low byte is the status, which the mission ranges tell; the wins are told when
         // they differ beyond it.
-        const std::int32_t x = int32At(before, record + RecordWins);
-        const std::int32_t y = int32At(after, record + RecordWins);
-        if ((static_cast<std::uint32_t>(x) >> 8) != (static_cast<std::uint32_t>(y) >> 8)) {
-            out.push_back({mission() + "wins", std::to_string(x), std::to_string(y), true});
+        if ((static_cast<std::uint32_t>(m.won) >> 8) != (static_cast<std::uint32_t>(k.won) >> 8)) {
+            out.push_back({mission() + "wins", std::to_string(m.won), std::to_string(k.won), true});
         }
     }
 }

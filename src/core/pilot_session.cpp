@@ -11,7 +11,11 @@ namespace pilot_session {
 namespace fs = std::filesystem;
 using Stage = SaveError::Stage;
 
-bool Expected::matches(const Bytes& file) const {
+namespace {
+
+// Expected::matches, of `content` with any of `mayHave` written over it.
+bool holdsKnown(const Bytes& content, const std::vector<pilot_io::ByteWrite>& mayHave,
+                const Bytes& file) {
     if (file == content) return true;
     if (file.size() != content.size()) return false;
     // Only the few bytes that differ are looked up among this program's own.
@@ -27,6 +31,10 @@ bool Expected::matches(const Bytes& file) const {
     }
     return true;
 }
+
+}  // namespace
+
+bool Expected::matches(const Bytes& file) const { return holdsKnown(content, mayHave, file); }
 
 SaveError::SaveError(Stage stage, std::string path, const std::string& reason, std::string backup,
                      Expected onDisk)
@@ -109,11 +117,10 @@ void checkStillThere(FileBinding& file, const std::string& backup, const Expecte
 }
 
 // The open file's content; nullopt when it is no longer a pilot file.
-std::optional<Bytes> readPilot(FileBinding& file, const std::string& backup = {}) {
+std::optional<Bytes> readPilot(FileBinding& file) {
     try {
-        return atStage(
-            Stage::Write, file.path(), [&] { return pilot_io::readPilotFile(file.file()); },
-            backup);
+        return atStage(Stage::Write, file.path(),
+                       [&] { return pilot_io::readPilotFile(file.file()); });
     } catch (const pilot_io::NotAPilotFile&) {
         return std::nullopt;
     }
@@ -138,7 +145,7 @@ void checkHoldsWritten(FileBinding& file, const HoldsWritten& holdsWritten,
 // The whole file, read back through the handle that wrote it: a byte that another program changed
 // anywhere, a cut or a longer file is caught as well as a byte of the write's own.
 HoldsWritten holdsAll(const Bytes& content) {
-    return [&content](os_file::File& open) { return pilot_io::readAll(open) == content; };
+    return [&content](os_file::File& open) { return pilot_io::holds(open, content); };
 }
 
 // The checks once the bytes are in place: the path still names the file, and the file holds what
@@ -260,13 +267,13 @@ Bytes load(FileBinding& file) {
     }
 }
 
-SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store) {
-    return save(file, snapshot, edit, store, Expected{snapshot, {}});
-}
+namespace {
 
-SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store, const Expected& onDisk) {
+// save(), into a file known to hold `known` with any of `mayHave` written over it: given apart,
+// so that a file expected to hold the snapshot needs no copy of it.
+SaveResult saveInto(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                    backups::Store& store, const Bytes& known,
+                    const std::vector<pilot_io::ByteWrite>& mayHave) {
     const pilot_io::Pilot loaded = pilot_io::parse(snapshot);
     atStage(Stage::Write, file.path(), [&] { pilot_edit::validate(loaded, edit); });
 
@@ -287,23 +294,23 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         return {Outcome::NotAPilotFile, {}, {}};
     }
-    if (!onDisk.matches(*current)) {
+    if (!holdsKnown(known, mayHave, *current)) {
         closeQuietly(file);
         return {Outcome::ChangedOnDisk, {}, {}};
     }
     // Worked out against the file as it is known to be: bytes that an earlier save left behind
     // when it stopped part-way are the program's own.
-    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, onDisk.content);
+    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, known);
     std::vector<pilot_io::ByteWrite> writes;
     for (const pilot_io::ByteWrite& w : planned) {
         if ((*current)[w.offset] != w.value) writes.push_back(w);
     }
     // The left-behind bytes that this save does not write go back to what they were.
-    for (const pilot_io::ByteWrite& w : onDisk.mayHave) {
+    for (const pilot_io::ByteWrite& w : mayHave) {
         const bool inPlan = std::any_of(planned.begin(), planned.end(),
                                         [&](const auto& p) { return p.offset == w.offset; });
-        if (!inPlan && (*current)[w.offset] != onDisk.content[w.offset]) {
-            writes.push_back({w.offset, onDisk.content[w.offset]});
+        if (!inPlan && (*current)[w.offset] != known[w.offset]) {
+            writes.push_back({w.offset, known[w.offset]});
         }
     }
     if (writes.empty()) {
@@ -317,7 +324,10 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
             atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
         // The backup must hold what the write goes into: another program may have written the
         // file while it was being made.
-        if (readPilot(file, backup) != current) {
+        const bool unchanged = atStage(
+            Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), *current); },
+            backup);
+        if (!unchanged) {
             closeQuietly(file);
             return {Outcome::ChangedOnDisk, {}, {}};
         }
@@ -325,13 +335,35 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         throw;
     }
-    Bytes written = *current;
-    pilot_io::apply(written, writes);
-    const Expected partial{std::move(*current), writes};
-    writeOrClose(file, backup, partial,
-                 [&](os_file::File& open) { pilot_io::write(open, writes); });
-    finish(file, store, backup, partial, holdsAll(written), Writing::Save);
-    return {Outcome::Saved, std::move(written), backup};
+    // The bytes that the writes replace: should the write stop part-way, the file holds what it
+    // held with any of the writes, which the error says (a copy of the whole made only then).
+    std::vector<pilot_io::ByteWrite> replaced;
+    for (const pilot_io::ByteWrite& w : writes)
+        replaced.push_back({w.offset, (*current)[w.offset]});
+    try {
+        writeOrClose(file, backup, {}, [&](os_file::File& open) { pilot_io::write(open, writes); });
+        pilot_io::apply(*current, writes);
+        finish(file, store, backup, {}, holdsAll(*current), Writing::Save);
+    } catch (const SaveError& e) {
+        if (e.stage() != Stage::Write && e.stage() != Stage::Close) throw;
+        Bytes before = std::move(*current);
+        pilot_io::apply(before, replaced);
+        throw SaveError(e.stage(), e.path(), e.what(), e.backup(),
+                        Expected{std::move(before), writes});
+    }
+    return {Outcome::Saved, std::move(*current), backup};
+}
+
+}  // namespace
+
+SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                backups::Store& store) {
+    return saveInto(file, snapshot, edit, store, snapshot, {});
+}
+
+SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                backups::Store& store, const Expected& onDisk) {
+    return saveInto(file, snapshot, edit, store, onDisk.content, onDisk.mayHave);
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
@@ -366,9 +398,10 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
         }
         backup =
             atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), current); });
-        const Bytes again = atStage(
-            Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); }, backup);
-        if (again != current) {
+        const bool unchanged = atStage(
+            Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), current); },
+            backup);
+        if (!unchanged) {
             throw SaveError(Stage::Backup, file.path(),
                             "The file changed while it was being backed up; nothing was written",
                             backup);
