@@ -22,7 +22,8 @@ const char* const usageText =
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
     "       vandrel-pilot backups [--json] FILE\n"
-    "       vandrel-pilot restore FILE [BACKUP] [--force]\n";
+    "       vandrel-pilot restore FILE [BACKUP] [--force]\n"
+    "       vandrel-pilot find [--json] [--verbose] [FOLDER...]\n";
 
 const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
@@ -43,6 +44,11 @@ const char* const helpText =
     "                          copies the newest (or the given) backup over FILE, after a\n"
     "                          backup of FILE as it is; a copy that is no pilot file only\n"
     "                          with --force\n"
+    "  find [--json] [--verbose] [FOLDER...]\n"
+    "                          the pilots where Steam, Proton, Wine, Heroic, Lutris, Bottles,\n"
+    "                          GOG and the CD install keep the game, and in each FOLDER and\n"
+    "                          the game folders a level or two below it; --verbose says\n"
+    "                          every place searched and those that could not be read\n"
     "  -h, --help, -V, --version (also after a command: show -h)\n"
     "\n"
     "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
@@ -239,10 +245,12 @@ Command parse(const std::vector<std::string>& args) {
         command.kind = Kind::Restore;
     } else if (verb == "diff") {
         command.kind = Kind::Diff;
+    } else if (verb == "find") {
+        command.kind = Kind::Find;
     } else {
         throw UsageError(
             "unknown command \"" + verb +
-            "\"; the commands are show, check, record, set, diff, backups and restore");
+            "\"; the commands are show, check, record, set, diff, backups, restore and find");
     }
 
     std::vector<std::string> operands;
@@ -284,7 +292,8 @@ Command parse(const std::vector<std::string>& args) {
             return args[++i];
         };
         const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
-                               command.kind == Kind::Backups || command.kind == Kind::Diff;
+                               command.kind == Kind::Backups || command.kind == Kind::Diff ||
+                               command.kind == Kind::Find;
         if (takesJson && option.name == "json") {
             flag(command.json);
         } else if (command.kind == Kind::Set && option.name == "name") {
@@ -309,6 +318,8 @@ Command parse(const std::vector<std::string>& args) {
             flag(command.set.dryRun);
         } else if (command.kind == Kind::Restore && option.name == "force") {
             flag(command.force);
+        } else if (command.kind == Kind::Find && option.name == "verbose") {
+            flag(command.verbose);
         } else {
             throw UsageError("unknown option --" + option.name + " for " + verb);
         }

@@ -639,7 +639,7 @@ std::string whereText(const GameFolder& folder, const std::string& home) {
         case Source::VirtualStore:
             return "VirtualStore";
         case Source::Folder:
-            return "Folder " + place;
+            return folder.place == folder.path ? "Folder" : "Folder " + place;
     }
     return place;
 }

@@ -111,8 +111,8 @@ Result find(const Environment& environment, const std::vector<std::string>& fold
 
 // How a game folder was found, for a heading or a column: "Steam (Proton)" ("Steam" on
 // Windows), "Flatpak Steam (Proton)", "Proton prefix <prefix>", "Wine prefix ~/.wine", "Heroic",
-// "Lutris <folder>", "Bottles <bottle>", "GOG", "CD install", "VirtualStore", "Folder <folder>";
-// paths under `home` begin with ~.
+// "Lutris <folder>", "Bottles <bottle>", "GOG", "CD install", "VirtualStore", "Folder" (one named)
+// or "Folder <folder>" (one below it); paths under `home` begin with ~.
 std::string whereText(const GameFolder& folder, const std::string& home);
 
 }  // namespace pilot_finder
