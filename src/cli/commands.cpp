@@ -660,14 +660,16 @@ std::vector<std::string> foundJson(const pilot_finder::Result& result) {
     std::vector<std::string> objects;
     for (const pilot_finder::GameFolder& folder : result.folders) {
         for (const pilot_finder::FoundPilot& found : folder.pilots) {
-            objects.push_back(
-                "{" + cli_text::jsonPath("file", found.path) + ", " +
+            std::string json = "{";
+            json +=
+                cli_text::jsonPath("file", found.path) + ", " +
                 cli_text::jsonPath("gameFolder", folder.path) + ", \"source\": " +
                 cli_text::jsonUtf8(std::string(pilot_finder::sourceKey(folder.source))) + ", " +
                 pilotJsonMembers(found.pilot) + ", " +
                 (found.shadowedBy.empty() ? std::string("\"shadowedBy\": null")
                                           : cli_text::jsonPath("shadowedBy", found.shadowedBy)) +
-                "}");
+                "}";
+            objects.push_back(std::move(json));
         }
     }
     return objects;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -65,16 +66,22 @@ class PilotFinder : public ::testing::Test {
             std::string line = std::string(pilot_finder::sourceKey(f.source)) + " " +
                                relative(f.path) + (f.hasGame ? "" : " (no game)") + ":";
             for (const pilot_finder::FoundPilot& p : f.pilots) {
-                line += " " + fixture::utf8(fs::path(p.path).lexically_relative(f.path)) + "=" +
-                        p.pilot.name;
+                line += " ";
+                line += generic(fs::path(p.path).lexically_relative(f.path)) + "=" + p.pilot.name;
                 if (!p.shadowedBy.empty()) line += " shadowed by " + relative(p.shadowedBy);
             }
             lines.push_back(line);
         }
         return lines;
     }
+    // A path below the test's folder, with / between its parts on every system.
     std::string relative(const std::string& path) const {
-        return fixture::utf8(fs::path(path).lexically_relative(dir.path()));
+        return generic(fs::path(path).lexically_relative(dir.path()));
+    }
+    static std::string generic(const fs::path& path) {
+        std::string text = fixture::utf8(path);
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
     }
     std::vector<std::string> skipped(const Result& result) const {
         std::vector<std::string> lines;
@@ -87,11 +94,19 @@ class PilotFinder : public ::testing::Test {
     fixture::TempDir dir;
 };
 
+// A path in a launcher's file, its backslashes escaped.
+std::string escaped(const fs::path& path) {
+    std::string text;
+    for (char c : fixture::utf8(path)) text += c == '\\' ? std::string(2, c) : std::string(1, c);
+    return text;
+}
+
+// Steam's list of its libraries, backslashes in their paths escaped as Steam writes them.
 std::string libraryFolders(const std::vector<fs::path>& libraries) {
     std::string vdf = "\"libraryfolders\"\n{\n";
     for (std::size_t i = 0; i < libraries.size(); ++i) {
-        vdf += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" +
-               fixture::utf8(libraries[i]) + "\"\n\t\t\"label\"\t\t\"\"\n\t}\n";
+        vdf += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" + escaped(libraries[i]) +
+               "\"\n\t\t\"label\"\t\t\"\"\n\t}\n";
     }
     return vdf + "}\n";
 }
@@ -100,9 +115,11 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     const fs::path steam = home() / ".local/share/Steam";
     const fs::path disk = dir.path() / "disk2/SteamLibrary";
     text(steam / "steamapps/libraryfolders.vdf", libraryFolders({steam, disk}));
+#ifndef _WIN32
     // ~/.steam/steam is a link to the same root: its libraries are searched once.
     fs::create_directories(home() / ".steam");
     fs::create_directory_symlink(steam, home() / ".steam/steam");
+#endif
     text(disk / "steamapps/appmanifest_361670.acf",
          "\"AppState\"\n{\n\t\"appid\"\t\t\"361670\"\n\t\"installdir\"\t\t\"Star Wars X-Wing "
          "Alliance\"\n}\n");
@@ -125,7 +142,7 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     const fs::path heroic = dir.path() / "disk3/Heroic/Star Wars X-Wing Alliance";
     game(heroic, {"HEROIC.plt"});
     text(home() / ".config/heroic/gog_store/installed.json",
-         R"({"installed": [{"platform": "windows", "install_path": ")" + fixture::utf8(heroic) +
+         R"({"installed": [{"platform": "windows", "install_path": ")" + escaped(heroic) +
              R"(", "appName": "1421404763"}]})");
 
     // Neither the game nor pilots where no launcher puts them are looked for.
@@ -148,13 +165,17 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
                   "UserData/Tavi/Pilot/TAVI.plt=TAVI WINE.plt=WINE",
                   "heroic disk3/Heroic/Star Wars X-Wing Alliance: HEROIC.plt=HEROIC",
               }));
+    ASSERT_EQ(result.folders.size(), 5u);
     std::vector<std::string> folders;
     for (const auto& f : result.folders) folders.push_back(relative(f.path));
     EXPECT_EQ(announced, folders) << "each folder is announced as it is found";
     EXPECT_TRUE(result.skipped.empty()) << skipped(result).front();
 
     const pilot_finder::GameFolder& inWine = result.folders[3];
+#ifndef _WIN32
+    // Windows has no ~ for the home folder.
     EXPECT_EQ(pilot_finder::whereText(inWine, environment().home), "Wine prefix ~/.wine");
+#endif
     EXPECT_EQ(inWine.pilots[1].pilot.rank, 5);
     EXPECT_GT(inWine.pilots[1].lastWritten.time_since_epoch().count(), 0);
     // Asked to stop, it stops with what it has.
