@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_edit.h"
+#include "pilot_finder.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
 #include "pilot_record.h"
@@ -149,15 +151,20 @@ void showText(const std::string& path, const Pilot& p, std::ostream& out) {
         << "skipped missions: " << missionsText(p.skippedMissions) << "\n";
 }
 
-std::string showJson(const std::string& path, const Pilot& p) {
+// The members of show's JSON after "file": what a pilot holds.
+std::string pilotJsonMembers(const Pilot& p) {
     const std::string_view title = MissionTitles[static_cast<std::size_t>(p.currentMission - 1)];
-    return "{" + cli_text::jsonPath("file", path) + ", \"name\": " + cli_text::jsonString(p.name) +
+    return "\"name\": " + cli_text::jsonString(p.name) +
            ", \"rank\": " + valueJson(RankTitles, p.rank) +
            ", \"rating\": " + valueJson(RatingTitles, p.rating) +
            ", \"medal\": " + valueJson(MedalTitles, p.medal) +
            ", \"currentMission\": {\"number\": " + std::to_string(p.currentMission) +
            ", \"title\": " + cli_text::jsonString(title) + "}, \"skippedMissions\": [" +
-           joined(p.skippedMissions) + "]}";
+           joined(p.skippedMissions) + "]";
+}
+
+std::string showJson(const std::string& path, const Pilot& p) {
+    return "{" + cli_text::jsonPath("file", path) + ", " + pilotJsonMembers(p) + "}";
 }
 
 int show(const Command& command, std::ostream& out, std::ostream& err) {
@@ -640,6 +647,89 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
     return ExitFile;
 }
 
+// A found pilot's line: its file from the game folder on, then what it holds, as the editor's
+// table shows it.
+void foundPilotText(const pilot_finder::GameFolder& folder, const pilot_finder::FoundPilot& found,
+                    std::ostream& out) {
+    const Pilot& p = found.pilot;
+    const std::filesystem::path file = os_file::fsPath(found.path);
+    out << "  " << shown(os_file::utf8Path(file.lexically_relative(os_file::fsPath(folder.path))))
+        << "  " << pilot_diff::nameText(p.name) << ", " << pilot_diff::rankText(p.rank) << ", "
+        << pilot_diff::ratingText(p.rating) << ", mission " << missionText(p.currentMission)
+        << "\n";
+    if (!found.shadowedBy.empty()) {
+        out << "    not the copy the game uses: it reads and writes " << shown(found.shadowedBy)
+            << "\n";
+    }
+}
+
+void foundText(const pilot_finder::Result& result, const std::string& home, std::ostream& out) {
+    bool first = true;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        if (!first) out << "\n";
+        first = false;
+        out << cli_text::printablePath(pilot_finder::whereText(folder, home)) << ": "
+            << shown(folder.path) << "\n";
+        if (folder.pilots.empty()) out << "  no pilots\n";
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            foundPilotText(folder, found, out);
+        }
+    }
+}
+
+// One object a pilot: show's keys, and where it was found.
+std::vector<std::string> foundJson(const pilot_finder::Result& result) {
+    std::vector<std::string> objects;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            std::string json = "{";
+            json +=
+                cli_text::jsonPath("file", found.path) + ", " +
+                cli_text::jsonPath("gameFolder", folder.path) + ", \"source\": " +
+                cli_text::jsonUtf8(std::string(pilot_finder::sourceKey(folder.source))) + ", " +
+                pilotJsonMembers(found.pilot) + ", " +
+                (found.shadowedBy.empty() ? std::string("\"shadowedBy\": null")
+                                          : cli_text::jsonPath("shadowedBy", found.shadowedBy)) +
+                "}";
+            objects.push_back(std::move(json));
+        }
+    }
+    return objects;
+}
+
+int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
+    const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
+    const pilot_finder::Result result = pilot_finder::find(environment, command.files);
+    if (command.json) {
+        printJsonArray(foundJson(result), out);
+    } else {
+        foundText(result, environment.home, out);
+    }
+    bool any = false;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        any = any || !folder.pilots.empty();
+    }
+    if (command.verbose) {
+        for (const std::string& place : result.searched) {
+            err << "vandrel-pilot: searched " << shown(place) << "\n";
+        }
+    }
+    for (const pilot_finder::Skipped& skipped : result.skipped) {
+        // A folder the user named is said in any case.
+        const bool named = std::find(command.files.begin(), command.files.end(), skipped.place) !=
+                           command.files.end();
+        if (command.verbose || named) {
+            err << "vandrel-pilot: skipped " << shown(skipped.place) << ": "
+                << cli_text::printablePath(skipped.reason) << "\n";
+        }
+    }
+    if (!any && !command.verbose) {
+        err << "vandrel-pilot: no pilots found; searched:\n";
+        for (const std::string& place : result.searched) err << "  " << shown(place) << "\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int run(const Command& command, std::ostream& out, std::ostream& err) {
@@ -664,6 +754,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err) {
             return restore(command, out, err);
         case Kind::Diff:
             return diff(command, out, err);
+        case Kind::Find:
+            return findPilots(command, out, err);
     }
     return ExitUsage;
 }

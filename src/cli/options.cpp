@@ -23,7 +23,8 @@ const char* const usageText =
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
     "       vandrel-pilot backups [--json] FILE\n"
-    "       vandrel-pilot restore FILE [BACKUP] [--force]\n";
+    "       vandrel-pilot restore FILE [BACKUP] [--force]\n"
+    "       vandrel-pilot find [--json] [--verbose] [FOLDER...]\n";
 
 const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
@@ -44,6 +45,11 @@ const char* const helpText =
     "                          copies the newest (or the given) backup over FILE, after a\n"
     "                          backup of FILE as it is; a copy that is no pilot file only\n"
     "                          with --force\n"
+    "  find [--json] [--verbose] [FOLDER...]\n"
+    "                          the pilots where Steam, Proton, Wine, Heroic, Lutris, Bottles,\n"
+    "                          GOG and the CD install keep the game, and in each FOLDER and\n"
+    "                          the game folders a level or two below it; --verbose says\n"
+    "                          every place searched and those that could not be read\n"
     "  -h, --help, -V, --version (also after a command: show -h)\n"
     "\n"
     "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
@@ -225,13 +231,14 @@ Kind commandKind(const std::string& verb) {
     static const std::pair<std::string_view, Kind> commands[] = {
         {"show", Kind::Show}, {"check", Kind::Check},     {"record", Kind::Record},
         {"set", Kind::Set},   {"backups", Kind::Backups}, {"restore", Kind::Restore},
-        {"diff", Kind::Diff},
+        {"diff", Kind::Diff}, {"find", Kind::Find},
     };
     for (const auto& [name, kind] : commands) {
         if (verb == name) return kind;
     }
-    throw UsageError("unknown command \"" + cli_text::printableText(verb) +
-                     "\"; the commands are show, check, record, set, diff, backups and restore");
+    throw UsageError(
+        "unknown command \"" + cli_text::printableText(verb) +
+        "\"; the commands are show, check, record, set, diff, backups, restore and find");
 }
 
 // One of set's options into `set`; false for an option that set does not have.
@@ -260,9 +267,13 @@ bool takeSetOption(SetRequest& set, const Option& option, Arguments& rest) {
 // One option of `command`; an option that its command does not have is a usage error.
 void takeOption(Command& command, const std::string& verb, const Option& option, Arguments& rest) {
     const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
-                           command.kind == Kind::Backups || command.kind == Kind::Diff;
+                           command.kind == Kind::Backups || command.kind == Kind::Diff ||
+                           command.kind == Kind::Find;
     if (takesJson && option.name == "json") return flag(option, command.json);
     if (command.kind == Kind::Restore && option.name == "force") return flag(option, command.force);
+    if (command.kind == Kind::Find && option.name == "verbose") {
+        return flag(option, command.verbose);
+    }
     if (command.kind == Kind::Set && takeSetOption(command.set, option, rest)) return;
     throw UsageError("unknown option " + shownOption(option) + " for " + verb);
 }

@@ -385,7 +385,8 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         std::string says;
     };
     const Case cases[] = {
-        {{"frob", path}, "the commands are show, check, record, set, diff, backups and restore"},
+        {{"frob", path},
+         "the commands are show, check, record, set, diff, backups, restore and find"},
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
@@ -877,6 +878,81 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
               "vandrel-pilot: " + path +
                   " was changed; could not print the changes: No space left on device\n");
     EXPECT_EQ(fixture::readFile(path)[RankOffset], 5);
+}
+
+// find, in a home (the test's folder) where Steam and Wine keep the game, with a folder named.
+TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
+    namespace fs = std::filesystem;
+    const fs::path steam =
+        dir.file(".local/share/Steam/steamapps/common/Star Wars X-Wing Alliance");
+    const fs::path wine = dir.file(".wine/drive_c/GOG Games/Star Wars - X-Wing Alliance");
+    const fs::path reviews = dir.file("reviews");
+    for (const fs::path& folder : {steam, wine, reviews}) fs::create_directories(folder);
+    fixture::writeFile(steam / "XWingAlliance.exe", {'M', 'Z'});
+    fixture::writeFile(wine / "xwingalliance.exe", {'M', 'Z'});
+    fixture::writeFile(steam / "KEYAN.plt", fixture::campaignPilot());
+    fixture::writeFile(wine / "ODD.PLT", keyan());
+    fixture::writeFile(reviews / "SUBMITTED.plt", keyan());
+
+    Result text = run({"find", reviews.string()});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(
+        text.out,
+        "Steam (Proton): " + steam.string() +
+            "\n  KEYAN.plt  Tavi Rennek, Lieutenant, Marksman 2nd, mission 31 [Battle 4] "
+            "Reconnaissance of Imperial Convoy\n\n"
+            "Wine prefix ~/.wine: " +
+            wine.string() +
+            "\n  ODD.PLT  Keyan, Lieutenant, Certified, mission 8 [Joining] Deep Space Strike "
+            "Evaluation\n\n"
+            "Folder: " +
+            reviews.string() +
+            "\n  SUBMITTED.plt  Keyan, Lieutenant, Certified, mission 8 [Joining] Deep "
+            "Space Strike Evaluation\n");
+    EXPECT_EQ(text.err, "");
+
+    Result json = run({"find", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = linesOf(json.out);
+    ASSERT_EQ(objects.size(), 4u) << json.out;
+    EXPECT_EQ(objects[2],
+              " {\"file\": \"" + (wine / "ODD.PLT").string() + "\", \"gameFolder\": \"" +
+                  wine.string() +
+                  "\", \"source\": \"wine\", \"name\": \"Keyan\", \"rank\": {\"value\": 4, "
+                  "\"title\": \"Lieutenant\"}, \"rating\": {\"value\": 3, \"title\": "
+                  "\"Certified\"}, \"medal\": {\"value\": 1, \"title\": \"Kalidor "
+                  "Crescent\"}, \"currentMission\": {\"number\": 8, \"title\": \"[Joining] "
+                  "Deep Space Strike Evaluation\"}, \"skippedMissions\": [3, 5], "
+                  "\"shadowedBy\": null}");
+    EXPECT_NE(objects[1].find("\"source\": \"steam\""), std::string::npos) << objects[1];
+
+    // A broken library list is said with --verbose, and every place searched.
+    fixture::writeFile(dir.file(".local/share/Steam/steamapps/libraryfolders.vdf"),
+                       {'"', 'l', '"', ' ', '{', ' ', '"', '0', '"', ' ', '{', ' ', '"', 'p'});
+    Result verbose = run({"find", "--verbose"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("vandrel-pilot: searched " + dir.file(".wine").string() + "\n"),
+              std::string::npos)
+        << verbose.err;
+    EXPECT_NE(
+        verbose.err.find("vandrel-pilot: skipped " +
+                         dir.file(".local/share/Steam/steamapps/libraryfolders.vdf").string() +
+                         ": unreadable from line 1; the libraries listed before it are "
+                         "searched\n"),
+        std::string::npos)
+        << verbose.err;
+
+    // Nothing found: said on stderr, with the places searched, and still done.
+    for (const fs::path& folder : {steam, wine, reviews}) fs::remove_all(folder);
+    Result none = run({"find", reviews.string()});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(linesOf(none.err).front(),
+              "vandrel-pilot: skipped " + reviews.string() + ": No such file or directory");
+    EXPECT_NE(none.err.find("vandrel-pilot: no pilots found; searched:\n  " +
+                            dir.file(".steam/steam").string() + "\n"),
+              std::string::npos)
+        << none.err;
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {
