@@ -1,6 +1,6 @@
 // Writes a sample pilot file for trying the editor without the game: a 152076-byte file with a
 // name, a rank, a rating, a medal, and missions 1 to 22 done as the game leaves them: 8 and 9
-// never flown, 6 and 15 skipped, the others flown and won, with a service record whose totals
+// never flown, 6 and 15 skipped, the others flown and completed, with a service record whose totals
 // add up.
 //   make_sample OUTPUT.plt
 #include <algorithm>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             const std::uint64_t record = missionRecordOffset(n);
             const bool skipped = n == 6 || n == 15;
             put32(content, record + RecordFlown, skipped ? 3 : 1 + n % 2);
-            put32(content, record + RecordWins, skipped ? msSkipped : msCompleted);
+            put32(content, record + RecordStatus, skipped ? msSkipped : msCompleted);
             if (skipped) continue;
             const std::int32_t score = 1500 + 110 * n, bonus = 50 * (n % 4);
             put32(content, record + RecordBestScore, score);

@@ -119,7 +119,8 @@ const QStringList& TfrmHelp::moreLines() {
            "asks first: RELOAD drops your changes and shows the file, SAVE ANYWAY writes only "
            "your changes into the file as it is now, CANCEL (Return) leaves both as they are."),
         tr("Current mission: it is the mission after the last one completed or skipped. The "
-           "game's campaigns have holes (missions never flown before later ones that were won): "
+           "game's campaigns have holes (missions never flown before later ones that were "
+           "completed): "
            "they stay as they are. Moving the current mission forward marks only the missions "
            "passed over as completed; moving it back marks every mission from the new one on as "
            "not flown, and SAVE asks first, naming the missions that were flown."),
@@ -127,8 +128,9 @@ const QStringList& TfrmHelp::moreLines() {
            "exits, over what you saved. When that happens, the status bar says so, the boxes "
            "keep your changes, and SAVE AGAIN writes them into the file as the game left it."),
         tr("SERVICE RECORD (VIEW menu, Ctrl+I) shows what the game recorded of the pilot: its "
-           "scores, the lasers and warheads that hit, the craft lost, and for each mission how "
-           "often it was flown and won, its best score and best time. Vandrel never changes it."),
+           "scores, the lasers and warheads that hit, the craft lost, and for each mission its "
+           "status, how often it was flown, its best score, best time and bonus. Vandrel never "
+           "changes it."),
         tr("SAVE AS (FILE menu, Ctrl+Shift+S) writes the pilot with your changes to another "
            "pilot-file and goes on with that one: the way to keep your changes when the pilot-file "
            "cannot be written where it is."),

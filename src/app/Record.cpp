@@ -17,7 +17,7 @@
 
 namespace {
 
-enum Column { Number, Title, Status, Flown, Won, BestScore, BestTime, Columns };
+enum Column { Number, Title, Status, Flown, BestScore, BestTime, Bonus, Columns };
 
 // Sorts numbers as numbers and times by their seconds, not as text.
 class NumberItem : public QTableWidgetItem {
@@ -53,7 +53,7 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     grdMissions->setObjectName(QStringLiteral("grdMissions"));
     grdMissions->setAccessibleName(tr("Missions"));
     grdMissions->setHorizontalHeaderLabels({tr("No."), tr("Mission"), tr("Status"), tr("Flown"),
-                                            tr("Won"), tr("Best score"), tr("Best time")});
+                                            tr("Best score"), tr("Best time"), tr("Bonus")});
     grdMissions->verticalHeader()->hide();
     // A row as high as its text, so that more missions show at once.
     grdMissions->verticalHeader()->setDefaultSectionSize(grdMissions->fontMetrics().height() +
@@ -90,14 +90,16 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
            "Tour of Duty score: %2    Azzameen score: %3    Simulator score: %4\n"
            "Lasers: %5\n"
            "Warheads: %6\n"
-           "Craft lost: %7")
+           "Craft lost: %7\n"
+           "Total bonus: %8")
             .arg(r.totalScore)
             .arg(r.tourOfDutyScore)
             .arg(r.azzameenScore)
             .arg(r.simulatorScore)
             .arg(QString::fromStdString(pilot_record::hitsText(r.lasersHit, r.lasersFired)),
                  QString::fromStdString(pilot_record::hitsText(r.warheadsHit, r.warheadsFired)))
-            .arg(r.craftLost);
+            .arg(r.craftLost)
+            .arg(r.totalBonus);
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
 
@@ -110,10 +112,10 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             new QTableWidgetItem(pilot_text::title(MissionTitles, row)),
             new QTableWidgetItem(QString::fromStdString(pilot_record::statusText(m.status))),
             numberCell(QString::number(m.flown), m.flown),
-            numberCell(QString::number(m.won), m.won),
             numberCell(QString::number(m.bestScore), m.bestScore),
             numberCell(QString::fromStdString(pilot_record::timeText(m.bestTimeSeconds)),
                        m.bestTimeSeconds),
+            numberCell(QString::number(m.bonus), m.bonus),
         };
         for (int column = 0; column < Columns; ++column) {
             // A mission never flown is greyed for the eye; its status says it for the ear.

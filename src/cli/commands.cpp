@@ -216,15 +216,15 @@ void recordText(const std::string& path, const pilot_record::Record& r, std::ost
         << "lasers: " << pilot_record::hitsText(r.lasersHit, r.lasersFired) << "\n"
         << "warheads: " << pilot_record::hitsText(r.warheadsHit, r.warheadsFired) << "\n"
         << "craft lost: " << r.craftLost << "\n"
+        << "total bonus: " << r.totalBonus << "\n"
         << "missions flown or completed:";
     bool any = false;
     for (const pilot_record::Mission& m : r.missions) {
         if (!m.played()) continue;
         any = true;
-        out << "\n  " << missionText(m.number) << ": ";
-        if (m.status != msCompleted) out << pilot_record::statusText(m.status) << ", ";
-        out << "flown " << m.flown << ", won " << m.won << ", best score " << m.bestScore
-            << ", best time " << pilot_record::timeText(m.bestTimeSeconds);
+        out << "\n  " << missionText(m.number) << ": " << pilot_record::statusText(m.status)
+            << ", flown " << m.flown << ", best score " << m.bestScore << ", best time "
+            << pilot_record::timeText(m.bestTimeSeconds) << ", bonus " << m.bonus;
     }
     out << (any ? "\n" : " none\n");
 }
@@ -243,6 +243,7 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
     field("warheadsHit", r.warheadsHit);
     field("warheadsFired", r.warheadsFired);
     field("craftLost", r.craftLost);
+    field("totalBonus", r.totalBonus);
     json += ", \"missions\": [";
     bool first = true;
     for (const pilot_record::Mission& m : r.missions) {
@@ -251,9 +252,10 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
                 ", \"title\": " +
                 cli_text::jsonString(MissionTitles[static_cast<std::size_t>(m.number - 1)]) +
                 ", \"status\": " + cli_text::jsonUtf8(pilot_record::statusText(m.status)) +
-                ", \"flown\": " + std::to_string(m.flown) + ", \"won\": " + std::to_string(m.won) +
+                ", \"flown\": " + std::to_string(m.flown) +
                 ", \"bestScore\": " + std::to_string(m.bestScore) +
-                ", \"bestTimeSeconds\": " + std::to_string(m.bestTimeSeconds) + "}";
+                ", \"bestTimeSeconds\": " + std::to_string(m.bestTimeSeconds) +
+                ", \"bonus\": " + std::to_string(m.bonus) + "}";
         first = false;
     }
     return json + "]}";

@@ -1,5 +1,5 @@
 // What is wrong in a pilot file: only what the game itself never writes, so that every pilot the
-// game left passes. A campaign with holes, or missions won without a flight, are no problems.
+// game left passes. A campaign with holes, or missions completed without a flight, are no problems.
 #pragma once
 
 #include <string>

@@ -31,14 +31,15 @@ constexpr std::uint64_t missionStatusOffset(int n) {
 }
 
 // The game's service record, read only: little-endian 32-bit integers. Each mission's 48-byte
-// record holds its wins, whose low byte is the mission's status.
+// record holds the mission's status at 0x14 (0, 1 or 2), of which the editor reads and writes
+// the first byte.
 inline constexpr std::uint64_t MissionRecordOffset = 44282;
 inline constexpr std::uint64_t RecordFlown = 0x04;
-inline constexpr std::uint64_t RecordWins = 0x14;
+inline constexpr std::uint64_t RecordStatus = 0x14;
 inline constexpr std::uint64_t RecordBestScore = 0x1C;
 inline constexpr std::uint64_t RecordBestTime = 0x20;  // seconds
 inline constexpr std::uint64_t RecordBonus = 0x2C;
-static_assert(MissionRecordOffset + RecordWins == MissionTableOffset);
+static_assert(MissionRecordOffset + RecordStatus == MissionTableOffset);
 
 constexpr std::uint64_t missionRecordOffset(int n) {
     return MissionRecordOffset + MissionRecordSize * static_cast<std::uint64_t>(n - 1);

@@ -37,7 +37,6 @@ Record read(const pilot_io::Bytes& content) {
         m.number = n;
         m.status = content[missionStatusOffset(n)];
         m.flown = int32At(content, at + RecordFlown);
-        m.won = int32At(content, at + RecordWins);
         m.bestScore = int32At(content, at + RecordBestScore);
         m.bestTimeSeconds = int32At(content, at + RecordBestTime);
         m.bonus = int32At(content, at + RecordBonus);

@@ -1,5 +1,6 @@
-// The game's service record of a pilot: its scores, shots and losses, and for each mission how
-// often it was flown and won, its best score and time. Read only: the editor never writes it.
+// The game's service record of a pilot: its scores, shots and losses, and for each mission its
+// status, how often it was flown, its best score and time and its bonus. Read only: the editor
+// never writes it.
 #pragma once
 
 #include <array>
@@ -16,12 +17,11 @@ struct Mission {
     int number = 0;  // 1 to 73
     int status = 0;  // the status byte: 0, 1, 2, or a value the game does not use
     std::int32_t flown = 0;
-    std::int32_t won = 0;
     std::int32_t bestScore = 0;
     std::int32_t bestTimeSeconds = 0;
     std::int32_t bonus = 0;
 
-    // Flown, or passed in another way (won without a flight, skipped): worth a line.
+    // Flown, or passed in another way (completed without a flight, skipped): worth a line.
     bool played() const { return flown != 0 || status != 0; }
 };
 

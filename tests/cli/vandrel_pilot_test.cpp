@@ -241,15 +241,18 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
                              "\ntotal score: 56370\nTour of Duty score: 54870\n"
                              "Azzameen score: 0\nSimulator score: 1500\n"
                              "lasers: 4457 of 9172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
-                             "craft lost: 2\nmissions flown or completed:\n"
-                             "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: flown 1, "
-                             "won 1, best score 2490, best time 3:17\n"
-                             "  5 [Prologue] Black Market Bacta: Cargo Transfer: flown 1, won 1, "
-                             "best score 2050, best time 2:35\n";
+                             "craft lost: 2\ntotal bonus: 800\nmissions flown or completed:\n"
+                             "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: "
+                             "completed, flown 1, best score 2490, best time 3:17, bonus 0\n"
+                             "  5 [Prologue] Black Market Bacta: Cargo Transfer: completed, "
+                             "flown 1, best score 2050, best time 2:35, bonus 0\n"
+                             "  6 [Prologue] Rebel Rendezvous: Aid to the Alliance: completed, "
+                             "flown 1, best score 2060, best time 2:36, bonus 100\n";
     EXPECT_EQ(text.out.substr(0, head.size()), head);
     EXPECT_EQ(text.out.find("  8 "), std::string::npos);  // a hole
-    EXPECT_NE(text.out.find("\n  30 [Battle 4] Shipment to Mining Colony: flown 1"),
+    EXPECT_NE(text.out.find("\n  30 [Battle 4] Shipment to Mining Colony: completed, flown 1"),
               std::string::npos);
+    EXPECT_EQ(text.out.find("won"), std::string::npos);
 
     Result json = run({"record", "--json", path});
     EXPECT_EQ(json.status, 0) << json.err;
@@ -258,10 +261,10 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
         "\", \"totalScore\": 56370, \"tourOfDutyScore\": 54870, "
         "\"azzameenScore\": 0, \"simulatorScore\": 1500, \"lasersHit\": "
         "4457, \"lasersFired\": 9172, \"warheadsHit\": 40, "
-        "\"warheadsFired\": 52, \"craftLost\": 2, \"missions\": [{\"number\": "
-        "4, \"title\": \"[Prologue] Sticking it to the Viraxos: Covert "
-        "Delivery\", \"status\": \"completed\", \"flown\": 1, \"won\": 1, "
-        "\"bestScore\": 2490, \"bestTimeSeconds\": 197}, ";
+        "\"warheadsFired\": 52, \"craftLost\": 2, \"totalBonus\": 800, \"missions\": "
+        "[{\"number\": 4, \"title\": \"[Prologue] Sticking it to the Viraxos: Covert "
+        "Delivery\", \"status\": \"completed\", \"flown\": 1, \"bestScore\": 2490, "
+        "\"bestTimeSeconds\": 197, \"bonus\": 0}, ";
     EXPECT_EQ(json.out.substr(0, start.size()), start);
     EXPECT_EQ(json.out.substr(json.out.size() - 6), "}]}\n]\n");
 

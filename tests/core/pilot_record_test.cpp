@@ -22,7 +22,9 @@ TEST(ServiceRecord, ReadsTheGamesFieldsAndEachMission) {
     EXPECT_EQ(fourth.number, 4);
     EXPECT_EQ(fourth.status, msCompleted);
     EXPECT_EQ(fourth.flown, 1);
-    EXPECT_EQ(fourth.won, 1);
+    EXPECT_EQ(fourth.bonus, 0);
+    EXPECT_EQ(r.missions[5].bonus, 100);
+    EXPECT_EQ(r.totalBonus, 800);
     EXPECT_EQ(fourth.bestScore, 2490);
     EXPECT_EQ(pilot_record::timeText(fourth.bestTimeSeconds), "3:17");
     EXPECT_FALSE(r.missions[0].played());  // a hole

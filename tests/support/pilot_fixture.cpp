@@ -56,7 +56,7 @@ Bytes gamePilot(const GamePilot& p) {
     for (const Flight& f : p.flights) {
         const std::size_t record = missionRecordOffset(f.mission);
         set32(pilot, record + RecordFlown, f.flown);
-        set32(pilot, record + RecordWins, f.wins);
+        set32(pilot, record + RecordStatus, f.status);
         set32(pilot, record + RecordBestScore, f.bestScore);
         set32(pilot, record + RecordBestTime, f.bestTime);
         set32(pilot, record + RecordBonus, f.bonus);
