@@ -91,7 +91,8 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
            "Lasers: %5\n"
            "Warheads: %6\n"
            "Craft lost: %7\n"
-           "Total bonus: %8")
+           "Total bonus: %8\n"
+           "Kills: %9, assists: %10")
             .arg(r.totalScore)
             .arg(r.tourOfDutyScore)
             .arg(r.azzameenScore)
@@ -99,7 +100,9 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             .arg(QString::fromStdString(pilot_record::hitsText(r.lasersHit, r.lasersFired)),
                  QString::fromStdString(pilot_record::hitsText(r.warheadsHit, r.warheadsFired)))
             .arg(r.craftLost)
-            .arg(r.totalBonus);
+            .arg(r.totalBonus)
+            .arg(pilot_record::total(r.kills))
+            .arg(pilot_record::total(r.assists));
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
 

@@ -1,6 +1,6 @@
 // The Service Record window: what the game recorded of the loaded pilot (its scores, shots and
-// warheads with their hit rates, craft lost) and one row for each of the 73 missions. It reads
-// only; it stays open beside the main window and follows its pilot.
+// warheads with their hit rates, craft lost, bonus, kills and assists) and one row for each of the
+// 73 missions. It reads only; it stays open beside the main window and follows its pilot.
 #pragma once
 
 #include <QWidget>

@@ -217,6 +217,8 @@ void recordText(const std::string& path, const pilot_record::Record& r, std::ost
         << "warheads: " << pilot_record::hitsText(r.warheadsHit, r.warheadsFired) << "\n"
         << "craft lost: " << r.craftLost << "\n"
         << "total bonus: " << r.totalBonus << "\n"
+        << "kills: " << pilot_record::total(r.kills)
+        << ", assists: " << pilot_record::total(r.assists) << "\n"
         << "missions flown or completed:";
     bool any = false;
     for (const pilot_record::Mission& m : r.missions) {
@@ -227,6 +229,19 @@ void recordText(const std::string& path, const pilot_record::Record& r, std::ost
             << pilot_record::timeText(m.bestTimeSeconds) << ", bonus " << m.bonus;
     }
     out << (any ? "\n" : " none\n");
+}
+
+// [{"craftType": 1, "count": 77}, ...]: the types with a count, since their names are the
+// install's.
+std::string craftCountsJson(const pilot_record::CraftCounts& counts) {
+    std::string json = "[";
+    for (std::size_t type = 0; type < counts.size(); ++type) {
+        if (counts[type] == 0) continue;
+        json += std::string(json.size() > 1 ? ", " : "") +
+                "{\"craftType\": " + std::to_string(type) +
+                ", \"count\": " + std::to_string(counts[type]) + "}";
+    }
+    return json + "]";
 }
 
 std::string recordJson(const std::string& path, const pilot_record::Record& r) {
@@ -244,6 +259,10 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
     field("warheadsFired", r.warheadsFired);
     field("craftLost", r.craftLost);
     field("totalBonus", r.totalBonus);
+    json += ", \"killsTotal\": " + std::to_string(pilot_record::total(r.kills)) +
+            ", \"assistsTotal\": " + std::to_string(pilot_record::total(r.assists)) +
+            ", \"kills\": " + craftCountsJson(r.kills) +
+            ", \"assists\": " + craftCountsJson(r.assists);
     json += ", \"missions\": [";
     bool first = true;
     for (const pilot_record::Mission& m : r.missions) {

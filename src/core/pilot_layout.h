@@ -56,6 +56,17 @@ inline constexpr std::uint64_t WarheadsFiredOffset = 0x4D5A;
 inline constexpr std::uint64_t CraftLostOffset = 0x4D66;
 inline constexpr std::uint64_t TotalBonusOffset = 0x1144E;
 
+// The Tour of Duty kills and assists, a 32-bit count for each craft type (the type's number is
+// its index; the craft's names are the install's, not the pilot's). The file's second half holds
+// a copy of each table.
+inline constexpr int CraftTypes = 511;
+inline constexpr std::uint64_t KillsOffset = 0xD2;
+inline constexpr std::uint64_t AssistsOffset = 0x18D2;
+inline constexpr std::uint64_t KillsCopyOffset = 0x1148A;
+inline constexpr std::uint64_t AssistsCopyOffset = 0x12C8A;
+static_assert(KillsOffset + 4 * CraftTypes <= AssistsOffset);
+static_assert(AssistsCopyOffset + 4 * CraftTypes <= PilotFileSize);
+
 // In each table the position of a text is the byte value stored for it.
 inline constexpr std::array<std::string_view, 9> RankTitles = {
     "Recruit", "Flight Cadet",  "Flight Officer", "Lieutenant JG", "Lieutenant",

@@ -1,6 +1,7 @@
 #include "pilot_record.h"
 
 #include <cstdio>
+#include <numeric>
 #include <stdexcept>
 
 namespace pilot_record {
@@ -31,6 +32,8 @@ Record read(const pilot_io::Bytes& content) {
     r.warheadsFired = int32At(content, WarheadsFiredOffset);
     r.craftLost = int32At(content, CraftLostOffset);
     r.totalBonus = int32At(content, TotalBonusOffset);
+    r.kills = craftCountsAt(content, KillsOffset);
+    r.assists = craftCountsAt(content, AssistsOffset);
     for (int n = 1; n <= MissionSlots; ++n) {
         const std::uint64_t at = missionRecordOffset(n);
         Mission& m = r.missions[static_cast<std::size_t>(n - 1)];
@@ -42,6 +45,18 @@ Record read(const pilot_io::Bytes& content) {
         m.bonus = int32At(content, at + RecordBonus);
     }
     return r;
+}
+
+CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset) {
+    CraftCounts counts{};
+    for (std::size_t type = 0; type < counts.size(); ++type) {
+        counts[type] = int32At(content, offset + 4 * type);
+    }
+    return counts;
+}
+
+std::int64_t total(const CraftCounts& counts) {
+    return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
 }
 
 std::string statusText(int status) {

@@ -1,6 +1,6 @@
-// The game's service record of a pilot: its scores, shots and losses, and for each mission its
-// status, how often it was flown, its best score and time and its bonus. Read only: the editor
-// never writes it.
+// The game's service record of a pilot: its scores, shots and losses, its kills and assists by
+// craft type, and for each mission its status, how often it was flown, its best score and time
+// and its bonus. Read only: the editor never writes it.
 #pragma once
 
 #include <array>
@@ -25,6 +25,9 @@ struct Mission {
     bool played() const { return flown != 0 || status != 0; }
 };
 
+// A count for each craft type, indexed by the type's number.
+using CraftCounts = std::array<std::int32_t, pilot_layout::CraftTypes>;
+
 struct Record {
     std::int32_t totalScore = 0;
     std::int32_t tourOfDutyScore = 0;
@@ -36,6 +39,8 @@ struct Record {
     std::int32_t warheadsFired = 0;
     std::int32_t craftLost = 0;
     std::int32_t totalBonus = 0;
+    CraftCounts kills{};
+    CraftCounts assists{};
     std::array<Mission, pilot_layout::MissionSlots> missions{};
 };
 
@@ -44,6 +49,11 @@ std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset);
 
 // A pilot file's record; pilot_io::NotAPilotFile for content of another size.
 Record read(const pilot_io::Bytes& content);
+
+// The table of counts at `offset`: the kills, the assists or the copy of either.
+CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset);
+// The counts added up, wide enough for any 511 of them.
+std::int64_t total(const CraftCounts& counts);
 
 // "not flown", "completed", "skipped", or "unknown status".
 std::string statusText(int status);

@@ -142,7 +142,7 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - KEYAN.plt");
     const QString summary = recordWindow()->findChild<QLabel*>("lblSummary")->text();
     EXPECT_TRUE(summary.contains("Lasers: 4457 of 9172 hit, 48.6 %")) << summary.toStdString();
-    EXPECT_TRUE(summary.contains("Craft lost: 2\nTotal bonus: 800"));
+    EXPECT_TRUE(summary.contains("Craft lost: 2\nTotal bonus: 800\nKills: 275, assists: 84"));
     QTableWidget* rows = missionRows();
     ASSERT_EQ(rows->rowCount(), MissionSlots);
     auto row = [rows](int r) {

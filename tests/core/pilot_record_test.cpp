@@ -25,6 +25,11 @@ TEST(ServiceRecord, ReadsTheGamesFieldsAndEachMission) {
     EXPECT_EQ(fourth.bonus, 0);
     EXPECT_EQ(r.missions[5].bonus, 100);
     EXPECT_EQ(r.totalBonus, 800);
+    EXPECT_EQ(pilot_record::total(r.kills), 275);
+    EXPECT_EQ(pilot_record::total(r.assists), 84);
+    EXPECT_EQ(r.kills[1], 77);
+    EXPECT_EQ(r.kills[227], 18);
+    EXPECT_EQ(r.assists[120], 10);
     EXPECT_EQ(fourth.bestScore, 2490);
     EXPECT_EQ(pilot_record::timeText(fourth.bestTimeSeconds), "3:17");
     EXPECT_FALSE(r.missions[0].played());  // a hole
@@ -75,6 +80,11 @@ TEST(Check, NamesWhatTheGameNeverWritesWithBothNumbers) {
          "laser hits 9173 are more than the shots fired, 9172"},
         {"warheads", [](Bytes& p) { fixture::set32(p, WarheadsFiredOffset, 39); },
          "warhead hits 40 are more than the shots fired, 39"},
+        // A hand edit of one copy.
+        {"kills", [](Bytes& p) { fixture::set32(p, KillsCopyOffset + 4, 80); },
+         "kills of craft type 1: 77, its copy 80"},
+        {"assists", [](Bytes& p) { fixture::set32(p, AssistsOffset + 4 * 510, 3); },
+         "assists of craft type 510: 3, its copy 0"},
     };
     for (const Case& c : cases) {
         Bytes pilot = fixture::campaignPilot();

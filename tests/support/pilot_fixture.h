@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixture {
@@ -38,12 +39,15 @@ struct GamePilot {
     std::int32_t azzameenScore = 0, simulatorScore = 0;
     std::int32_t lasersHit = 0, lasersFired = 0, warheadsHit = 0, warheadsFired = 0;
     std::int32_t craftLost = 0;
+    // Counts by craft type, written into the table and its copy alike.
+    std::vector<std::pair<int, std::int32_t>> kills, assists;
 };
 Bytes gamePilot(const GamePilot& pilot);
 // Flights of missions first to last, each flown once and completed, with scores and times.
 std::vector<Flight> flown(int first, int last);
 // The campaign pilot at Battle 4: a Lieutenant, Marksman 2nd, Silver Scimitar, who flew and
-// completed missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes).
+// completed missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes). 275 kills,
+// 77 of them of craft type 1, and 84 assists.
 Bytes campaignPilot();
 // A pilot of an added campaign: missions 1 to 53 completed without a flight, 54 to 58 flown.
 Bytes addedCampaignPilot();
