@@ -18,6 +18,7 @@
 namespace {
 
 enum Column { Number, Title, Status, Flown, BestScore, BestTime, Bonus, Columns };
+enum BattleColumn { Stage, Passed, Score, Time, StageBonus, BattleColumns };
 
 // Sorts numbers as numbers and times by their seconds, not as text.
 class NumberItem : public QTableWidgetItem {
@@ -49,6 +50,21 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lblSummary->setTextFormat(Qt::PlainText);
 
+    grdBattles = new QTableWidget(0, BattleColumns, this);
+    grdBattles->setObjectName(QStringLiteral("grdBattles"));
+    grdBattles->setAccessibleName(tr("Battles"));
+    grdBattles->setHorizontalHeaderLabels(
+        {tr("Stage"), tr("Passed"), tr("Best scores"), tr("Best times"), tr("Bonus")});
+    grdBattles->verticalHeader()->hide();
+    grdBattles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdBattles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdBattles->setWordWrap(false);
+    grdBattles->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdBattles->horizontalHeader()->setSectionResizeMode(Stage, QHeaderView::Stretch);
+    // As high as its rows, and cut rather than scrolled when narrow.
+    grdBattles->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdBattles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
     grdMissions = new QTableWidget(0, Columns, this);
     grdMissions->setObjectName(QStringLiteral("grdMissions"));
     grdMissions->setAccessibleName(tr("Missions"));
@@ -56,8 +72,9 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
                                             tr("Best score"), tr("Best time"), tr("Bonus")});
     grdMissions->verticalHeader()->hide();
     // A row as high as its text, so that more missions show at once.
-    grdMissions->verticalHeader()->setDefaultSectionSize(grdMissions->fontMetrics().height() +
-                                                         window_metrics::scaled(6));
+    const int rowHeight = grdMissions->fontMetrics().height() + window_metrics::scaled(6);
+    grdMissions->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grdBattles->verticalHeader()->setDefaultSectionSize(rowHeight);
     grdMissions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMissions->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -68,6 +85,7 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSummary);
+    layout->addWidget(grdBattles);
     layout->addWidget(grdMissions, 1);
     resize(window_metrics::scaled(QSize(720, 520)));
     showPilot(std::nullopt, {});
@@ -78,6 +96,7 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
     grdMissions->setSortingEnabled(false);
     grdMissions->setRowCount(0);
     if (!content) {
+        showBattles({});
         setWindowTitle(tr("Service Record"));
         lblSummary->setText(tr("No pilot loaded."));
         lblSummary->setAccessibleName(lblSummary->text());
@@ -105,6 +124,7 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             .arg(pilot_record::total(r.assists));
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
+    showBattles(pilot_record::battles(r));
 
     grdMissions->setRowCount(MissionSlots);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
@@ -128,6 +148,31 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
     }
     grdMissions->setSortingEnabled(true);
     grdMissions->sortByColumn(Number, Qt::AscendingOrder);
+}
+
+void TfrmRecord::showBattles(const std::vector<pilot_record::Battle>& battles) {
+    grdBattles->setRowCount(0);
+    for (const pilot_record::Battle& b : battles) {
+        if (!b.played) continue;
+        const int row = grdBattles->rowCount();
+        grdBattles->insertRow(row);
+        QTableWidgetItem* items[BattleColumns] = {
+            new QTableWidgetItem(QString::fromStdString(b.stage)),
+            numberCell(tr("%1 of %2").arg(b.passed).arg(b.missions), b.passed),
+            numberCell(QString::number(b.score), b.score),
+            numberCell(QString::fromStdString(pilot_record::timeText(b.timeSeconds)),
+                       b.timeSeconds),
+            numberCell(QString::number(b.bonus), b.bonus),
+        };
+        for (int column = 0; column < BattleColumns; ++column)
+            grdBattles->setItem(row, column, items[column]);
+    }
+    // The missions below take the rest of the height.
+    grdBattles->setVisible(grdBattles->rowCount() > 0);
+    grdBattles->setFixedHeight(grdBattles->horizontalHeader()->sizeHint().height() +
+                               grdBattles->rowCount() *
+                                   grdBattles->verticalHeader()->defaultSectionSize() +
+                               2 * grdBattles->frameWidth());
 }
 
 QString TfrmRecord::selectedText() const {

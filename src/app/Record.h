@@ -1,12 +1,15 @@
 // The Service Record window: what the game recorded of the loaded pilot (its scores, shots and
-// warheads with their hit rates, craft lost, bonus, kills and assists) and one row for each of the
-// 73 missions. It reads only; it stays open beside the main window and follows its pilot.
+// warheads with their hit rates, craft lost, bonus, kills and assists), the campaign by battle,
+// and one row for each of the 73 missions. It reads only; it stays open beside the main window and
+// follows its pilot.
 #pragma once
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "pilot_io.h"
+#include "pilot_record.h"
 
 class QLabel;
 class QTableWidget;
@@ -28,6 +31,9 @@ class TfrmRecord : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void showBattles(const std::vector<pilot_record::Battle>& battles);
+
     QLabel* lblSummary = nullptr;
+    QTableWidget* grdBattles = nullptr;
     QTableWidget* grdMissions = nullptr;
 };

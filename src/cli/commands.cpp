@@ -207,6 +207,42 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// 24310 as "24 310", as the comparison groups a count.
+std::string groupedNumber(std::int64_t n) {
+    return n < 0 ? "-" + pilot_diff::grouped(static_cast<std::uint64_t>(-n))
+                 : pilot_diff::grouped(static_cast<std::uint64_t>(n));
+}
+
+// "  [Battle 1]: 7 of 7 passed, score 24 310, time 41:07, bonus 0", a line for each stage that
+// has a mission flown or passed.
+void battlesText(const pilot_record::Record& r, std::ostream& out) {
+    out << "battles:";
+    bool any = false;
+    for (const pilot_record::Battle& b : pilot_record::battles(r)) {
+        if (!b.played) continue;
+        any = true;
+        out << "\n  " << b.stage << ": " << b.passed << " of " << b.missions << " passed, score "
+            << groupedNumber(b.score) << ", time " << pilot_record::timeText(b.timeSeconds)
+            << ", bonus " << groupedNumber(b.bonus);
+    }
+    out << (any ? "\n" : " none\n");
+}
+
+std::string battlesJson(const pilot_record::Record& r) {
+    std::string json = "[";
+    for (const pilot_record::Battle& b : pilot_record::battles(r)) {
+        if (!b.played) continue;
+        json += std::string(json.size() > 1 ? ", " : "") +
+                "{\"stage\": " + cli_text::jsonUtf8(b.stage) +
+                ", \"passed\": " + std::to_string(b.passed) +
+                ", \"missions\": " + std::to_string(b.missions) +
+                ", \"score\": " + std::to_string(b.score) +
+                ", \"timeSeconds\": " + std::to_string(b.timeSeconds) +
+                ", \"bonus\": " + std::to_string(b.bonus) + "}";
+    }
+    return json + "]";
+}
+
 void recordText(const std::string& path, const pilot_record::Record& r, std::ostream& out) {
     out << "file: " << shown(path) << "\n"
         << "total score: " << r.totalScore << "\n"
@@ -218,8 +254,9 @@ void recordText(const std::string& path, const pilot_record::Record& r, std::ost
         << "craft lost: " << r.craftLost << "\n"
         << "total bonus: " << r.totalBonus << "\n"
         << "kills: " << pilot_record::total(r.kills)
-        << ", assists: " << pilot_record::total(r.assists) << "\n"
-        << "missions flown or completed:";
+        << ", assists: " << pilot_record::total(r.assists) << "\n";
+    battlesText(r, out);
+    out << "missions flown or completed:";
     bool any = false;
     for (const pilot_record::Mission& m : r.missions) {
         if (!m.played()) continue;
@@ -262,7 +299,7 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
     json += ", \"killsTotal\": " + std::to_string(pilot_record::total(r.kills)) +
             ", \"assistsTotal\": " + std::to_string(pilot_record::total(r.assists)) +
             ", \"kills\": " + craftCountsJson(r.kills) +
-            ", \"assists\": " + craftCountsJson(r.assists);
+            ", \"assists\": " + craftCountsJson(r.assists) + ", \"battles\": " + battlesJson(r);
     json += ", \"missions\": [";
     bool first = true;
     for (const pilot_record::Mission& m : r.missions) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <numeric>
 #include <stdexcept>
+#include <string_view>
 
 namespace pilot_record {
 
@@ -59,6 +60,33 @@ std::int64_t total(const CraftCounts& counts) {
     return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
 }
 
+namespace {
+
+// The stage that a mission's title begins with.
+std::string stageOf(int number) {
+    const std::string_view title = MissionTitles[static_cast<std::size_t>(number - 1)];
+    if (title.rfind("[Reserved", 0) == 0) return "Added missions";
+    return std::string(title.substr(0, title.find(']') + 1));
+}
+
+}  // namespace
+
+std::vector<Battle> battles(const Record& record) {
+    std::vector<Battle> list;
+    for (const Mission& m : record.missions) {
+        const std::string stage = stageOf(m.number);
+        if (list.empty() || list.back().stage != stage) list.push_back({stage});
+        Battle& b = list.back();
+        ++b.missions;
+        if (m.status == msCompleted || m.status == msSkipped) ++b.passed;
+        b.played = b.played || m.played();
+        b.score += m.bestScore;
+        b.timeSeconds += m.bestTimeSeconds;
+        b.bonus += m.bonus;
+    }
+    return list;
+}
+
 std::string statusText(int status) {
     switch (status) {
         case msNotCompleted:
@@ -73,10 +101,11 @@ std::string statusText(int status) {
     }
 }
 
-std::string timeText(std::int32_t seconds) {
+std::string timeText(std::int64_t seconds) {
     if (seconds < 0) return std::to_string(seconds);
-    char text[24];
-    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
     return text;
 }
 

@@ -50,6 +50,22 @@ std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset);
 // A pilot file's record; pilot_io::NotAPilotFile for content of another size.
 Record read(const pilot_io::Bytes& content);
 
+// The missions of one stage of the campaign, the one their titles name: "[Prologue]",
+// "[Joining]", "[Battle 1]" to "[Battle 7]", and "Added missions" for the slots that an added
+// campaign fills ("[Reserved 1]" on).
+struct Battle {
+    std::string stage;
+    int missions = 0;
+    int passed = 0;                // completed or skipped
+    bool played = false;           // a mission in it flown or passed
+    std::int64_t score = 0;        // the best scores' sum
+    std::int64_t timeSeconds = 0;  // the best times' sum
+    std::int64_t bonus = 0;
+};
+
+// Every stage, in the campaign's order.
+std::vector<Battle> battles(const Record& record);
+
 // The table of counts at `offset`: the kills, the assists or the copy of either.
 CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset);
 // The counts added up, wide enough for any 511 of them.
@@ -57,8 +73,8 @@ std::int64_t total(const CraftCounts& counts);
 
 // "not flown", "completed", "skipped", or "unknown status".
 std::string statusText(int status);
-// 197 as "3:17"; a negative time as the number of seconds it holds.
-std::string timeText(std::int32_t seconds);
+// 197 as "3:17", 7500 as "125:00"; a negative time as the number of seconds it holds.
+std::string timeText(std::int64_t seconds);
 // "4457 of 9172 hit, 48.6 %"; without the rate when nothing was fired.
 std::string hitsText(std::int32_t hit, std::int32_t fired);
 

@@ -158,6 +158,14 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     // Never flown: greyed.
     EXPECT_NE(rows->item(0, 1)->foreground().color(), rows->item(3, 1)->foreground().color());
 
+    // The campaign by battle: only the stages with a mission flown or passed, a skip passed too.
+    auto* battles = recordWindow()->findChild<QTableWidget*>("grdBattles");
+    ASSERT_EQ(battles->rowCount(), 5);
+    QStringList battle;
+    for (int c = 0; c < battles->columnCount(); ++c) battle << battles->item(1, c)->text();
+    EXPECT_EQ(battle.join(" | "), "[Battle 1] | 7 of 7 | 14910 | 19:01 | 200");
+    EXPECT_EQ(battles->item(4, 0)->text(), "[Battle 4]");
+
     // Sorted by best score, highest first, as numbers.
     rows->sortByColumn(4, Qt::DescendingOrder);
     EXPECT_TRUE(row(0).startsWith("4 | "));

@@ -242,6 +242,12 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
                              "Azzameen score: 0\nSimulator score: 1500\n"
                              "lasers: 4457 of 9172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
                              "craft lost: 2\ntotal bonus: 800\nkills: 275, assists: 84\n"
+                             "battles:\n"
+                             "  [Prologue]: 4 of 7 passed, score 8 670, time 11:05, bonus 100\n"
+                             "  [Battle 1]: 7 of 7 passed, score 14 910, time 19:01, bonus 200\n"
+                             "  [Battle 2]: 6 of 6 passed, score 13 170, time 16:57, bonus 200\n"
+                             "  [Battle 3]: 7 of 7 passed, score 15 820, time 20:32, bonus 200\n"
+                             "  [Battle 4]: 1 of 6 passed, score 2 300, time 3:00, bonus 100\n"
                              "missions flown or completed:\n"
                              "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: "
                              "completed, flown 1, best score 2490, best time 3:17, bonus 0\n"
@@ -267,12 +273,27 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
         "{\"craftType\": 1, \"count\": 77}, {\"craftType\": 5, \"count\": 120}, "
         "{\"craftType\": 37, \"count\": 19}, {\"craftType\": 227, \"count\": 18}], "
         "\"assists\": [{\"craftType\": 1, \"count\": 30}, {\"craftType\": 5, \"count\": 44}, "
-        "{\"craftType\": 120, \"count\": 10}], \"missions\": [{\"number\": 4, \"title\": "
+        "{\"craftType\": 120, \"count\": 10}], \"battles\": [{\"stage\": \"[Prologue]\", "
+        "\"passed\": 4, \"missions\": 7, \"score\": 8670, \"timeSeconds\": 665, \"bonus\": 100}, "
+        "{\"stage\": \"[Battle 1]\", \"passed\": 7, \"missions\": 7, \"score\": 14910, "
+        "\"timeSeconds\": 1141, \"bonus\": 200}, {\"stage\": \"[Battle 2]\", \"passed\": 6, "
+        "\"missions\": 6, \"score\": 13170, \"timeSeconds\": 1017, \"bonus\": 200}, "
+        "{\"stage\": \"[Battle 3]\", \"passed\": 7, \"missions\": 7, \"score\": 15820, "
+        "\"timeSeconds\": 1232, \"bonus\": 200}, {\"stage\": \"[Battle 4]\", \"passed\": 1, "
+        "\"missions\": 6, \"score\": 2300, \"timeSeconds\": 180, \"bonus\": 100}], "
+        "\"missions\": [{\"number\": 4, \"title\": "
         "\"[Prologue] Sticking it to the Viraxos: Covert "
         "Delivery\", \"status\": \"completed\", \"flown\": 1, \"bestScore\": 2490, "
         "\"bestTimeSeconds\": 197, \"bonus\": 0}, ";
     EXPECT_EQ(json.out.substr(0, start.size()), start);
     EXPECT_EQ(json.out.substr(json.out.size() - 6), "}]}\n]\n");
+
+    fixture::GamePilot fresh;
+    Result none = run({"record", pilot("NEW.plt", fixture::gamePilot(fresh))});
+    EXPECT_NE(
+        none.out.find("\nkills: 0, assists: 0\nbattles: none\nmissions flown or completed: none\n"),
+        std::string::npos)
+        << none.out;
 
     Result missing = run({"record", dir.file("gone.plt").string()});
     EXPECT_EQ(missing.status, 3);
