@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backups.h"
+#include "csv.h"
 #include "file_binding.h"
 #include "game_process.h"
 #include "pilot_check.h"
@@ -20,6 +21,7 @@
 #include "pilot_layout.h"
 #include "pilot_record.h"
 #include "pilot_session.h"
+#include "pilot_summary.h"
 #include "text.h"
 #include "version.h"
 
@@ -165,7 +167,25 @@ std::string showJson(const std::string& path, const Pilot& p) {
            joined(p.skippedMissions) + "]}";
 }
 
+// A header, then a row for each pilot that can be read; the others are reported on `err`.
+int showCsv(const Command& command, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    out << csv::record(
+        std::vector<std::string>(pilot_summary::Columns.begin(), pilot_summary::Columns.end()));
+    for (const std::string& path : command.files) {
+        try {
+            out << csv::record(
+                pilot_summary::cells(shown(path), pilot_summary::summarize(readPilot(path))));
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    return status;
+}
+
 int show(const Command& command, std::ostream& out, std::ostream& err) {
+    if (command.csv) return showCsv(command, out, err);
     int status = 0;
     std::vector<std::string> objects;
     bool first = true;
@@ -317,7 +337,31 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
     return json + "]}";
 }
 
+// A header, then a row for each of the 73 missions of the one file.
+int recordCsv(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string& path = command.files.front();
+    pilot_record::Record r;
+    try {
+        r = pilot_record::read(readPilot(path));
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+        return ExitFile;
+    }
+    out << csv::record(
+        {"number", "title", "status", "flown", "bestScore", "bestTimeSeconds", "bonus"});
+    for (const pilot_record::Mission& m : r.missions) {
+        out << csv::record(
+            {std::to_string(m.number),
+             cli_text::printable(MissionTitles[static_cast<std::size_t>(m.number - 1)]),
+             pilot_record::statusText(m.status), std::to_string(m.flown),
+             std::to_string(m.bestScore), std::to_string(m.bestTimeSeconds),
+             std::to_string(m.bonus)});
+    }
+    return 0;
+}
+
 int record(const Command& command, std::ostream& out, std::ostream& err) {
+    if (command.csv) return recordCsv(command, out, err);
     int status = 0;
     std::vector<std::string> objects;
     bool first = true;

@@ -15,9 +15,10 @@ namespace cli {
 using namespace pilot_layout;
 
 const char* const usageText =
-    "Usage: vandrel-pilot show [--json] FILE...\n"
+    "Usage: vandrel-pilot show [--json | --csv] FILE...\n"
     "       vandrel-pilot check FILE...\n"
     "       vandrel-pilot record [--json] FILE...\n"
+    "       vandrel-pilot record --csv FILE\n"
     "       vandrel-pilot set FILE [--name TEXT] [--rank R] [--rating R] [--medal M]\n"
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
@@ -28,10 +29,15 @@ const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
     "Reads and changes X-Wing Alliance pilot files (.plt).\n"
     "\n"
-    "  show [--json] FILE...   name, rank, rating, medal, current mission, skipped missions\n"
+    "  show [--json | --csv] FILE...\n"
+    "                          name, rank, rating, medal, current mission, skipped missions;\n"
+    "                          --csv: a row for each pilot with its scores, missions passed\n"
+    "                          and the number of problems that check finds\n"
     "  check FILE...           FILE: ok, or one line for each problem (exit 1 if any)\n"
-    "  record [--json] FILE... the service record: scores, shots, craft lost, and each\n"
-    "                          mission flown or completed\n"
+    "  record [--json | --csv] FILE...\n"
+    "                          the service record: scores, shots, craft lost, bonus, kills,\n"
+    "                          the campaign by battle, and each mission flown or completed;\n"
+    "                          --csv (one FILE): a row for each of the 73 missions\n"
     "  set FILE [--name TEXT] [--rank R] [--rating R] [--medal M] [--mission N]\n"
     "           [--reset-skips] [--dry-run]\n"
     "                          changes only what is given, after a backup; R and M are a\n"
@@ -285,8 +291,11 @@ Command parse(const std::vector<std::string>& args) {
         };
         const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
                                command.kind == Kind::Backups || command.kind == Kind::Diff;
+        const bool takesCsv = command.kind == Kind::Show || command.kind == Kind::Record;
         if (takesJson && option.name == "json") {
             flag(command.json);
+        } else if (takesCsv && option.name == "csv") {
+            flag(command.csv);
         } else if (command.kind == Kind::Set && option.name == "name") {
             command.set.name = pilotName(value());
             anythingToSet = true;
@@ -314,11 +323,15 @@ Command parse(const std::vector<std::string>& args) {
         }
     }
 
+    if (command.json && command.csv) throw UsageError(verb + " takes --json or --csv, not both");
     switch (command.kind) {
         case Kind::Show:
         case Kind::Check:
         case Kind::Record:
             if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
+            if (command.kind == Kind::Record && command.csv && operands.size() > 1) {
+                throw UsageError("record --csv takes one FILE");
+            }
             break;
         case Kind::Set:
             if (operands.size() != 1) throw UsageError("set takes one FILE");

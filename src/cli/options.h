@@ -30,6 +30,7 @@ struct Command {
     Kind kind = Kind::Help;
     std::vector<std::string> files;  // one for set, backups and restore; two for diff
     bool json = false;               // show, record, backups, diff
+    bool csv = false;                // show, record (one FILE)
     SetRequest set;
     std::optional<std::string> backup;  // restore
     bool force = false;                 // restore: a copy that is no pilot file too

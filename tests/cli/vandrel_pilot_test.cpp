@@ -299,6 +299,46 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
     EXPECT_EQ(missing.status, 3);
 }
 
+// A reviewer's table: one row for each pilot, the problems that check finds counted; quoted as
+// RFC 4180 quotes, lines ended by CR LF.
+TEST_F(VandrelPilot, ShowAndRecordAsCsv) {
+    Bytes odd = keyan();
+    fixture::setName(odd, "Ren, \"Ace\"");
+    odd[RankOffset] = 12;
+    odd[RatingOffset] = 40;
+    const std::string campaign = pilot("KEYAN.plt", fixture::campaignPilot()),
+                      altered = pilot("Blue, 2.plt", odd), small = pilot("SMALL.plt", Bytes(1000));
+
+    Result shown = run({"show", "--csv", campaign, small, altered});
+    EXPECT_EQ(shown.status, 3);
+    EXPECT_EQ(shown.out,
+              "file,name,rank,rating,medal,currentMission,totalScore,tourOfDutyScore,"
+              "missionsPassed,problems\r\n" +
+                  campaign +
+                  ",Tavi Rennek,Lieutenant,Marksman 2nd,Kalidor Crescent: Silver Scimitar,31,"
+                  "56370,54870,25,0\r\n\"" +
+                  altered +
+                  "\",\"Ren, \"\"Ace\"\"\",Unknown (12),Unknown (40),Kalidor Crescent,8,0,0,7,"
+                  "2\r\n");
+    EXPECT_EQ(shown.err, "vandrel-pilot: " + small +
+                             ": not a pilot file (1000 bytes, a pilot file has 152076)\n");
+
+    Result missions = run({"record", "--csv", campaign});
+    EXPECT_EQ(missions.status, 0) << missions.err;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = missions.out.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        rows.push_back(missions.out.substr(at, end - at));
+    }
+    ASSERT_EQ(rows.size(), 1u + MissionSlots) << missions.out;
+    EXPECT_EQ(rows[0], "number,title,status,flown,bestScore,bestTimeSeconds,bonus");
+    EXPECT_EQ(rows[1], "1,[Prologue] Aeron's Lesson: Transport Operations,not flown,0,0,0,0");
+    EXPECT_EQ(rows[4],
+              "4,[Prologue] Sticking it to the Viraxos: Covert Delivery,completed,1,2490,197,0");
+    EXPECT_EQ(rows[19], "19,[Battle 2] Kill K'Armyn Viraxo ,completed,1,2190,169,0");
+    EXPECT_EQ(rows[73], "73,[Reserved 20],not flown,0,0,0,0");
+}
+
 // A set that stopped after its first bytes: run again, it finishes what it began.
 TEST_F(VandrelPilot, SetRunAgainAfterAPartWayFailureFinishesTheChange) {
     Bytes pilot = fixture::campaignPilot();  // mission 31
@@ -406,6 +446,9 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
+        {{"show", "--json", "--csv", path}, "show takes --json or --csv, not both"},
+        {{"record", "--csv", path, path}, "record --csv takes one FILE"},
+        {{"check", "--csv", path}, "unknown option --csv for check"},
         {{"set", path}, "give one or more of --name, --rank"},
         {{"set", path, "--rank", "9"}, "not a number from 0 to 8; accepted:\n  0  Recruit"},
         {{"set", path, "--rank", "Admiral"}, "no such title; accepted, as the title or its"},
@@ -768,7 +811,7 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         std::string firstErrLine;
     };
     const Case cases[] = {
-        {{}, 2, "Usage: vandrel-pilot show [--json] FILE..."},
+        {{}, 2, "Usage: vandrel-pilot show [--json | --csv] FILE..."},
         {{"show", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
         {{"check", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
         {{"set", folder, "--rank", "1"}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
@@ -805,7 +848,14 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
     EXPECT_EQ(fixture::readFile(path), keyan());
 
     // Help after a command is that command's; the version is the same wherever it is asked.
-    EXPECT_EQ(run({"show", "-h"}).out.rfind("Usage: vandrel-pilot show [--json] FILE...\n", 0), 0u);
+    EXPECT_EQ(
+        run({"show", "-h"}).out.rfind("Usage: vandrel-pilot show [--json | --csv] FILE...\n", 0),
+        0u);
+    EXPECT_EQ(run({"record", "-h"})
+                  .out.rfind("Usage: vandrel-pilot record [--json] FILE...\n"
+                             "       vandrel-pilot record --csv FILE\n\n  record [--json | --csv]",
+                             0),
+              0u);
     EXPECT_NE(run({"set", path, "--help"}).out.find("changes only what is given"),
               std::string::npos);
     EXPECT_EQ(run({"restore", path, "-V"}).out, "vandrel-pilot 1.0\n");

@@ -31,10 +31,12 @@ offers() {
 offers "--help|--version|backups|check|diff|record|restore|set|show" ""
 offers "record|restore" re
 offers "--rank|--rating|--reset-skips" set KEYAN.plt --r
-offers "--help|--json" show --
+offers "--csv|--help|--json" show --
+offers "--csv" record KEYAN.plt --c
+offers "--help|--json" diff --
 offers 'Lieutenant|Lieutenant\ JG' set KEYAN.plt --rank Li
 offers 'Jedi\ 1st|Jedi\ 2nd|Jedi\ 3rd|Jedi\ 4th|Jedi\ Master' set KEYAN.plt --rating Jedi
 offers "KEYAN.plt|OTHER.PLT|Pilots|Saves.plt" show ""
 offers "Saves.plt" show Sa
-if ((failed == 0)); then echo "completion: 8 checks passed"; fi
+if ((failed == 0)); then echo "completion: 10 checks passed"; fi
 exit "$failed"
