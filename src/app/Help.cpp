@@ -128,9 +128,9 @@ const QStringList& TfrmHelp::moreLines() {
            "exits, over what you saved. When that happens, the status bar says so, the boxes "
            "keep your changes, and SAVE AGAIN writes them into the file as the game left it."),
         tr("SERVICE RECORD (VIEW menu, Ctrl+I) shows what the game recorded of the pilot: its "
-           "scores, the lasers and warheads that hit, the craft lost, and for each mission its "
-           "status, how often it was flown, its best score, best time and bonus. Vandrel never "
-           "changes it."),
+           "scores, the lasers and warheads that hit, the craft lost, the bonus, the kills and "
+           "assists, the campaign by battle, and for each mission its status, how often it was "
+           "flown, its best score, best time and bonus. Vandrel never changes it."),
         tr("SAVE AS (FILE menu, Ctrl+Shift+S) writes the pilot with your changes to another "
            "pilot-file and goes on with that one: the way to keep your changes when the pilot-file "
            "cannot be written where it is."),

@@ -6,6 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,12 +42,23 @@ QTableWidgetItem* numberCell(const QString& text, qint64 sortKey) {
     return item;
 }
 
+const QString SizeKey = QStringLiteral("ServiceRecord/size");
+
+QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
+
 }  // namespace
 
 TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmRecord"));
     setWindowTitle(tr("Service Record"));
     setAccessibleName(tr("Service Record"));
+
+    lblProblems = new QLabel(this);
+    lblProblems->setObjectName(QStringLiteral("lblProblems"));
+    lblProblems->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblProblems->setTextFormat(Qt::PlainText);
+    lblProblems->setWordWrap(true);
+    lblProblems->hide();
 
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
@@ -82,17 +97,27 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     grdMissions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdMissions->horizontalHeader()->setSectionResizeMode(Title, QHeaderView::Stretch);
     grdMissions->installEventFilter(this);
+    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblProblems);
     layout->addWidget(lblSummary);
     layout->addWidget(grdBattles);
     layout->addWidget(grdMissions, 1);
-    resize(window_metrics::scaled(QSize(720, 520)));
+    const QSize size = settings().value(SizeKey).toSize();
+    resize(size.isValid() ? size : window_metrics::scaled(QSize(720, 520)));
     showPilot(std::nullopt, {});
+}
+
+TfrmRecord::~TfrmRecord() {
+    // Open when the program ends: it has had no hide.
+    if (isVisible()) saveSize();
 }
 
 void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const QString& fileName) {
     using namespace pilot_layout;
+    if (grdMissions->rowCount() > 0) shownScroll_ = grdMissions->verticalScrollBar()->value();
+    showProblems({});
     grdMissions->setSortingEnabled(false);
     grdMissions->setRowCount(0);
     if (!content) {
@@ -146,8 +171,26 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             grdMissions->setItem(row, column, items[column]);
         }
     }
+    // Sorted again by the column and in the order the player chose last.
     grdMissions->setSortingEnabled(true);
-    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
+    if (fileName != shownFile_) {
+        shownFile_ = fileName;
+        shownScroll_ = 0;
+    }
+    // The rows are laid out anew first, or the scroll bar would still have the range of none.
+    grdMissions->doItemsLayout();
+    grdMissions->verticalScrollBar()->setValue(shownScroll_);
+}
+
+void TfrmRecord::showProblems(const std::vector<std::string>& problems) {
+    QStringList lines;
+    lines << (problems.size() == 1 ? tr("1 problem found:")
+                                   : tr("%1 problems found:").arg(problems.size()));
+    for (const std::string& problem : problems)
+        lines << QStringLiteral("\u2022 ") + QString::fromStdString(problem);
+    lblProblems->setText(problems.empty() ? QString() : lines.join(QLatin1Char('\n')));
+    lblProblems->setAccessibleName(lblProblems->text());
+    lblProblems->setVisible(!problems.empty());
 }
 
 void TfrmRecord::showBattles(const std::vector<pilot_record::Battle>& battles) {
@@ -190,6 +233,32 @@ QString TfrmRecord::selectedText() const {
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+void TfrmRecord::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened, not brought back from an icon, where the player left it.
+    if (!event->spontaneous()) placeBesideMainWindow();
+}
+
+void TfrmRecord::hideEvent(QHideEvent* event) {
+    saveSize();
+    QWidget::hideEvent(event);
+}
+
+void TfrmRecord::placeBesideMainWindow() {
+    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!main || !main->screen()) return;
+    // This window's own frame is not known before it is first shown: the main window's is.
+    const QRect outer = main->frameGeometry(), inner = main->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect place =
+        window_metrics::beside(outer, size().grownBy(frame), main->screen()->availableGeometry());
+    move(place.topLeft());
+    resize(place.size().shrunkBy(frame));
+}
+
+void TfrmRecord::saveSize() const { settings().setValue(SizeKey, size()); }
 
 bool TfrmRecord::eventFilter(QObject* watched, QEvent* event) {
     // The table would copy only its current cell.

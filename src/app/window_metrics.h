@@ -3,6 +3,7 @@
 // platform font fits.
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -16,5 +17,10 @@ QSize scaled(QSize designSize);
 // Sets a child's geometry from design pixels.
 void place(QWidget* widget, int left, int top, int width, int height);
 void centerOnScreen(QWidget* window);
+// Where a window whose frame has `size` goes beside the frame `main` on the free area `screen`
+// of its screen, so that both can be seen: to the right of `main` when there is room, else where
+// it covers least of it (the right first, then the left, below, above), moved onto the screen
+// and cut to its size.
+QRect beside(const QRect& main, QSize size, const QRect& screen);
 
 }  // namespace window_metrics
