@@ -1,7 +1,7 @@
 // Writes a sample pilot file for trying the editor without the game: a 152076-byte file with a
 // name, a rank, a rating, a medal, and missions 1 to 22 done as the game leaves them: 8 and 9
-// never flown, 6 and 15 skipped, the others flown and won, with a service record whose totals
-// add up.
+// never flown, 6 and 15 skipped, the others flown and completed, with a service record whose totals
+// add up, and kills and assists.
 //   make_sample OUTPUT.plt
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os_file.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
             const std::uint64_t record = missionRecordOffset(n);
             const bool skipped = n == 6 || n == 15;
             put32(content, record + RecordFlown, skipped ? 3 : 1 + n % 2);
-            put32(content, record + RecordWins, skipped ? msSkipped : msCompleted);
+            put32(content, record + RecordStatus, skipped ? msSkipped : msCompleted);
             if (skipped) continue;
             const std::int32_t score = 1500 + 110 * n, bonus = 50 * (n % 4);
             put32(content, record + RecordBestScore, score);
@@ -69,6 +70,17 @@ int main(int argc, char** argv) {
         put32(content, WarheadsHitOffset, 61);
         put32(content, WarheadsFiredOffset, 80);
         put32(content, CraftLostOffset, 3);
+        // Kills and assists by craft type, each table with its copy, as the game keeps them.
+        const std::pair<int, std::int32_t> kills[] = {{0, 38}, {1, 64}, {5, 12}, {37, 9}};
+        const std::pair<int, std::int32_t> assists[] = {{1, 21}, {5, 7}};
+        for (auto [type, count] : kills) {
+            put32(content, KillsOffset + 4 * static_cast<std::uint64_t>(type), count);
+            put32(content, KillsCopyOffset + 4 * static_cast<std::uint64_t>(type), count);
+        }
+        for (auto [type, count] : assists) {
+            put32(content, AssistsOffset + 4 * static_cast<std::uint64_t>(type), count);
+            put32(content, AssistsCopyOffset + 4 * static_cast<std::uint64_t>(type), count);
+        }
         std::vector<pilot_io::ByteWrite> writes;
         for (std::size_t i = 0; i < content.size(); ++i) {
             if (content[i] != 0) writes.push_back({i, content[i]});

@@ -148,8 +148,9 @@ const QStringList& TfrmHelp::moreLines() {
         QString(),
         tr(" - Service Record (Ctrl+I)"),
         tr("   Shows what the game recorded of the pilot: its scores, the lasers and warheads "
-           "that hit, the craft lost, and for each mission how often it was flown and won, its "
-           "best score and best time. Vandrel never changes it."),
+           "that hit, the craft lost, the bonus, the kills and assists, the campaign by battle, "
+           "and for each mission its status, how often it was flown, its best score, best time "
+           "and bonus, with any problems the check finds at the top. Vandrel never changes it."),
         QString(),
         tr("Help"),
         QString(),

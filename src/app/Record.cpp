@@ -6,6 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,7 +21,8 @@
 
 namespace {
 
-enum Column { Number, Title, Status, Flown, Won, BestScore, BestTime, Columns };
+enum Column { Number, Title, Status, Flown, BestScore, BestTime, Bonus, Columns };
+enum BattleColumn { Stage, Passed, Score, Time, StageBonus, BattleColumns };
 
 // Sorts numbers as numbers and times by their seconds, not as text.
 class NumberItem : public QTableWidgetItem {
@@ -37,6 +42,10 @@ QTableWidgetItem* numberCell(const QString& text, qint64 sortKey) {
     return item;
 }
 
+const QString SizeKey = QStringLiteral("ServiceRecord/size");
+
+QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
+
 }  // namespace
 
 TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -44,20 +53,43 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(tr("Service Record"));
     setAccessibleName(tr("Service Record"));
 
+    lblProblems = new QLabel(this);
+    lblProblems->setObjectName(QStringLiteral("lblProblems"));
+    lblProblems->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblProblems->setTextFormat(Qt::PlainText);
+    lblProblems->setWordWrap(true);
+    lblProblems->hide();
+
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lblSummary->setTextFormat(Qt::PlainText);
 
+    grdBattles = new QTableWidget(0, BattleColumns, this);
+    grdBattles->setObjectName(QStringLiteral("grdBattles"));
+    grdBattles->setAccessibleName(tr("Battles"));
+    grdBattles->setHorizontalHeaderLabels(
+        {tr("Stage"), tr("Passed"), tr("Best scores"), tr("Best times"), tr("Bonus")});
+    grdBattles->verticalHeader()->hide();
+    grdBattles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdBattles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdBattles->setWordWrap(false);
+    grdBattles->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdBattles->horizontalHeader()->setSectionResizeMode(Stage, QHeaderView::Stretch);
+    // As high as its rows, and cut rather than scrolled when narrow.
+    grdBattles->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdBattles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
     grdMissions = new QTableWidget(0, Columns, this);
     grdMissions->setObjectName(QStringLiteral("grdMissions"));
     grdMissions->setAccessibleName(tr("Missions"));
     grdMissions->setHorizontalHeaderLabels({tr("No."), tr("Mission"), tr("Status"), tr("Flown"),
-                                            tr("Won"), tr("Best score"), tr("Best time")});
+                                            tr("Best score"), tr("Best time"), tr("Bonus")});
     grdMissions->verticalHeader()->hide();
     // A row as high as its text, so that more missions show at once.
-    grdMissions->verticalHeader()->setDefaultSectionSize(grdMissions->fontMetrics().height() +
-                                                         window_metrics::scaled(6));
+    const int rowHeight = grdMissions->fontMetrics().height() + window_metrics::scaled(6);
+    grdMissions->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grdBattles->verticalHeader()->setDefaultSectionSize(rowHeight);
     grdMissions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMissions->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -65,19 +97,31 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     grdMissions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdMissions->horizontalHeader()->setSectionResizeMode(Title, QHeaderView::Stretch);
     grdMissions->installEventFilter(this);
+    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblProblems);
     layout->addWidget(lblSummary);
+    layout->addWidget(grdBattles);
     layout->addWidget(grdMissions, 1);
-    resize(window_metrics::scaled(QSize(720, 520)));
+    const QSize size = settings().value(SizeKey).toSize();
+    resize(size.isValid() ? size : window_metrics::scaled(QSize(720, 520)));
     showPilot(std::nullopt, {});
+}
+
+TfrmRecord::~TfrmRecord() {
+    // Open when the program ends: it has had no hide.
+    if (isVisible()) saveSize();
 }
 
 void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const QString& fileName) {
     using namespace pilot_layout;
+    if (grdMissions->rowCount() > 0) shownScroll_ = grdMissions->verticalScrollBar()->value();
+    showProblems({});
     grdMissions->setSortingEnabled(false);
     grdMissions->setRowCount(0);
     if (!content) {
+        showBattles({});
         setWindowTitle(tr("Service Record"));
         lblSummary->setText(tr("No pilot loaded."));
         lblSummary->setAccessibleName(lblSummary->text());
@@ -90,16 +134,22 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
            "Tour of Duty score: %2    Azzameen score: %3    Simulator score: %4\n"
            "Lasers: %5\n"
            "Warheads: %6\n"
-           "Craft lost: %7")
+           "Craft lost: %7\n"
+           "Total bonus: %8\n"
+           "Kills: %9, assists: %10")
             .arg(r.totalScore)
             .arg(r.tourOfDutyScore)
             .arg(r.azzameenScore)
             .arg(r.simulatorScore)
             .arg(QString::fromStdString(pilot_record::hitsText(r.lasersHit, r.lasersFired)),
                  QString::fromStdString(pilot_record::hitsText(r.warheadsHit, r.warheadsFired)))
-            .arg(r.craftLost);
+            .arg(r.craftLost)
+            .arg(r.totalBonus)
+            .arg(pilot_record::total(r.kills))
+            .arg(pilot_record::total(r.assists));
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
+    showBattles(pilot_record::battles(r));
 
     grdMissions->setRowCount(MissionSlots);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
@@ -110,10 +160,10 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             new QTableWidgetItem(pilot_text::title(MissionTitles, row)),
             new QTableWidgetItem(QString::fromStdString(pilot_record::statusText(m.status))),
             numberCell(QString::number(m.flown), m.flown),
-            numberCell(QString::number(m.won), m.won),
             numberCell(QString::number(m.bestScore), m.bestScore),
             numberCell(QString::fromStdString(pilot_record::timeText(m.bestTimeSeconds)),
                        m.bestTimeSeconds),
+            numberCell(QString::number(m.bonus), m.bonus),
         };
         for (int column = 0; column < Columns; ++column) {
             // A mission never flown is greyed for the eye; its status says it for the ear.
@@ -121,8 +171,51 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             grdMissions->setItem(row, column, items[column]);
         }
     }
+    // Sorted again by the column and in the order the player chose last.
     grdMissions->setSortingEnabled(true);
-    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
+    if (fileName != shownFile_) {
+        shownFile_ = fileName;
+        shownScroll_ = 0;
+    }
+    // The rows are laid out anew first, or the scroll bar would still have the range of none.
+    grdMissions->doItemsLayout();
+    grdMissions->verticalScrollBar()->setValue(shownScroll_);
+}
+
+void TfrmRecord::showProblems(const std::vector<std::string>& problems) {
+    QStringList lines;
+    lines << (problems.size() == 1 ? tr("1 problem found:")
+                                   : tr("%1 problems found:").arg(problems.size()));
+    for (const std::string& problem : problems)
+        lines << QStringLiteral("\u2022 ") + QString::fromStdString(problem);
+    lblProblems->setText(problems.empty() ? QString() : lines.join(QLatin1Char('\n')));
+    lblProblems->setAccessibleName(lblProblems->text());
+    lblProblems->setVisible(!problems.empty());
+}
+
+void TfrmRecord::showBattles(const std::vector<pilot_record::Battle>& battles) {
+    grdBattles->setRowCount(0);
+    for (const pilot_record::Battle& b : battles) {
+        if (!b.played) continue;
+        const int row = grdBattles->rowCount();
+        grdBattles->insertRow(row);
+        QTableWidgetItem* items[BattleColumns] = {
+            new QTableWidgetItem(QString::fromStdString(b.stage)),
+            numberCell(tr("%1 of %2").arg(b.passed).arg(b.missions), b.passed),
+            numberCell(QString::number(b.score), b.score),
+            numberCell(QString::fromStdString(pilot_record::timeText(b.timeSeconds)),
+                       b.timeSeconds),
+            numberCell(QString::number(b.bonus), b.bonus),
+        };
+        for (int column = 0; column < BattleColumns; ++column)
+            grdBattles->setItem(row, column, items[column]);
+    }
+    // The missions below take the rest of the height.
+    grdBattles->setVisible(grdBattles->rowCount() > 0);
+    grdBattles->setFixedHeight(grdBattles->horizontalHeader()->sizeHint().height() +
+                               grdBattles->rowCount() *
+                                   grdBattles->verticalHeader()->defaultSectionSize() +
+                               2 * grdBattles->frameWidth());
 }
 
 QString TfrmRecord::selectedText() const {
@@ -140,6 +233,32 @@ QString TfrmRecord::selectedText() const {
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+void TfrmRecord::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened, not brought back from an icon, where the player left it.
+    if (!event->spontaneous()) placeBesideMainWindow();
+}
+
+void TfrmRecord::hideEvent(QHideEvent* event) {
+    saveSize();
+    QWidget::hideEvent(event);
+}
+
+void TfrmRecord::placeBesideMainWindow() {
+    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!main || !main->screen()) return;
+    // This window's own frame is not known before it is first shown: the main window's is.
+    const QRect outer = main->frameGeometry(), inner = main->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect place =
+        window_metrics::beside(outer, size().grownBy(frame), main->screen()->availableGeometry());
+    move(place.topLeft());
+    resize(place.size().shrunkBy(frame));
+}
+
+void TfrmRecord::saveSize() const { settings().setValue(SizeKey, size()); }
 
 bool TfrmRecord::eventFilter(QObject* watched, QEvent* event) {
     // The table would copy only its current cell.

@@ -1,12 +1,17 @@
 // The Service Record window: what the game recorded of the loaded pilot (its scores, shots and
-// warheads with their hit rates, craft lost) and one row for each of the 73 missions. It reads
-// only; it stays open beside the main window and follows its pilot.
+// warheads with their hit rates, craft lost, bonus, kills and assists), the campaign by battle,
+// and one row for each of the 73 missions, with the problems that the check finds at the top. It
+// reads only; it opens beside the main window, follows its pilot, and keeps its order, its place
+// in the list and its size.
 #pragma once
 
 #include <QWidget>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "pilot_io.h"
+#include "pilot_record.h"
 
 class QLabel;
 class QTableWidget;
@@ -16,18 +21,35 @@ class TfrmRecord : public QWidget {
 
   public:
     explicit TfrmRecord(QWidget* parent = nullptr);
+    ~TfrmRecord() override;
 
     // The pilot whose record is shown: `content` is its file as loaded or saved, nullopt with no
-    // pilot loaded; `fileName` names it in the title.
+    // pilot loaded; `fileName` names it in the title. The missions keep the order the player
+    // chose, and for the same pilot (by its name) the place they were scrolled to. It clears the
+    // problems: showProblems comes after it.
     void showPilot(const std::optional<pilot_io::Bytes>& content, const QString& fileName);
+    // The problems that the check finds in the pilot shown, listed at the top in the check's
+    // words; none hides the list.
+    void showProblems(const std::vector<std::string>& problems);
 
     // The selected rows as text, a tab between cells and a line each, as Ctrl+C copies them.
     QString selectedText() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
+    void showBattles(const std::vector<pilot_record::Battle>& battles);
+    void placeBesideMainWindow();
+    void saveSize() const;
+
+    QLabel* lblProblems = nullptr;
     QLabel* lblSummary = nullptr;
+    QTableWidget* grdBattles = nullptr;
     QTableWidget* grdMissions = nullptr;
+    // The pilot shown last, and where its missions were scrolled to.
+    QString shownFile_;
+    int shownScroll_ = 0;
 };

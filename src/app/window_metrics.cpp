@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace window_metrics {
 
@@ -60,6 +61,28 @@ void setBold(QLabel* label, bool bold) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     label->setFont(font);
+}
+
+QRect beside(const QRect& main, QSize size, const QRect& screen) {
+    size = size.boundedTo(screen.size());
+    auto onScreen = [&](int left, int top) {
+        return QRect(std::clamp(left, screen.left(), screen.right() + 1 - size.width()),
+                     std::clamp(top, screen.top(), screen.bottom() + 1 - size.height()),
+                     size.width(), size.height());
+    };
+    const QRect places[] = {
+        onScreen(main.right() + 1, main.top()),
+        onScreen(main.left() - size.width(), main.top()),
+        onScreen(main.left(), main.bottom() + 1),
+        onScreen(main.left(), main.top() - size.height()),
+    };
+    auto covered = [&main](const QRect& place) {
+        const QRect both = place.intersected(main);
+        return qint64{both.width()} * both.height();
+    };
+    return *std::min_element(
+        std::begin(places), std::end(places),
+        [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
 }
 
 }  // namespace window_metrics

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backups.h"
+#include "csv.h"
 #include "file_binding.h"
 #include "game_process.h"
 #include "pilot_check.h"
@@ -20,6 +21,7 @@
 #include "pilot_layout.h"
 #include "pilot_record.h"
 #include "pilot_session.h"
+#include "pilot_summary.h"
 #include "text.h"
 #include "version.h"
 
@@ -167,7 +169,25 @@ std::string showJson(const std::string& path, const Pilot& p) {
     return "{" + cli_text::jsonPath("file", path) + ", " + pilotJsonMembers(p) + "}";
 }
 
+// A header, then a row for each pilot that can be read; the others are reported on `err`.
+int showCsv(const Command& command, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    out << csv::record(
+        std::vector<std::string>(pilot_summary::Columns.begin(), pilot_summary::Columns.end()));
+    for (const std::string& path : command.files) {
+        try {
+            out << csv::record(
+                pilot_summary::cells(shown(path), pilot_summary::summarize(readPilot(path))));
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    return status;
+}
+
 int show(const Command& command, std::ostream& out, std::ostream& err) {
+    if (command.csv) return showCsv(command, out, err);
     int status = 0;
     std::vector<std::string> objects;
     bool first = true;
@@ -209,6 +229,42 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// 24310 as "24 310", as the comparison groups a count.
+std::string groupedNumber(std::int64_t n) {
+    return n < 0 ? "-" + pilot_diff::grouped(static_cast<std::uint64_t>(-n))
+                 : pilot_diff::grouped(static_cast<std::uint64_t>(n));
+}
+
+// "  [Battle 1]: 7 of 7 passed, score 24 310, time 41:07, bonus 0", a line for each stage that
+// has a mission flown or passed.
+void battlesText(const pilot_record::Record& r, std::ostream& out) {
+    out << "battles:";
+    bool any = false;
+    for (const pilot_record::Battle& b : pilot_record::battles(r)) {
+        if (!b.played) continue;
+        any = true;
+        out << "\n  " << b.stage << ": " << b.passed << " of " << b.missions << " passed, score "
+            << groupedNumber(b.score) << ", time " << pilot_record::timeText(b.timeSeconds)
+            << ", bonus " << groupedNumber(b.bonus);
+    }
+    out << (any ? "\n" : " none\n");
+}
+
+std::string battlesJson(const pilot_record::Record& r) {
+    std::string json = "[";
+    for (const pilot_record::Battle& b : pilot_record::battles(r)) {
+        if (!b.played) continue;
+        json += std::string(json.size() > 1 ? ", " : "") +
+                "{\"stage\": " + cli_text::jsonUtf8(b.stage) +
+                ", \"passed\": " + std::to_string(b.passed) +
+                ", \"missions\": " + std::to_string(b.missions) +
+                ", \"score\": " + std::to_string(b.score) +
+                ", \"timeSeconds\": " + std::to_string(b.timeSeconds) +
+                ", \"bonus\": " + std::to_string(b.bonus) + "}";
+    }
+    return json + "]";
+}
+
 void recordText(const std::string& path, const pilot_record::Record& r, std::ostream& out) {
     out << "file: " << shown(path) << "\n"
         << "total score: " << r.totalScore << "\n"
@@ -218,17 +274,33 @@ void recordText(const std::string& path, const pilot_record::Record& r, std::ost
         << "lasers: " << pilot_record::hitsText(r.lasersHit, r.lasersFired) << "\n"
         << "warheads: " << pilot_record::hitsText(r.warheadsHit, r.warheadsFired) << "\n"
         << "craft lost: " << r.craftLost << "\n"
-        << "missions flown or completed:";
+        << "total bonus: " << r.totalBonus << "\n"
+        << "kills: " << pilot_record::total(r.kills)
+        << ", assists: " << pilot_record::total(r.assists) << "\n";
+    battlesText(r, out);
+    out << "missions flown or completed:";
     bool any = false;
     for (const pilot_record::Mission& m : r.missions) {
         if (!m.played()) continue;
         any = true;
-        out << "\n  " << missionText(m.number) << ": ";
-        if (m.status != msCompleted) out << pilot_record::statusText(m.status) << ", ";
-        out << "flown " << m.flown << ", won " << m.won << ", best score " << m.bestScore
-            << ", best time " << pilot_record::timeText(m.bestTimeSeconds);
+        out << "\n  " << missionText(m.number) << ": " << pilot_record::statusText(m.status)
+            << ", flown " << m.flown << ", best score " << m.bestScore << ", best time "
+            << pilot_record::timeText(m.bestTimeSeconds) << ", bonus " << m.bonus;
     }
     out << (any ? "\n" : " none\n");
+}
+
+// [{"craftType": 1, "count": 77}, ...]: the types with a count, since their names are the
+// install's.
+std::string craftCountsJson(const pilot_record::CraftCounts& counts) {
+    std::string json = "[";
+    for (std::size_t type = 0; type < counts.size(); ++type) {
+        if (counts[type] == 0) continue;
+        json += std::string(json.size() > 1 ? ", " : "") +
+                "{\"craftType\": " + std::to_string(type) +
+                ", \"count\": " + std::to_string(counts[type]) + "}";
+    }
+    return json + "]";
 }
 
 std::string recordJson(const std::string& path, const pilot_record::Record& r) {
@@ -245,6 +317,11 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
     field("warheadsHit", r.warheadsHit);
     field("warheadsFired", r.warheadsFired);
     field("craftLost", r.craftLost);
+    field("totalBonus", r.totalBonus);
+    json += ", \"killsTotal\": " + std::to_string(pilot_record::total(r.kills)) +
+            ", \"assistsTotal\": " + std::to_string(pilot_record::total(r.assists)) +
+            ", \"kills\": " + craftCountsJson(r.kills) +
+            ", \"assists\": " + craftCountsJson(r.assists) + ", \"battles\": " + battlesJson(r);
     json += ", \"missions\": [";
     bool first = true;
     for (const pilot_record::Mission& m : r.missions) {
@@ -253,15 +330,40 @@ std::string recordJson(const std::string& path, const pilot_record::Record& r) {
                 ", \"title\": " +
                 cli_text::jsonString(MissionTitles[static_cast<std::size_t>(m.number - 1)]) +
                 ", \"status\": " + cli_text::jsonUtf8(pilot_record::statusText(m.status)) +
-                ", \"flown\": " + std::to_string(m.flown) + ", \"won\": " + std::to_string(m.won) +
+                ", \"flown\": " + std::to_string(m.flown) +
                 ", \"bestScore\": " + std::to_string(m.bestScore) +
-                ", \"bestTimeSeconds\": " + std::to_string(m.bestTimeSeconds) + "}";
+                ", \"bestTimeSeconds\": " + std::to_string(m.bestTimeSeconds) +
+                ", \"bonus\": " + std::to_string(m.bonus) + "}";
         first = false;
     }
     return json + "]}";
 }
 
+// A header, then a row for each of the 73 missions of the one file.
+int recordCsv(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string& path = command.files.front();
+    pilot_record::Record r;
+    try {
+        r = pilot_record::read(readPilot(path));
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+        return ExitFile;
+    }
+    out << csv::record(
+        {"number", "title", "status", "flown", "bestScore", "bestTimeSeconds", "bonus"});
+    for (const pilot_record::Mission& m : r.missions) {
+        out << csv::record(
+            {std::to_string(m.number),
+             cli_text::printable(MissionTitles[static_cast<std::size_t>(m.number - 1)]),
+             pilot_record::statusText(m.status), std::to_string(m.flown),
+             std::to_string(m.bestScore), std::to_string(m.bestTimeSeconds),
+             std::to_string(m.bonus)});
+    }
+    return 0;
+}
+
 int record(const Command& command, std::ostream& out, std::ostream& err) {
+    if (command.csv) return recordCsv(command, out, err);
     int status = 0;
     std::vector<std::string> objects;
     bool first = true;

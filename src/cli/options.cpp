@@ -16,9 +16,10 @@ namespace cli {
 using namespace pilot_layout;
 
 const char* const usageText =
-    "Usage: vandrel-pilot show [--json] FILE...\n"
+    "Usage: vandrel-pilot show [--json | --csv] FILE...\n"
     "       vandrel-pilot check FILE...\n"
     "       vandrel-pilot record [--json] FILE...\n"
+    "       vandrel-pilot record --csv FILE\n"
     "       vandrel-pilot set FILE [--name TEXT] [--rank R] [--rating R] [--medal M]\n"
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
@@ -30,10 +31,15 @@ const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
     "Reads and changes X-Wing Alliance pilot files (.plt).\n"
     "\n"
-    "  show [--json] FILE...   name, rank, rating, medal, current mission, skipped missions\n"
+    "  show [--json | --csv] FILE...\n"
+    "                          name, rank, rating, medal, current mission, skipped missions;\n"
+    "                          --csv: a row for each pilot with its scores, missions passed\n"
+    "                          and the number of problems that check finds\n"
     "  check FILE...           FILE: ok, or one line for each problem (exit 1 if any)\n"
-    "  record [--json] FILE... the service record: scores, shots, craft lost, and each\n"
-    "                          mission flown or completed\n"
+    "  record [--json | --csv] FILE...\n"
+    "                          the service record: scores, shots, craft lost, bonus, kills,\n"
+    "                          the campaign by battle, and each mission flown or completed;\n"
+    "                          --csv (one FILE): a row for each of the 73 missions\n"
     "  set FILE [--name TEXT] [--rank R] [--rating R] [--medal M] [--mission N]\n"
     "           [--reset-skips] [--dry-run]\n"
     "                          changes only what is given, after a backup; R and M are a\n"
@@ -270,6 +276,8 @@ void takeOption(Command& command, const std::string& verb, const Option& option,
                            command.kind == Kind::Backups || command.kind == Kind::Diff ||
                            command.kind == Kind::Find;
     if (takesJson && option.name == "json") return flag(option, command.json);
+    const bool takesCsv = command.kind == Kind::Show || command.kind == Kind::Record;
+    if (takesCsv && option.name == "csv") return flag(option, command.csv);
     if (command.kind == Kind::Restore && option.name == "force") return flag(option, command.force);
     if (command.kind == Kind::Find && option.name == "verbose") {
         return flag(option, command.verbose);
@@ -284,11 +292,15 @@ bool setsAnything(const SetRequest& set) {
 
 // The files of `command`, as many as it takes.
 void takeOperands(Command& command, const std::string& verb, std::vector<std::string> operands) {
+    if (command.json && command.csv) throw UsageError(verb + " takes --json or --csv, not both");
     switch (command.kind) {
         case Kind::Show:
         case Kind::Check:
         case Kind::Record:
             if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
+            if (command.kind == Kind::Record && command.csv && operands.size() > 1) {
+                throw UsageError("record --csv takes one FILE");
+            }
             break;
         case Kind::Set:
             if (operands.size() != 1) throw UsageError("set takes one FILE");

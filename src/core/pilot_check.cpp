@@ -35,6 +35,18 @@ void moreHits(std::vector<std::string>& found, const char* what, std::int32_t hi
     }
 }
 
+// The game writes each table and its copy alike: a count that differs was changed by hand.
+void notItsCopy(std::vector<std::string>& found, const char* what,
+                const pilot_record::CraftCounts& counts, const pilot_record::CraftCounts& copy) {
+    for (std::size_t type = 0; type < counts.size(); ++type) {
+        if (counts[type] != copy[type]) {
+            found.push_back(std::string(what) + " of craft type " + std::to_string(type) + ": " +
+                            std::to_string(counts[type]) + ", its copy " +
+                            std::to_string(copy[type]));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> problems(const pilot_io::Bytes& content) {
@@ -77,6 +89,9 @@ std::vector<std::string> problems(const pilot_io::Bytes& content) {
     notTheSum(found, "total bonus", r.totalBonus, "the missions' bonuses", bonuses);
     moreHits(found, "laser", r.lasersHit, r.lasersFired);
     moreHits(found, "warhead", r.warheadsHit, r.warheadsFired);
+    notItsCopy(found, "kills", r.kills, pilot_record::craftCountsAt(content, KillsCopyOffset));
+    notItsCopy(found, "assists", r.assists,
+               pilot_record::craftCountsAt(content, AssistsCopyOffset));
     return found;
 }
 

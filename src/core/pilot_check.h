@@ -1,5 +1,5 @@
 // What is wrong in a pilot file: only what the game itself never writes, so that every pilot the
-// game left passes. A campaign with holes, or missions won without a flight, are no problems.
+// game left passes. A campaign with holes, or missions completed without a flight, are no problems.
 #pragma once
 
 #include <string>
@@ -11,7 +11,8 @@ namespace pilot_check {
 
 // One line a problem, each with the numbers it compares: a value outside its table, a name
 // field that holds no name or a control character, a status other than 0, 1 and 2, a total that
-// is not the sum of its parts, more hits than shots fired. pilot_io::NotAPilotFile for content of
+// is not the sum of its parts, more hits than shots fired, a kill or assist count that differs
+// from its copy. pilot_io::NotAPilotFile for content of
 // another size.
 std::vector<std::string> problems(const pilot_io::Bytes& content);
 

@@ -40,7 +40,7 @@ std::string missionsLabel(int first, int last, const char* between) {
                          : "missions " + std::to_string(first) + between + std::to_string(last);
 }
 
-// The 32-bit fields of each mission's record, but its wins, whose low byte is the status.
+// The 32-bit fields of each mission's record but its status, which the mission ranges tell.
 struct MissionField {
     const char* name;
     std::uint64_t offset;
@@ -67,7 +67,7 @@ const std::set<std::size_t>& namedOffsets() {
         field(MedalOffset, 1);
         for (const pilot_record::Field& f : pilot_record::pilotFields()) field(f.offset, 4);
         for (int n = 1; n <= MissionSlots; ++n) {
-            field(missionRecordOffset(n) + RecordWins, 4);
+            field(missionStatusOffset(n), 1);
             for (const MissionField& f : kMissionFields)
                 field(missionRecordOffset(n) + f.offset, 4);
         }
@@ -93,11 +93,6 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
             out.push_back({mission() + f.name,
                            f.isTime ? pilot_record::timeText(x) : std::to_string(x),
                            f.isTime ? pilot_record::timeText(y) : std::to_string(y), !f.isTime});
-        }
-        // The low byte is the status, which the mission ranges tell; the wins are told when
-        // they differ beyond it.
-        if ((static_cast<std::uint32_t>(m.won) >> 8) != (static_cast<std::uint32_t>(k.won) >> 8)) {
-            out.push_back({mission() + "wins", std::to_string(m.won), std::to_string(k.won), true});
         }
     }
 }

@@ -31,14 +31,15 @@ constexpr std::uint64_t missionStatusOffset(int n) {
 }
 
 // The game's service record, read only: little-endian 32-bit integers. Each mission's 48-byte
-// record holds its wins, whose low byte is the mission's status.
+// record holds the mission's status at 0x14 (0, 1 or 2), of which the editor reads and writes
+// the first byte.
 inline constexpr std::uint64_t MissionRecordOffset = 44282;
 inline constexpr std::uint64_t RecordFlown = 0x04;
-inline constexpr std::uint64_t RecordWins = 0x14;
+inline constexpr std::uint64_t RecordStatus = 0x14;
 inline constexpr std::uint64_t RecordBestScore = 0x1C;
 inline constexpr std::uint64_t RecordBestTime = 0x20;  // seconds
 inline constexpr std::uint64_t RecordBonus = 0x2C;
-static_assert(MissionRecordOffset + RecordWins == MissionTableOffset);
+static_assert(MissionRecordOffset + RecordStatus == MissionTableOffset);
 
 constexpr std::uint64_t missionRecordOffset(int n) {
     return MissionRecordOffset + MissionRecordSize * static_cast<std::uint64_t>(n - 1);
@@ -54,6 +55,17 @@ inline constexpr std::uint64_t WarheadsHitOffset = 0x4D4E;
 inline constexpr std::uint64_t WarheadsFiredOffset = 0x4D5A;
 inline constexpr std::uint64_t CraftLostOffset = 0x4D66;
 inline constexpr std::uint64_t TotalBonusOffset = 0x1144E;
+
+// The Tour of Duty kills and assists, a 32-bit count for each craft type (the type's number is
+// its index; the craft's names are the install's, not the pilot's). The file's second half holds
+// a copy of each table.
+inline constexpr int CraftTypes = 511;
+inline constexpr std::uint64_t KillsOffset = 0xD2;
+inline constexpr std::uint64_t AssistsOffset = 0x18D2;
+inline constexpr std::uint64_t KillsCopyOffset = 0x1148A;
+inline constexpr std::uint64_t AssistsCopyOffset = 0x12C8A;
+static_assert(KillsOffset + 4 * CraftTypes <= AssistsOffset);
+static_assert(AssistsCopyOffset + 4 * CraftTypes <= PilotFileSize);
 
 // In each table the position of a text is the byte value stored for it.
 inline constexpr std::array<std::string_view, 9> RankTitles = {

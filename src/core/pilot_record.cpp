@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <stdexcept>
+#include <string_view>
 
 namespace pilot_record {
 
@@ -25,6 +28,8 @@ Record read(const pilot_io::Bytes& content) {
     const std::uint8_t* bytes = content.data();
     Record r;
     for (const Field& f : pilotFields()) r.*f.value = load(bytes + f.offset);
+    r.kills = craftCountsAt(content, KillsOffset);
+    r.assists = craftCountsAt(content, AssistsOffset);
     for (int n = 1; n <= MissionSlots; ++n) {
         // Each mission's record copied out whole, its fields then at fixed places: far fewer
         // checks where every pointer step is checked (a sanitizer's build).
@@ -32,14 +37,53 @@ Record read(const pilot_io::Bytes& content) {
         std::memcpy(record.data(), bytes + missionRecordOffset(n), record.size());
         Mission& m = r.missions[static_cast<std::size_t>(n - 1)];
         m.number = n;
-        m.status = record[RecordWins];  // the low byte of the wins
+        m.status = record[RecordStatus];
         m.flown = load(record.data() + RecordFlown);
-        m.won = load(record.data() + RecordWins);
         m.bestScore = load(record.data() + RecordBestScore);
         m.bestTimeSeconds = load(record.data() + RecordBestTime);
         m.bonus = load(record.data() + RecordBonus);
     }
     return r;
+}
+
+CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset) {
+    if (content.size() != PilotFileSize) throw pilot_io::NotAPilotFile(content.size());
+    CraftCounts counts{};
+    for (std::size_t type = 0; type < counts.size(); ++type) {
+        counts[type] = load(content.data() + offset + 4 * type);
+    }
+    return counts;
+}
+
+std::int64_t total(const CraftCounts& counts) {
+    return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+}
+
+namespace {
+
+// The stage that a mission's title begins with.
+std::string stageOf(int number) {
+    const std::string_view title = MissionTitles[static_cast<std::size_t>(number - 1)];
+    if (title.rfind("[Reserved", 0) == 0) return "Added missions";
+    return std::string(title.substr(0, title.find(']') + 1));
+}
+
+}  // namespace
+
+std::vector<Battle> battles(const Record& record) {
+    std::vector<Battle> list;
+    for (const Mission& m : record.missions) {
+        const std::string stage = stageOf(m.number);
+        if (list.empty() || list.back().stage != stage) list.push_back({stage});
+        Battle& b = list.back();
+        ++b.missions;
+        if (m.status == msCompleted || m.status == msSkipped) ++b.passed;
+        b.played = b.played || m.played();
+        b.score += m.bestScore;
+        b.timeSeconds += m.bestTimeSeconds;
+        b.bonus += m.bonus;
+    }
+    return list;
 }
 
 std::string statusText(int status) {
@@ -56,10 +100,11 @@ std::string statusText(int status) {
     }
 }
 
-std::string timeText(std::int32_t seconds) {
+std::string timeText(std::int64_t seconds) {
     if (seconds < 0) return std::to_string(seconds);
-    char text[24];
-    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
     return text;
 }
 

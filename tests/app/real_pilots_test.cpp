@@ -175,7 +175,7 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - KEYAN.plt");
     const QString summary = recordWindow()->findChild<QLabel*>("lblSummary")->text();
     EXPECT_TRUE(summary.contains("Lasers: 4457 of 9172 hit, 48.6 %")) << summary.toStdString();
-    EXPECT_TRUE(summary.contains("Craft lost: 2"));
+    EXPECT_TRUE(summary.contains("Craft lost: 2\nTotal bonus: 800\nKills: 275, assists: 84"));
     QTableWidget* rows = missionRows();
     ASSERT_EQ(rows->rowCount(), MissionSlots);
     auto row = [rows](int r) {
@@ -184,14 +184,23 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
         return cells.join(" | ");
     };
     EXPECT_EQ(row(3),
-              "4 | [Prologue] Sticking it to the Viraxos: Covert Delivery | completed | 1 | 1 | "
-              "2490 | 3:17");
+              "4 | [Prologue] Sticking it to the Viraxos: Covert Delivery | completed | 1 | 2490 | "
+              "3:17 | 0");
+    EXPECT_EQ(row(5).right(6), " | 100");
     EXPECT_EQ(row(0).left(4), "1 | ");
     // Never flown: greyed.
     EXPECT_NE(rows->item(0, 1)->foreground().color(), rows->item(3, 1)->foreground().color());
 
+    // The campaign by battle: only the stages with a mission flown or passed, a skip passed too.
+    auto* battles = recordWindow()->findChild<QTableWidget*>("grdBattles");
+    ASSERT_EQ(battles->rowCount(), 5);
+    QStringList battle;
+    for (int c = 0; c < battles->columnCount(); ++c) battle << battles->item(1, c)->text();
+    EXPECT_EQ(battle.join(" | "), "[Battle 1] | 7 of 7 | 14910 | 19:01 | 200");
+    EXPECT_EQ(battles->item(4, 0)->text(), "[Battle 4]");
+
     // Sorted by best score, highest first, as numbers.
-    rows->sortByColumn(5, Qt::DescendingOrder);
+    rows->sortByColumn(4, Qt::DescendingOrder);
     EXPECT_TRUE(row(0).startsWith("4 | "));
     EXPECT_TRUE(row(1).startsWith("30 | "));
 
@@ -200,8 +209,8 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     rows->setFocus();
     QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(),
-              "4\t[Prologue] Sticking it to the Viraxos: Covert Delivery\tcompleted\t1\t1\t2490\t"
-              "3:17\n");
+              "4\t[Prologue] Sticking it to the Viraxos: Covert Delivery\tcompleted\t1\t2490\t"
+              "3:17\t0\n");
 
     trigger("Close1");
     EXPECT_EQ(rows->rowCount(), 0);

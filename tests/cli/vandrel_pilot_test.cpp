@@ -244,15 +244,25 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
                              "\ntotal score: 56370\nTour of Duty score: 54870\n"
                              "Azzameen score: 0\nSimulator score: 1500\n"
                              "lasers: 4457 of 9172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
-                             "craft lost: 2\nmissions flown or completed:\n"
-                             "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: flown 1, "
-                             "won 1, best score 2490, best time 3:17\n"
-                             "  5 [Prologue] Black Market Bacta: Cargo Transfer: flown 1, won 1, "
-                             "best score 2050, best time 2:35\n";
+                             "craft lost: 2\ntotal bonus: 800\nkills: 275, assists: 84\n"
+                             "battles:\n"
+                             "  [Prologue]: 4 of 7 passed, score 8 670, time 11:05, bonus 100\n"
+                             "  [Battle 1]: 7 of 7 passed, score 14 910, time 19:01, bonus 200\n"
+                             "  [Battle 2]: 6 of 6 passed, score 13 170, time 16:57, bonus 200\n"
+                             "  [Battle 3]: 7 of 7 passed, score 15 820, time 20:32, bonus 200\n"
+                             "  [Battle 4]: 1 of 6 passed, score 2 300, time 3:00, bonus 100\n"
+                             "missions flown or completed:\n"
+                             "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: "
+                             "completed, flown 1, best score 2490, best time 3:17, bonus 0\n"
+                             "  5 [Prologue] Black Market Bacta: Cargo Transfer: completed, "
+                             "flown 1, best score 2050, best time 2:35, bonus 0\n"
+                             "  6 [Prologue] Rebel Rendezvous: Aid to the Alliance: completed, "
+                             "flown 1, best score 2060, best time 2:36, bonus 100\n";
     EXPECT_EQ(text.out.substr(0, head.size()), head);
     EXPECT_EQ(text.out.find("  8 "), std::string::npos);  // a hole
-    EXPECT_NE(text.out.find("\n  30 [Battle 4] Shipment to Mining Colony: flown 1"),
+    EXPECT_NE(text.out.find("\n  30 [Battle 4] Shipment to Mining Colony: completed, flown 1"),
               std::string::npos);
+    EXPECT_EQ(text.out.find("won"), std::string::npos);
 
     Result json = run({"record", "--json", path});
     EXPECT_EQ(json.status, 0) << json.err;
@@ -261,15 +271,75 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
         "\", \"totalScore\": 56370, \"tourOfDutyScore\": 54870, "
         "\"azzameenScore\": 0, \"simulatorScore\": 1500, \"lasersHit\": "
         "4457, \"lasersFired\": 9172, \"warheadsHit\": 40, "
-        "\"warheadsFired\": 52, \"craftLost\": 2, \"missions\": [{\"number\": "
-        "4, \"title\": \"[Prologue] Sticking it to the Viraxos: Covert "
-        "Delivery\", \"status\": \"completed\", \"flown\": 1, \"won\": 1, "
-        "\"bestScore\": 2490, \"bestTimeSeconds\": 197}, ";
+        "\"warheadsFired\": 52, \"craftLost\": 2, \"totalBonus\": 800, \"killsTotal\": 275, "
+        "\"assistsTotal\": 84, \"kills\": [{\"craftType\": 0, \"count\": 41}, "
+        "{\"craftType\": 1, \"count\": 77}, {\"craftType\": 5, \"count\": 120}, "
+        "{\"craftType\": 37, \"count\": 19}, {\"craftType\": 227, \"count\": 18}], "
+        "\"assists\": [{\"craftType\": 1, \"count\": 30}, {\"craftType\": 5, \"count\": 44}, "
+        "{\"craftType\": 120, \"count\": 10}], \"battles\": [{\"stage\": \"[Prologue]\", "
+        "\"passed\": 4, \"missions\": 7, \"score\": 8670, \"timeSeconds\": 665, \"bonus\": 100}, "
+        "{\"stage\": \"[Battle 1]\", \"passed\": 7, \"missions\": 7, \"score\": 14910, "
+        "\"timeSeconds\": 1141, \"bonus\": 200}, {\"stage\": \"[Battle 2]\", \"passed\": 6, "
+        "\"missions\": 6, \"score\": 13170, \"timeSeconds\": 1017, \"bonus\": 200}, "
+        "{\"stage\": \"[Battle 3]\", \"passed\": 7, \"missions\": 7, \"score\": 15820, "
+        "\"timeSeconds\": 1232, \"bonus\": 200}, {\"stage\": \"[Battle 4]\", \"passed\": 1, "
+        "\"missions\": 6, \"score\": 2300, \"timeSeconds\": 180, \"bonus\": 100}], "
+        "\"missions\": [{\"number\": 4, \"title\": "
+        "\"[Prologue] Sticking it to the Viraxos: Covert "
+        "Delivery\", \"status\": \"completed\", \"flown\": 1, \"bestScore\": 2490, "
+        "\"bestTimeSeconds\": 197, \"bonus\": 0}, ";
     EXPECT_EQ(json.out.substr(0, start.size()), start);
     EXPECT_EQ(json.out.substr(json.out.size() - 6), "}]}\n]\n");
 
+    fixture::GamePilot fresh;
+    Result none = run({"record", pilot("NEW.plt", fixture::gamePilot(fresh))});
+    EXPECT_NE(
+        none.out.find("\nkills: 0, assists: 0\nbattles: none\nmissions flown or completed: none\n"),
+        std::string::npos)
+        << none.out;
+
     Result missing = run({"record", dir.file("gone.plt").string()});
     EXPECT_EQ(missing.status, 3);
+}
+
+// A reviewer's table: one row for each pilot, the problems that check finds counted; quoted as
+// RFC 4180 quotes, lines ended by CR LF.
+TEST_F(VandrelPilot, ShowAndRecordAsCsv) {
+    Bytes odd = keyan();
+    fixture::setName(odd, "Ren, \"Ace\"");
+    odd[RankOffset] = 12;
+    odd[RatingOffset] = 40;
+    const std::string campaign = pilot("KEYAN.plt", fixture::campaignPilot()),
+                      altered = pilot("Blue, 2.plt", odd), small = pilot("SMALL.plt", Bytes(1000));
+
+    Result shown = run({"show", "--csv", campaign, small, altered});
+    EXPECT_EQ(shown.status, 3);
+    EXPECT_EQ(shown.out,
+              "file,name,rank,rating,medal,currentMission,totalScore,tourOfDutyScore,"
+              "missionsPassed,problems\r\n" +
+                  campaign +
+                  ",Tavi Rennek,Lieutenant,Marksman 2nd,Kalidor Crescent: Silver Scimitar,31,"
+                  "56370,54870,25,0\r\n\"" +
+                  altered +
+                  "\",\"Ren, \"\"Ace\"\"\",Unknown (12),Unknown (40),Kalidor Crescent,8,0,0,7,"
+                  "2\r\n");
+    EXPECT_EQ(shown.err, "vandrel-pilot: " + small +
+                             ": not a pilot file (1000 bytes, a pilot file has 152076)\n");
+
+    Result missions = run({"record", "--csv", campaign});
+    EXPECT_EQ(missions.status, 0) << missions.err;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = missions.out.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        rows.push_back(missions.out.substr(at, end - at));
+    }
+    ASSERT_EQ(rows.size(), 1u + MissionSlots) << missions.out;
+    EXPECT_EQ(rows[0], "number,title,status,flown,bestScore,bestTimeSeconds,bonus");
+    EXPECT_EQ(rows[1], "1,[Prologue] Aeron's Lesson: Transport Operations,not flown,0,0,0,0");
+    EXPECT_EQ(rows[4],
+              "4,[Prologue] Sticking it to the Viraxos: Covert Delivery,completed,1,2490,197,0");
+    EXPECT_EQ(rows[19], "19,[Battle 2] Kill K'Armyn Viraxo ,completed,1,2190,169,0");
+    EXPECT_EQ(rows[73], "73,[Reserved 20],not flown,0,0,0,0");
 }
 
 // A set that stopped after its first bytes: run again, it finishes what it began.
@@ -390,6 +460,9 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
+        {{"show", "--json", "--csv", path}, "show takes --json or --csv, not both"},
+        {{"record", "--csv", path, path}, "record --csv takes one FILE"},
+        {{"check", "--csv", path}, "unknown option --csv for check"},
         {{"set", path}, "give one or more of --name, --rank"},
         {{"set", path, "--rank", "9"}, "not a number from 0 to 8; accepted:\n  0  Recruit"},
         {{"set", path, "--rank", "Admiral"}, "no such title; accepted, as the title or its"},
@@ -817,7 +890,7 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         std::string firstErrLine;
     };
     const Case cases[] = {
-        {{}, 2, "Usage: vandrel-pilot show [--json] FILE..."},
+        {{}, 2, "Usage: vandrel-pilot show [--json | --csv] FILE..."},
         {{"show", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
         {{"check", folder}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
         {{"set", folder, "--rank", "1"}, 3, "vandrel-pilot: " + folder + ": Is a directory"},
@@ -854,7 +927,14 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
     EXPECT_EQ(fixture::readFile(path), keyan());
 
     // Help after a command is that command's; the version is the same wherever it is asked.
-    EXPECT_EQ(run({"show", "-h"}).out.rfind("Usage: vandrel-pilot show [--json] FILE...\n", 0), 0u);
+    EXPECT_EQ(
+        run({"show", "-h"}).out.rfind("Usage: vandrel-pilot show [--json | --csv] FILE...\n", 0),
+        0u);
+    EXPECT_EQ(run({"record", "-h"})
+                  .out.rfind("Usage: vandrel-pilot record [--json] FILE...\n"
+                             "       vandrel-pilot record --csv FILE\n\n  record [--json | --csv]",
+                             0),
+              0u);
     EXPECT_NE(run({"set", path, "--help"}).out.find("changes only what is given"),
               std::string::npos);
     EXPECT_EQ(run({"restore", path, "-V"}).out, "vandrel-pilot 1.0\n");

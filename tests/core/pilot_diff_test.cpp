@@ -72,11 +72,12 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
              fixture::set32(p, TotalScoreOffset, 70000);
              fixture::set32(p, missionRecordOffset(12) + RecordBestScore, 4100);
              fixture::set32(p, missionRecordOffset(12) + RecordBestTime, 197);
-             // Wins beyond the status byte, which the missions' ranges tell.
-             p[missionRecordOffset(3) + RecordWins + 1] = 1;
+             fixture::set32(p, missionRecordOffset(12) + RecordBonus, 800);
+             // The status field beyond the status byte holds nothing the record names.
+             p[missionRecordOffset(3) + RecordStatus + 1] = 1;
          },
-         {"total score: 0 → 70000", "mission 3 wins: 1 → 257", "mission 12 best score: 0 → 4100",
-          "mission 12 best time: 0:00 → 3:17"}},
+         {"total score: 0 → 70000", "mission 12 best score: 0 → 4100",
+          "mission 12 best time: 0:00 → 3:17", "mission 12 bonus: 0 → 800", "1 other byte"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

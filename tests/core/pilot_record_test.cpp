@@ -22,7 +22,14 @@ TEST(ServiceRecord, ReadsTheGamesFieldsAndEachMission) {
     EXPECT_EQ(fourth.number, 4);
     EXPECT_EQ(fourth.status, msCompleted);
     EXPECT_EQ(fourth.flown, 1);
-    EXPECT_EQ(fourth.won, 1);
+    EXPECT_EQ(fourth.bonus, 0);
+    EXPECT_EQ(r.missions[5].bonus, 100);
+    EXPECT_EQ(r.totalBonus, 800);
+    EXPECT_EQ(pilot_record::total(r.kills), 275);
+    EXPECT_EQ(pilot_record::total(r.assists), 84);
+    EXPECT_EQ(r.kills[1], 77);
+    EXPECT_EQ(r.kills[227], 18);
+    EXPECT_EQ(r.assists[120], 10);
     EXPECT_EQ(fourth.bestScore, 2490);
     EXPECT_EQ(pilot_record::timeText(fourth.bestTimeSeconds), "3:17");
     EXPECT_FALSE(r.missions[0].played());  // a hole
@@ -33,6 +40,67 @@ TEST(ServiceRecord, ReadsTheGamesFieldsAndEachMission) {
     EXPECT_EQ(pilot_record::timeText(59), "0:59");
     EXPECT_EQ(pilot_record::timeText(3600), "60:00");
     EXPECT_THROW(pilot_record::read(Bytes(100)), pilot_io::NotAPilotFile);
+}
+
+// The stages as the titles name them, each with the missions passed of its missions; the sums
+// of every stage add up to the record's totals.
+TEST(ServiceRecord, GroupsTheMissionsByTheStageTheirTitlesName) {
+    Bytes skipped = fixture::campaignPilot();
+    skipped[missionStatusOffset(12)] = msSkipped;
+    fixture::GamePilot fresh;
+    struct Case {
+        const char* what;
+        Bytes pilot;
+        std::string played;  // the stages with a mission flown or passed: "stage passed/missions"
+    };
+    const Case cases[] = {
+        {"campaign with holes", fixture::campaignPilot(),
+         "[Prologue] 4/7, [Battle 1] 7/7, [Battle 2] 6/6, [Battle 3] 7/7, [Battle 4] 1/6"},
+        {"a skip is passed", skipped,
+         "[Prologue] 4/7, [Battle 1] 7/7, [Battle 2] 6/6, [Battle 3] 7/7, [Battle 4] 1/6"},
+        {"added campaign", fixture::addedCampaignPilot(),
+         "[Prologue] 7/7, [Joining] 2/2, [Battle 1] 7/7, [Battle 2] 6/6, [Battle 3] 7/7, "
+         "[Battle 4] 6/6, [Battle 5] 7/7, [Battle 6] 7/7, [Battle 7] 4/4, Added missions 5/20"},
+        {"new pilot", fixture::gamePilot(fresh), ""},
+    };
+    const std::vector<std::string> stages = {
+        "[Prologue]", "[Joining]",  "[Battle 1]", "[Battle 2]", "[Battle 3]",
+        "[Battle 4]", "[Battle 5]", "[Battle 6]", "[Battle 7]", "Added missions"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pilot_record::Record r = pilot_record::read(c.pilot);
+        const std::vector<pilot_record::Battle> battles = pilot_record::battles(r);
+        std::vector<std::string> names;
+        std::string played;
+        int missions = 0;
+        std::int64_t score = 0, seconds = 0, bonus = 0, times = 0;
+        for (const pilot_record::Battle& b : battles) {
+            names.push_back(b.stage);
+            if (b.played) {
+                played += (played.empty() ? "" : ", ") + b.stage + " " + std::to_string(b.passed) +
+                          "/" + std::to_string(b.missions);
+            }
+            missions += b.missions;
+            score += b.score;
+            seconds += b.timeSeconds;
+            bonus += b.bonus;
+        }
+        for (const pilot_record::Mission& m : r.missions) times += m.bestTimeSeconds;
+        EXPECT_EQ(names, stages);
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(missions, MissionSlots);
+        EXPECT_EQ(score, r.tourOfDutyScore);
+        EXPECT_EQ(bonus, r.totalBonus);
+        EXPECT_EQ(seconds, times);
+    }
+
+    // Battle 1 is missions 10 to 16: best scores 2000 + 10 n, times 150 + n, a bonus of 100
+    // for 12 and 15.
+    const pilot_record::Battle first =
+        pilot_record::battles(pilot_record::read(fixture::campaignPilot()))[2];
+    EXPECT_EQ(first.score, 14910);
+    EXPECT_EQ(pilot_record::timeText(first.timeSeconds), "19:01");
+    EXPECT_EQ(first.bonus, 200);
 }
 
 TEST(Check, EveryPilotShapedAsTheGameLeavesThemPasses) {
@@ -73,6 +141,11 @@ TEST(Check, NamesWhatTheGameNeverWritesWithBothNumbers) {
          "laser hits 9173 are more than the shots fired, 9172"},
         {"warheads", [](Bytes& p) { fixture::set32(p, WarheadsFiredOffset, 39); },
          "warhead hits 40 are more than the shots fired, 39"},
+        // A hand edit of one copy.
+        {"kills", [](Bytes& p) { fixture::set32(p, KillsCopyOffset + 4, 80); },
+         "kills of craft type 1: 77, its copy 80"},
+        {"assists", [](Bytes& p) { fixture::set32(p, AssistsOffset + 4 * 510, 3); },
+         "assists of craft type 510: 3, its copy 0"},
     };
     for (const Case& c : cases) {
         Bytes pilot = fixture::campaignPilot();

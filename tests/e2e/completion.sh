@@ -31,7 +31,9 @@ offers() {
 offers "--help|--version|backups|check|diff|find|record|restore|set|show" ""
 offers "record|restore" re
 offers "--rank|--rating|--reset-skips" set KEYAN.plt --r
-offers "--help|--json" show --
+offers "--csv|--help|--json" show --
+offers "--csv" record KEYAN.plt --c
+offers "--help|--json" diff --
 offers 'Lieutenant|Lieutenant\ JG' set KEYAN.plt --rank Li
 offers 'Jedi\ 1st|Jedi\ 2nd|Jedi\ 3rd|Jedi\ 4th|Jedi\ Master' set KEYAN.plt --rating Jedi
 offers "KEYAN.plt|OTHER.PLT|Pilots|Saves.plt" show ""

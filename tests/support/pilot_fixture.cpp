@@ -56,7 +56,7 @@ Bytes gamePilot(const GamePilot& p) {
     for (const Flight& f : p.flights) {
         const std::size_t record = missionRecordOffset(f.mission);
         set32(pilot, record + RecordFlown, f.flown);
-        set32(pilot, record + RecordWins, f.wins);
+        set32(pilot, record + RecordStatus, f.status);
         set32(pilot, record + RecordBestScore, f.bestScore);
         set32(pilot, record + RecordBestTime, f.bestTime);
         set32(pilot, record + RecordBonus, f.bonus);
@@ -73,6 +73,14 @@ Bytes gamePilot(const GamePilot& p) {
     set32(pilot, WarheadsHitOffset, p.warheadsHit);
     set32(pilot, WarheadsFiredOffset, p.warheadsFired);
     set32(pilot, CraftLostOffset, p.craftLost);
+    for (auto [type, count] : p.kills) {
+        set32(pilot, KillsOffset + 4 * static_cast<std::size_t>(type), count);
+        set32(pilot, KillsCopyOffset + 4 * static_cast<std::size_t>(type), count);
+    }
+    for (auto [type, count] : p.assists) {
+        set32(pilot, AssistsOffset + 4 * static_cast<std::size_t>(type), count);
+        set32(pilot, AssistsCopyOffset + 4 * static_cast<std::size_t>(type), count);
+    }
     return pilot;
 }
 
@@ -99,6 +107,8 @@ Bytes campaignPilot() {
     p.warheadsHit = 40;
     p.warheadsFired = 52;
     p.craftLost = 2;
+    p.kills = {{0, 41}, {1, 77}, {5, 120}, {37, 19}, {227, 18}};
+    p.assists = {{1, 30}, {5, 44}, {120, 10}};
     return gamePilot(p);
 }
 

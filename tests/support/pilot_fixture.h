@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixture {
@@ -26,7 +27,7 @@ void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses);
 struct Flight {
     int mission;
     std::int32_t flown = 1;
-    std::int32_t wins = 1;  // its low byte is the mission's status
+    std::int32_t status = 1;  // completed
     std::int32_t bestScore = 0;
     std::int32_t bestTime = 0;
     std::int32_t bonus = 0;
@@ -38,14 +39,17 @@ struct GamePilot {
     std::int32_t azzameenScore = 0, simulatorScore = 0;
     std::int32_t lasersHit = 0, lasersFired = 0, warheadsHit = 0, warheadsFired = 0;
     std::int32_t craftLost = 0;
+    // Counts by craft type, written into the table and its copy alike.
+    std::vector<std::pair<int, std::int32_t>> kills, assists;
 };
 Bytes gamePilot(const GamePilot& pilot);
-// Flights of missions first to last, each flown once and won, with scores and times.
+// Flights of missions first to last, each flown once and completed, with scores and times.
 std::vector<Flight> flown(int first, int last);
-// The campaign pilot at Battle 4: a Lieutenant, Marksman 2nd, Silver Scimitar, who flew and won
-// missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes).
+// The campaign pilot at Battle 4: a Lieutenant, Marksman 2nd, Silver Scimitar, who flew and
+// completed missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes). 275 kills,
+// 77 of them of craft type 1, and 84 assists.
 Bytes campaignPilot();
-// A pilot of an added campaign: missions 1 to 53 won without a flight, 54 to 58 flown.
+// A pilot of an added campaign: missions 1 to 53 completed without a flight, 54 to 58 flown.
 Bytes addedCampaignPilot();
 // The little-endian 32-bit value at `offset`.
 void set32(Bytes& pilot, std::size_t offset, std::int32_t value);

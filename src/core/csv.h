@@ -1,0 +1,18 @@
+// Comma-separated values as RFC 4180 writes them, for tables that a spreadsheet opens: the text
+// is UTF-8, and each record ends with CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace csv {
+
+// The field as it is, or in quotes, with its own quotes doubled, when it holds a comma, a quote,
+// a CR or an LF.
+std::string field(std::string_view text);
+
+// The fields, each written as `field` writes it, separated by commas and ended by CR LF.
+std::string record(const std::vector<std::string>& fields);
+
+}  // namespace csv

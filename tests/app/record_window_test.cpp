@@ -1,0 +1,163 @@
+// The Service Record window beside the main window: where it opens, the size it keeps, the order
+// and place of its missions across saves, reloads and loads, and the problems it lists.
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableWidget>
+
+#include "Record.h"
+#include "main_window_fixture.h"
+#include "pilot_check.h"
+#include "pilot_layout.h"
+#include "window_metrics.h"
+
+using fixture::Bytes;
+using namespace pilot_layout;
+
+TEST(RecordPlacement, BesideTheMainWindowWhereItCoversLeastOfIt) {
+    struct Case {
+        const char* what;
+        QRect main;
+        QSize size;
+        QRect screen;
+        QRect place;
+    };
+    const QRect hd(0, 0, 1920, 1080);
+    const Case cases[] = {
+        {"room on the right", {100, 100, 800, 600}, {700, 520}, hd, {900, 100, 700, 520}},
+        {"room on the left only", {1000, 200, 800, 600}, {700, 520}, hd, {300, 200, 700, 520}},
+        {"room below only", {0, 0, 1920, 500}, {700, 520}, hd, {0, 500, 700, 520}},
+        {"moved up onto the screen", {100, 700, 800, 300}, {700, 520}, hd, {900, 560, 700, 520}},
+        {"no room: the right covers least",
+         {200, 100, 1500, 900},
+         {700, 520},
+         hd,
+         {1220, 100, 700, 520}},
+        {"no room: the left covers least",
+         {400, 100, 1500, 900},
+         {700, 520},
+         hd,
+         {0, 100, 700, 520}},
+        {"larger than the screen: cut to it", {0, 0, 400, 300}, {2500, 1200}, hd, hd},
+        {"a second screen",
+         {2000, 100, 600, 400},
+         {500, 400},
+         {1920, 0, 1280, 1024},
+         {2600, 100, 500, 400}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window_metrics::beside(c.main, c.size, c.screen), c.place) << c.what;
+    }
+}
+
+class RecordWindowTest : public MainWindowTest {
+  protected:
+    TfrmRecord* open() {
+        trigger("Servicerecord1");
+        settle(50);
+        return window->findChild<TfrmRecord*>("frmRecord");
+    }
+    QTableWidget* missions() const {
+        return window->findChild<TfrmRecord*>("frmRecord")->findChild<QTableWidget*>("grdMissions");
+    }
+    static QSize storedSize() {
+        return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
+            .value("ServiceRecord/size")
+            .toSize();
+    }
+};
+
+// The headless screen is 800 by 600: beside the main window at its top left, there is room below
+// it for a record window with no battles to show.
+TEST_F(RecordWindowTest, OpensBesideTheMainWindowAtTheSizeItWasGivenLast) {
+    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
+        .setValue("ServiceRecord/size", QSize(520, 250));
+    fixture::GamePilot fresh;
+    load(dir.write("NEW.plt", fixture::gamePilot(fresh)));
+    window->move(0, 0);
+    settle(50);
+    TfrmRecord* record = open();
+    ASSERT_NE(record, nullptr);
+    const QRect main = window->frameGeometry();
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_GT(screen.height() - main.height(), 250) << "no room below the main window";
+    ASSERT_LT(screen.width() - main.width(), 520) << "room on the right, which comes first";
+    EXPECT_EQ(record->size(), QSize(520, 250));
+    EXPECT_EQ(record->frameGeometry().topLeft(), QPoint(main.left(), main.bottom() + 1));
+    EXPECT_FALSE(record->frameGeometry().intersects(main));
+
+    record->resize(560, 270);
+    record->close();
+    EXPECT_EQ(storedSize(), QSize(560, 270));
+    // Opened again, it is beside the main window again, wherever the player had moved it.
+    record->move(200, 100);
+    EXPECT_EQ(open()->frameGeometry().topLeft(), QPoint(main.left(), main.bottom() + 1));
+    EXPECT_EQ(record->size(), QSize(560, 270));
+}
+
+TEST_F(RecordWindowTest, KeepsTheOrderAndPlaceOfItsMissionsAcrossSavesReloadsAndLoads) {
+    const std::filesystem::path path = dir.write("KEYAN.plt", fixture::campaignPilot());
+    load(path);
+    open();
+    QTableWidget* rows = missions();
+    rows->sortByColumn(4, Qt::DescendingOrder);  // best score, highest first
+    settle(50);
+    QScrollBar* scroll = rows->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    const int place = scroll->maximum() / 2;
+    scroll->setValue(place);
+    const QString firstRow = rows->item(0, 0)->text();
+    ASSERT_EQ(firstRow, "4");
+
+    auto expectKept = [&](const char* after, int expectedPlace) {
+        settle(50);
+        EXPECT_EQ(rows->horizontalHeader()->sortIndicatorSection(), 4) << after;
+        EXPECT_EQ(rows->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder) << after;
+        EXPECT_EQ(rows->item(0, 0)->text(), firstRow) << after;
+        EXPECT_EQ(scroll->value(), expectedPlace) << after;
+    };
+    rankList()->setCurrentIndex(5);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    expectKept("a save", place);
+    trigger("Reload1");
+    expectKept("a reload", place);
+    trigger("Close1");
+    load(path);
+    expectKept("a load of the same pilot", place);
+    // Another pilot is seen from its top, in the order chosen.
+    Bytes other = fixture::campaignPilot();
+    fixture::setName(other, "Corran");
+    load(dir.write("CORRAN.plt", other));
+    expectKept("a load of another pilot", 0);
+}
+
+TEST(RecordProblems, ListedAtTheTopInTheChecksWordsAndGoneWithThePilot) {
+    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
+    Bytes bad = fixture::campaignPilot();
+    bad[RatingOffset] = 40;
+    fixture::set32(bad, KillsCopyOffset + 4, 80);
+    TfrmRecord record;
+    record.show();
+    auto* problems = record.findChild<QLabel*>("lblProblems");
+    ASSERT_NE(problems, nullptr);
+    EXPECT_FALSE(problems->isVisible());
+
+    record.showPilot(bad, "BAD.plt");
+    record.showProblems(pilot_check::problems(bad));
+    EXPECT_TRUE(problems->isVisible());
+    EXPECT_EQ(problems->text().toStdString(),
+              "2 problems found:\n\xE2\x80\xA2 rating 40 is not in its table (0 to 31)\n"
+              "\xE2\x80\xA2 kills of craft type 1: 77, its copy 80");
+    record.showProblems({"mission 40 has status 3 (0, 1 or 2 expected)"});
+    EXPECT_EQ(problems->text().toStdString(),
+              "1 problem found:\n\xE2\x80\xA2 mission 40 has status 3 (0, 1 or 2 expected)");
+
+    // The next pilot comes with its own problems, or none.
+    record.showPilot(fixture::campaignPilot(), "KEYAN.plt");
+    EXPECT_FALSE(problems->isVisible());
+    record.showProblems({"x"});
+    record.showPilot(std::nullopt, {});
+    EXPECT_FALSE(problems->isVisible());
+}

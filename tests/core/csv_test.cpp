@@ -1,0 +1,23 @@
+#include "csv.h"
+
+#include <gtest/gtest.h>
+
+TEST(Csv, QuotesOnlyTheFieldsThatNeedItAsRfc4180Does) {
+    struct Case {
+        std::string text;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"Keyan", "Keyan"},
+        {"", ""},
+        {" Corran ", " Corran "},
+        {"Blue, 2", "\"Blue, 2\""},
+        {"\"Ace\"", "\"\"\"Ace\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {"Ren\xC3\xA9", "Ren\xC3\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(csv::field(c.text), c.field) << c.text;
+    EXPECT_EQ(csv::record({"a", "b,c", ""}), "a,\"b,c\",\r\n");
+    EXPECT_EQ(csv::record({}), "\r\n");
+}
