@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 #include <utility>
@@ -21,10 +22,12 @@
 #include "Help.h"
 #include "NameValidator.h"
 #include "PilotMessages.h"
+#include "Pilots.h"
 #include "RecentPilots.h"
 #include "Record.h"
 #include "StatusLine.h"
 #include "ValueList.h"
+#include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_text.h"
@@ -127,6 +130,9 @@ void TMainForm::createFileMenu() {
     File1->setObjectName(QStringLiteral("File1"));
     Loadpilot1 = addCommand(File1, "Loadpilot1", tr("&Load"), [this] { Loadpilot1Click(); });
     Loadpilot1->setShortcut(keyFor(QKeySequence::Open, "Ctrl+O"));
+    Findpilots1 =
+        addCommand(File1, "Findpilots1", tr("&Find Pilots..."), [this] { Findpilots1Click(); });
+    Findpilots1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
     Reload1 = addCommand(File1, "Reload1", tr("Reloa&d"), [this] { Reload1Click(); });
     Reload1->setShortcut(keyFor(QKeySequence::Refresh, "F5"));
     Openrecent1 = File1->addMenu(tr("Open &Recent"));
@@ -352,6 +358,21 @@ void TMainForm::Revertall1Click() {
     if (document_.PilotLoaded) document_.revertAll();
 }
 
+void TMainForm::Findpilots1Click() {
+    if (!frmPilots) {
+        frmPilots = new TfrmPilots(flows_.finderEnvironment(), this);
+        frmPilots->move(window_metrics::beside(frameGeometry(), frmPilots->sizeHint(),
+                                               screen()->availableGeometry())
+                            .topLeft());
+        // The ordinary Load, unsaved changes asked about first.
+        connect(frmPilots, &TfrmPilots::pilotChosen, this,
+                [this](const QString& path) { guarded([this, path] { flows_.open(path); }); });
+    }
+    frmPilots->show();
+    frmPilots->raise();
+    frmPilots->activateWindow();
+}
+
 void TMainForm::Servicerecord1Click() {
     if (!frmRecord) frmRecord = new TfrmRecord(this);
     updateRecord();
@@ -519,8 +540,9 @@ void TMainForm::markChanges() {
 
 void TMainForm::updateRecord() {
     if (!frmRecord) return;
-    frmRecord->showPilot(document_.PilotSnapshot.empty()
-                             ? std::nullopt
-                             : std::optional<pilot_io::Bytes>(document_.PilotSnapshot),
-                         FileNamePart(pilot_text::displayPath(document_.PilotFile.path())));
+    const bool shown = !document_.PilotSnapshot.empty();
+    frmRecord->showPilot(
+        shown ? std::optional<pilot_io::Bytes>(document_.PilotSnapshot) : std::nullopt,
+        FileNamePart(pilot_text::displayPath(document_.PilotFile.path())));
+    if (shown) frmRecord->showProblems(pilot_check::problems(document_.PilotSnapshot));
 }

@@ -21,6 +21,7 @@ class QMenu;
 class QStatusBar;
 class NameValidator;
 class StatusLine;
+class TfrmPilots;
 class TfrmRecord;
 
 class TMainForm : public QMainWindow {
@@ -43,6 +44,10 @@ class TMainForm : public QMainWindow {
     void setGameRunningProbe(PilotDocument::GameProbe probe) {
         document_.setGameProbe(std::move(probe));
     }
+    // Where the game's folders are looked for; a test's made-up home.
+    void setFinderEnvironment(pilot_finder::Environment environment) {
+        flows_.setFinderEnvironment(std::move(environment));
+    }
 
     void Loadpilot1Click();
     void Reload1Click();
@@ -50,6 +55,7 @@ class TMainForm : public QMainWindow {
     void Saveas1Click();
     void Close1Click();
     void Restorebackup1Click();
+    void Findpilots1Click();
     void Exit1Click();
     void Revertall1Click();
     void Servicerecord1Click();
@@ -114,6 +120,7 @@ class TMainForm : public QMainWindow {
     PilotFlows flows_;
     bool activated_ = false;
     TfrmRecord* frmRecord = nullptr;
+    TfrmPilots* frmPilots = nullptr;
     std::array<FieldBox, 6> boxes_{};
 
     QFrame* Panel1 = nullptr;
@@ -141,6 +148,7 @@ class TMainForm : public QMainWindow {
     QAction* Saveas1 = nullptr;
     QAction* Close1 = nullptr;
     QAction* Restorebackup1 = nullptr;
+    QAction* Findpilots1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Edit1 = nullptr;

@@ -110,6 +110,11 @@ const QStringList& TfrmHelp::moreLines() {
         tr(" - Load (Ctrl+O)"),
         tr("   Loads a pilot. When it refuses a pilot-file that has backups, it offers them."),
         QString(),
+        tr(" - Find Pilots (Ctrl+Shift+O)"),
+        tr("   Lists every pilot found where the game keeps them (Steam, Wine, Heroic, Lutris, "
+           "Bottles, GOG, the CD, Windows' VirtualStore) and in folders you add; Return or a "
+           "double click loads one."),
+        QString(),
         tr(" - Reload (F5)"),
         tr("   Reads the pilot-file again."),
         QString(),

@@ -37,8 +37,10 @@ void PilotFlows::connectDocument() {
     connect(&document_, &PilotDocument::reloaded, this, [this, name](const pilot_io::Bytes& was) {
         emit pilotShown();
         // A value that moved is named, so that a player who sees it move knows why.
-        emit status(tr("%1 changed on disk; reloaded").arg(name()),
-                    PilotMessages::attributeChanges(was, document_.PilotSnapshot));
+        emit status(
+            tr("%1 changed on disk; reloaded").arg(name()),
+            PilotMessages::joined({PilotMessages::attributeChanges(was, document_.PilotSnapshot),
+                                   PilotMessages::problemsFound(document_.PilotSnapshot)}));
     });
     connect(&document_, &PilotDocument::changedOnDisk, this,
             [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); });
@@ -60,9 +62,15 @@ void PilotFlows::connectDocument() {
 
 void PilotFlows::load() {
     if (!maybeSave()) return;
-    const QString folder = RecentPilots::lastFolder();
-    const QString chosen =
-        Dialogs::current().openFileName(dialogParent_, tr("Load pilot"), pilotFilters(), folder);
+    // The finder reads a few small files and never walks a disk: quick enough to ask each time.
+    QStringList gameFolders;
+    for (const pilot_finder::GameFolder& found : pilot_finder::find(finderEnvironment_).folders) {
+        gameFolders << pilot_text::displayPath(found.path);
+    }
+    const QString folder =
+        RecentPilots::lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front());
+    const QString chosen = Dialogs::current().openFileName(dialogParent_, tr("Load pilot"),
+                                                           pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
     loadFile(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen) : chosen);
@@ -106,7 +114,7 @@ void PilotFlows::loadFile(const QString& shownPath, bool offerRestore) {
         return;
     }
     emit pilotLoaded();
-    emit status(tr("Load succesful"), {});
+    emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotSnapshot));
 }
 
 bool PilotFlows::maybeSave() {
@@ -336,7 +344,9 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     } catch (const pilot_session::SaveError& e) {
         const auto failure = PilotMessages::writeFailure(Failed::Restore, e, pilotPath,
                                                          document_.Backups.knownFolder());
-        document_.PilotLoaded ? reportWrite(failure, saysWhatTheFileIs(e)) : report(failure);
+        // A restore's report says what the file may now hold, or that it changed meanwhile.
+        const bool says = saysWhatTheFileIs(e) || e.mayHaveWritten() || !e.backup().empty();
+        document_.PilotLoaded ? reportWrite(failure, says) : report(failure);
         return;
     }
     loadFile(pilot_text::displayPath(pilotPath), false);

@@ -16,6 +16,7 @@
 #include "StatusLine.h"
 #include "backups.h"
 #include "game_process.h"
+#include "pilot_finder.h"
 #include "pilot_io.h"
 #include "pilot_session.h"
 
@@ -28,7 +29,14 @@ class PilotFlows : public QObject {
     // `dialogParent` is the window that the questions belong to.
     PilotFlows(PilotDocument& document, QWidget* dialogParent, QObject* parent = nullptr);
 
-    // File > Load: the file dialog, after the question about unsaved changes.
+    // Where the game's folders are looked for: this process's environment, or a test's home.
+    void setFinderEnvironment(pilot_finder::Environment environment) {
+        finderEnvironment_ = std::move(environment);
+    }
+    const pilot_finder::Environment& finderEnvironment() const { return finderEnvironment_; }
+
+    // File > Load: the file dialog, with the game's folders in its side bar, after the question
+    // about unsaved changes.
     void load();
     // Loads `path` (a drop, the command line) after that question.
     void open(const QString& path);
@@ -92,4 +100,5 @@ class PilotFlows : public QObject {
 
     PilotDocument& document_;
     QWidget* dialogParent_;
+    pilot_finder::Environment finderEnvironment_;
 };

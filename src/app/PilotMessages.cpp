@@ -7,6 +7,7 @@
 #include "Restore.h"
 #include "game_process.h"
 #include "os_file.h"
+#include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_session.h"
@@ -246,4 +247,17 @@ QString PilotMessages::restoreQuestion(const std::string& pilotPath, const backu
 QString PilotMessages::attributeChanges(const pilot_io::Bytes& before,
                                         const pilot_io::Bytes& after) {
     return attributeLines(before, after, Mission::ByNumber).join(QStringLiteral(", "));
+}
+
+QString PilotMessages::problemsFound(const pilot_io::Bytes& content) {
+    const std::size_t found = pilot_check::problems(content).size();
+    if (found == 0) return {};
+    return found == 1 ? tr("1 problem found; View > Service Record lists it")
+                      : tr("%1 problems found; View > Service Record lists them").arg(found);
+}
+
+QString PilotMessages::joined(const QStringList& details) {
+    QStringList said = details;
+    said.removeAll(QString());
+    return said.join(QStringLiteral("; "));
 }

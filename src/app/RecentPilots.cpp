@@ -50,9 +50,10 @@ void RecentPilots::clear() {
     s.sync();
 }
 
-QString RecentPilots::lastFolder() {
+QString RecentPilots::lastFolder(const QString& otherwise) {
     const QString folder = settings().value(kLastFolder).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    return otherwise.isEmpty() ? QDir::homePath() : otherwise;
 }
 
 QString RecentPilots::shortFolder(const QString& path) {

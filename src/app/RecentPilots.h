@@ -19,8 +19,9 @@ class RecentPilots {
     static void add(const QString& path);
     static void remove(const QString& path);
     static void clear();
-    // The folder the Load dialog opens in: that of the pilot loaded last, else the home folder.
-    static QString lastFolder();
+    // The folder the Load dialog opens in: that of the pilot loaded last, else `otherwise`
+    // (the first game folder found), else the home folder.
+    static QString lastFolder(const QString& otherwise = {});
     // A pilot's folder as the recent list shows it: the home folder as ~ on Linux.
     static QString shortFolder(const QString& path);
     // Fills the Open Recent menu: one item a pilot, which calls `open` with its path, and Clear

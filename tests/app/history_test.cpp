@@ -128,6 +128,7 @@ TEST_F(HistoryTest, TypingInTheMiddleOfTheNameAndCtrlZInTheNameBox) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     nameBox()->setFocus();
+    const QString loadDetail = window->statusDetail();
     nameBox()->setText("Tavi Renn");  // a step of its own
     QTest::keyClick(nameBox(), Qt::Key_Home);
     QTest::keyClick(nameBox(), Qt::Key_Right);
@@ -135,7 +136,7 @@ TEST_F(HistoryTest, TypingInTheMiddleOfTheNameAndCtrlZInTheNameBox) {
     QTest::keyClicks(nameBox(), "xy");
     EXPECT_EQ(nameBox()->text(), "Taxyvi Renn");
     EXPECT_EQ(nameBox()->cursorPosition(), 4);
-    EXPECT_TRUE(window->statusDetail().isEmpty());
+    EXPECT_EQ(window->statusDetail(), loadDetail);  // no refusal
 
     // One step for all the typing; Ctrl+Z in the name box is the window's Undo.
     QTest::keyClick(nameBox(), Qt::Key_Z, Qt::ControlModifier);

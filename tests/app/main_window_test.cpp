@@ -98,10 +98,10 @@ TEST_F(MainWindowTest, Menus) {
     for (QAction* a : file->actions())
         fileItems << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
     for (QAction* a : help->actions()) helpItems << a->objectName() + " " + a->text();
-    EXPECT_EQ(fileItems,
-              QStringList({"Loadpilot1 &Load", "Reload1 Reloa&d", "Openrecent1 Open &Recent",
-                           "Savepilot1 &Save", "Saveas1 Save &As...", "Close1 &Close",
-                           "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
+    EXPECT_EQ(fileItems, QStringList({"Loadpilot1 &Load", "Findpilots1 &Find Pilots...",
+                                      "Reload1 Reloa&d", "Openrecent1 Open &Recent",
+                                      "Savepilot1 &Save", "Saveas1 Save &As...", "Close1 &Close",
+                                      "Restorebackup1 Restore &Backup...", "-", "Exit1 E&xit"}));
     EXPECT_EQ(helpItems, QStringList({"Help2 &Help", "About1 &About"}));
     QStringList bar, editItems;
     for (QAction* a : window->menuBar()->actions()) bar << a->text();
