@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "PilotWatcher.h"
 #include "pilot_diff.h"
@@ -86,8 +87,15 @@ class SetValue : public QUndoCommand {
 
 }  // namespace
 
+PilotDocument::PausedWatch::PausedWatch(PilotDocument& document) : document_(document) {
+    document_.watcher_->pause();
+}
+
+PilotDocument::PausedWatch::~PausedWatch() { document_.watcher_->resume(); }
+
 PilotDocument::PilotDocument(QObject* parent)
     : QObject(parent),
+      SkippedMissions(75, 0),
       watcher_(new PilotWatcher(
           [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)) {
     connect(watcher_, &PilotWatcher::changed, this,
@@ -101,14 +109,21 @@ void PilotDocument::load(const std::string& path) {
     watcher_->watch(PilotFile.path(), PilotSnapshot);
 }
 
-pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected) {
+void PilotDocument::bind(const std::string& path) {
+    close();
+    PilotFile.assign(path);
+}
+
+pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected,
+                                              const game_process::State& game) {
     try {
         pilot_session::SaveResult result =
             pilot_session::save(PilotFile, PilotSnapshot, values_, Backups, expected);
+        if (result.outcome == pilot_session::Outcome::Saved) {
+            rememberSave(game, expected.content, result.content);
+        }
         if (result.outcome == pilot_session::Outcome::Saved ||
             result.outcome == pilot_session::Outcome::NothingToSave) {
-            lastSave_ =
-                LastSave{pilot_io::parse(expected.content), pilot_io::parse(result.content)};
             take(result.content);
         }
         return result;
@@ -152,20 +167,40 @@ std::optional<std::string> PilotDocument::lostProgress(
 
 std::optional<pilot_io::Bytes> PilotDocument::readDisk() const { return watcher_->readDisk(); }
 
-void PilotDocument::pauseWatch() { watcher_->pause(); }
+void PilotDocument::markSeen(const std::optional<pilot_io::Bytes>& content) {
+    watcher_->setSeen(content);
+}
 
-void PilotDocument::resumeWatch() { watcher_->resume(); }
+void PilotDocument::rememberSave(const game_process::State& game, const pilot_io::Bytes& before,
+                                 const pilot_io::Bytes& saved) {
+    // A save made with no game running, or none that could be seen, is undone by no one.
+    if (game.seen != game_process::State::Seen::Running) {
+        gameSaves_.reset();
+        return;
+    }
+    if (!gameSaves_ || gameSaves_->run != game.run) {
+        gameSaves_ = GameSaves{game.run, pilot_io::parse(before), {}};
+    }
+    gameSaves_->saved = pilot_io::parse(saved);
+}
 
 void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
     if (!PilotLoaded) return;
     if (!content && isGone()) {
         emit gone();
-    } else if (content && takeBackUndoneSave(*content)) {
-        emit saveUndone();
-    } else if (content && !isModified()) {
+        return;
+    }
+    if (!content) {
+        emit changedOnDisk();
+        return;
+    }
+    const pilot_io::Bytes before = PilotSnapshot;
+    if (takeBackUndoneSaves(*content)) {
+        emit saveUndone(before);
+    } else if (!isModified()) {
         // Nothing of the player's to lose: the document holds the file as it is now.
         take(*content);
-        emit reloaded();
+        emit reloaded(before);
     } else {
         emit changedOnDisk();
     }
@@ -176,13 +211,13 @@ bool PilotDocument::isGone() const {
     return !std::filesystem::exists(os_file::fsPath(PilotFile.path()), ec) && !ec;
 }
 
-bool PilotDocument::takeBackUndoneSave(const pilot_io::Bytes& content) {
-    if (!lastSave_) return false;
+bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
+    // The game's next write is the one that holds its memory; later ones are its own progress.
+    const std::optional<GameSaves> saves = std::exchange(gameSaves_, std::nullopt);
+    if (!saves) return false;
     const pilot_io::Pilot now = pilot_io::parse(content);
-    std::vector<pilot_edit::Attribute> keep =
-        pilot_edit::undone(lastSave_->before, lastSave_->saved, now);
+    std::vector<pilot_edit::Attribute> keep = pilot_edit::undone(saves->before, saves->saved, now);
     if (keep.empty()) return false;
-    lastSave_.reset();
     // The player's changes since the save stay too.
     const pilot_edit::Edit edit = values_;
     for (pilot_edit::Attribute a : pilot_edit::changed(loaded(), edit)) {
@@ -197,6 +232,8 @@ bool PilotDocument::takeBackUndoneSave(const pilot_io::Bytes& content) {
 void PilotDocument::take(pilot_io::Bytes content) {
     PilotSnapshot = std::move(content);
     PilotOnDisk = {PilotSnapshot, {}};
+    // What the program itself wrote or read is no news; anything else the file holds later is.
+    watcher_->setSeen(PilotSnapshot);
     const pilot_io::Pilot pilot = loaded();
     PilotName = pilot.name;
     MissionNumber = pilot.currentMission;
@@ -209,7 +246,7 @@ void PilotDocument::take(pilot_io::Bytes content) {
 
 void PilotDocument::close() {
     watcher_->stop();
-    lastSave_.reset();
+    gameSaves_.reset();
     History.clear();
     PilotLoaded = false;
     PilotSnapshot.clear();

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+class QLabel;
 class QWidget;
 
 namespace window_metrics {
@@ -22,5 +23,8 @@ void centerOnScreen(QWidget* window);
 // it covers least of it (the right first, then the left, below, above), moved onto the screen
 // and cut to its size.
 QRect beside(const QRect& main, QSize size, const QRect& screen);
+// A label in bold, or not; bold text that would run into the box beside it is set smaller until
+// it fits the label's room.
+void setBold(QLabel* label, bool bold);
 
 }  // namespace window_metrics

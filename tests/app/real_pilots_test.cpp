@@ -16,6 +16,11 @@ using namespace pilot_layout;
 
 class RealPilotsTest : public MainWindowTest {
   protected:
+    // The game seen running, in its run `n`.
+    static game_process::State gameRun(int n) {
+        return {game_process::State::Seen::Running, std::to_string(n) + "@100"};
+    }
+
     // The campaign pilot at Battle 4 (current mission 31), with missions 12 and 20 skipped.
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -94,7 +99,7 @@ TEST_F(RealPilotsTest, TheLostProgressQuestionIsAboutTheFileAsItIsNow) {
 }
 
 TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
-    window->setGameRunningProbe([] { return true; });
+    window->setGameRunningProbe([] { return gameRun(1); });
     medalList()->setCurrentIndex(6);
     save();  // Cancel, the default
     EXPECT_EQ(dialogs.questions,
@@ -107,12 +112,18 @@ TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
     EXPECT_EQ(fixture::readFile(path)[MedalOffset], 6);
 }
 
-// The game exits after the save and writes the pilot from its memory: the save is gone, and
-// Save Again brings it back into the file as the game left it.
-TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
+// Two saves while one run of the game runs; it exits and writes the pilot from its memory: both
+// saves are gone, and Save Again brings both back into the file as the game left it.
+TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogether) {
+    window->setGameRunningProbe([] { return gameRun(7); });
+    dialogs.confirmOtherwise = true;  // save while the game runs
     rankList()->setCurrentIndex(7);
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
+    nameBox()->setText("Keyan");
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    window->setGameRunningProbe([] { return notRunning; });
     Bytes game = original;
     gameFlies(game, 31, 32);
     fixture::writeFile(path, game);
@@ -122,6 +133,7 @@ TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
     auto* again = window->findChild<QToolButton*>("btnSaveAgain");
     ASSERT_TRUE(again->isVisible());
     EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_EQ(missionList()->currentIndex(), 32);  // the game's progress shows
     EXPECT_TRUE(window->isWindowModified());
 
@@ -131,8 +143,28 @@ TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
     EXPECT_FALSE(again->isVisible());
     Bytes expected = game;
     expected[RankOffset] = 7;
+    std::fill_n(expected.begin(), NameLength, 0);
+    std::copy_n("Keyan", 5, expected.begin());
     EXPECT_EQ(fixture::readFile(path), expected);
-    EXPECT_EQ(backupFiles().size(), 2u);
+    EXPECT_EQ(backupFiles().size(), 3u);
+}
+
+// A save made with no game running is undone by no one: the game loads the pilot later and flies
+// the missions the save moved back to, which is news of the file, not a lost save.
+TEST_F(RealPilotsTest, WritesAfterASaveMadeWithoutTheGameAreTheFilesNews) {
+    missionList()->setCurrentIndex(28);  // back to 29
+    dialogs.nextConfirm.push_back(true);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    Bytes game = fixture::readFile(path);
+    gameFlies(game, 29, 30);
+    fixture::writeFile(path, game);
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_EQ(window->statusDetail(), "current mission: 29 → 31");
+    EXPECT_FALSE(window->findChild<QToolButton*>("btnSaveAgain")->isVisible());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(missionList()->currentIndex(), 30);
 }
 
 TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilot) {
