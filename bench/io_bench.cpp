@@ -118,8 +118,8 @@ void Save_Bare(benchmark::State& state) {
 
 // A whole save as the editor makes it: the writers' lock, the file read and compared, a backup
 // written and flushed (its folder too), the file read again, the changed bytes written and
-// flushed, the path checked to name the file still, and old backups pruned. Each round changes
-// the rank, so that every round writes.
+// flushed, the path checked to name the file still, the whole file read back and compared, and
+// old backups pruned. Each round changes the rank, so that every round writes.
 void SafeSave_Editor(benchmark::State& state) {
     const auto folder = std::filesystem::path(pilotPath).parent_path() / "safe-editor";
     std::filesystem::remove_all(folder);
@@ -136,13 +136,13 @@ void SafeSave_Editor(benchmark::State& state) {
     }
 }
 
-// The same backup write and flush, byte writes and flush, with bare system calls, keeping as
-// many backups.
+// The same backup write and flush, byte writes and flush, and the whole file read back, with
+// bare system calls, keeping as many backups.
 void SafeSave_Bare(benchmark::State& state) {
     const auto folder = std::filesystem::path(pilotPath).parent_path() / "safe-bare";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::vector<std::uint8_t> content(PilotFileSize);
+    std::vector<std::uint8_t> content(PilotFileSize), readBack(PilotFileSize);
     long round = 0;
     for (auto _ : state) {
         int fd = open(pilotPath.c_str(), O_RDWR | O_CLOEXEC);
@@ -157,8 +157,13 @@ void SafeSave_Bare(benchmark::State& state) {
         int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         check(dir >= 0 && fsync(dir) == 0);
         close(dir);
-        bareWrite(fd, RankOffset, static_cast<std::uint8_t>(1 + round % 2));
+        const auto rank = static_cast<std::uint8_t>(1 + round % 2);
+        bareWrite(fd, RankOffset, rank);
         check(fsync(fd) == 0);
+        content[RankOffset] = rank;
+        check(pread(fd, readBack.data(), readBack.size(), 0) ==
+                  static_cast<ssize_t>(PilotFileSize) &&
+              readBack == content);
         close(fd);
         if (round >= 20) {
             std::filesystem::remove(folder / ("b-" + std::to_string(round - 20) + ".plt"));

@@ -1,6 +1,7 @@
 // Any 152076-byte content parses into values the window can show, its record and check read it
-// without fault, a plan for any edit writes only bytes of the attributes that changed, each of
-// them a byte that differs, and parsing the result gives the edited values back. The save itself
+// without fault, a plan for any edit writes only bytes that a save may write, each of them a byte
+// that differs, the comparison finds no other change, and parsing the result gives the edited
+// values back. The save itself
 // runs too, into a file held in memory: it backs up the content as it was and leaves the file
 // holding what was planned.
 #include <malloc.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -57,9 +57,11 @@ constexpr std::size_t EditBytes = 6;
 
 // Into `pilot`, whose memory each run uses again: a run makes few allocations of a pilot's size.
 void pilotFrom(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pilot) {
-    pilot.assign(PilotFileSize, 0);
+    pilot.resize(PilotFileSize);
     const std::size_t used = std::min(size, fields().size() + EditBytes);
-    if (size > used) {
+    if (size <= used) {
+        std::memset(pilot.data(), 0, pilot.size());
+    } else {
         // Copies the tail once, then doubles what is filled: a byte loop would dominate a run.
         std::size_t filled = std::min(size - used, pilot.size());
         std::memcpy(pilot.data(), data + used, filled);
@@ -72,17 +74,56 @@ void pilotFrom(const std::uint8_t* data, std::size_t size, std::vector<std::uint
     for (std::size_t i = 0; i < std::min(used, fields().size()); ++i) pilot[fields()[i]] = data[i];
 }
 
+// Each handle reads and writes the one content, as handles of one file do.
+class Handle final : public os_file::File {
+  public:
+    Handle(std::vector<std::uint8_t>& bytes, os_file::Identity id) : bytes_(bytes), id_(id) {}
+    std::uint64_t size() override { return bytes_.size(); }
+    void seek(std::uint64_t offset) override { at_ = offset; }
+    std::uint8_t readByte() override {
+        if (at_ >= bytes_.size()) throw os_file::FileError("memory", "Read beyond end");
+        return bytes_[at_++];
+    }
+    void writeByte(std::uint8_t value) override { write(&value, 1); }
+    std::size_t read(std::uint8_t* into, std::size_t count) override {
+        const std::size_t n =
+            at_ < bytes_.size() ? std::min<std::size_t>(count, bytes_.size() - at_) : 0;
+        std::memcpy(into, bytes_.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+    void write(const std::uint8_t* from, std::size_t count) override {
+        if (at_ + count > bytes_.size()) bytes_.resize(at_ + count);
+        std::memcpy(bytes_.data() + at_, from, count);
+        at_ += count;
+    }
+    void truncate(std::uint64_t size) override { bytes_.resize(size); }
+    void flush() override {}
+    void lock(std::chrono::milliseconds) override {}
+    os_file::Identity identity() override { return id_; }
+    void close() override {}
+
+  private:
+    std::vector<std::uint8_t>& bytes_;
+    os_file::Identity id_;
+    std::uint64_t at_ = 0;
+};
+
 // The pilot the save goes into, held in memory; a file of that name on a memory file system
 // (in $VANDREL_FUZZ_DIR, else /dev/shm, removed at the end) stands for it when the save asks the
-// system which file the path names. Its backups are held in memory too.
+// system which file the path names. Its backups are held in memory too. Made once: the binding
+// and the store serve every run.
 struct InMemory {
     std::string folder;
     std::string path;
     os_file::Identity identity;
     std::vector<std::uint8_t> content;
     std::vector<std::uint8_t> backup;
+    FileBinding file;
+    backups::Store store;
 
-    InMemory() {
+    InMemory()
+        : file([this](const std::string&) { return std::make_unique<Handle>(content, identity); }) {
         const char* given = std::getenv("VANDREL_FUZZ_DIR");
         std::string pattern = std::string(given ? given : "/dev/shm") + "/vandrel-fuzz-XXXXXX";
         check(::mkdtemp(pattern.data()) != nullptr);
@@ -90,6 +131,14 @@ struct InMemory {
         path = folder + "/KEYAN.plt";
         std::fclose(std::fopen(path.c_str(), "w"));
         identity = os_file::identityOf(path);
+        file.assign(path);
+        // The copies go to memory; the file that says whose the pilot's folder is, to the folder.
+        store = backups::Store(folder + "/backups", std::chrono::system_clock::now,
+                               [this](const std::string& at) -> std::unique_ptr<os_file::File> {
+                                   if (at.ends_with("pilot-path.txt"))
+                                       return os_file::createNew(at);
+                                   return std::make_unique<Handle>(backup, os_file::Identity{});
+                               });
     }
     InMemory(const InMemory&) = delete;
     InMemory& operator=(const InMemory&) = delete;
@@ -111,50 +160,7 @@ const std::vector<std::uint8_t>& saveInMemory(const std::vector<std::uint8_t>& o
     InMemory& m = memory();
     m.content = original;
     m.backup.clear();
-    // Each handle reads and writes the one content, as handles of one file do.
-    class Handle final : public os_file::File {
-      public:
-        Handle(std::vector<std::uint8_t>& bytes, os_file::Identity id) : bytes_(bytes), id_(id) {}
-        std::uint64_t size() override { return bytes_.size(); }
-        void seek(std::uint64_t offset) override { at_ = offset; }
-        std::uint8_t readByte() override {
-            if (at_ >= bytes_.size()) throw os_file::FileError("memory", "Read beyond end");
-            return bytes_[at_++];
-        }
-        void writeByte(std::uint8_t value) override { write(&value, 1); }
-        std::size_t read(std::uint8_t* into, std::size_t count) override {
-            const std::size_t n =
-                at_ < bytes_.size() ? std::min<std::size_t>(count, bytes_.size() - at_) : 0;
-            std::memcpy(into, bytes_.data() + at_, n);
-            at_ += n;
-            return n;
-        }
-        void write(const std::uint8_t* from, std::size_t count) override {
-            if (at_ + count > bytes_.size()) bytes_.resize(at_ + count);
-            std::memcpy(bytes_.data() + at_, from, count);
-            at_ += count;
-        }
-        void truncate(std::uint64_t size) override { bytes_.resize(size); }
-        void flush() override {}
-        void lock(std::chrono::milliseconds) override {}
-        os_file::Identity identity() override { return id_; }
-        void close() override {}
-
-      private:
-        std::vector<std::uint8_t>& bytes_;
-        os_file::Identity id_;
-        std::uint64_t at_ = 0;
-    };
-    FileBinding file(
-        [&m](const std::string&) { return std::make_unique<Handle>(m.content, m.identity); });
-    file.assign(m.path);
-    // The copies go to memory; the file that says whose the pilot's folder is, to the folder.
-    backups::Store store(m.folder + "/backups", std::chrono::system_clock::now,
-                         [&m](const std::string& path) -> std::unique_ptr<os_file::File> {
-                             if (path.ends_with("pilot-path.txt")) return os_file::createNew(path);
-                             return std::make_unique<Handle>(m.backup, os_file::Identity{});
-                         });
-    const pilot_session::SaveResult result = pilot_session::save(file, original, edit, store);
+    const pilot_session::SaveResult result = pilot_session::save(m.file, original, edit, m.store);
     outcome = result.outcome;
     check(result.content == m.content);
     return m.content;
@@ -171,7 +177,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::vector<std::uint8_t> original, saved, undone;
+    static std::vector<std::uint8_t> original, saved;
     pilotFrom(data, size, original);
     const pilot_io::Pilot read = pilot_io::parse(original);
 
@@ -212,16 +218,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saved = original;
     pilot_io::apply(saved, writes);
 
-    // Only the bytes of changed attributes differ.
-    std::set<std::uint64_t> allowed;
+    // Only bytes that a save may write, each of them a byte that differs.
+    static const std::vector<bool> writable = [] {
+        std::vector<bool> v(PilotFileSize, false);
+        for (std::uint64_t offset : fields()) v[offset] = true;
+        return v;
+    }();
     for (const auto& w : writes) {
-        allowed.insert(w.offset);
+        check(writable[w.offset]);
         check(original[w.offset] != w.value);
     }
-    // Compared whole: a byte loop over the file would take most of each run.
-    undone = saved;
-    for (const auto& w : writes) undone[w.offset] = original[w.offset];
-    check(undone == original);
     if (!writes.empty()) check(!changed.empty());
     const pilot_diff::Difference difference = pilot_diff::compare(original, saved);
     check(difference.empty() == writes.empty());

@@ -6,23 +6,45 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <exception>
 
 #include "os_file.h"
 #include "pilot_text.h"
 
-QString Dialogs::openFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,
-                              const QString& folder) {
-    QFileDialog dialog(parent, title, folder);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+std::unique_ptr<QFileDialog> Dialogs::openFileDialog(QWidget* parent, const QString& title,
+                                                     const QStringList& nameFilters,
+                                                     const QString& folder,
+                                                     const QStringList& sideBar) {
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that does not exist is passed on, and the load reports it.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(nameFilters);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(nameFilters);
     // The game writes PILOT.PLT as well as pilot.plt.
-    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setSizeGripEnabled(true);
+    // The game's folders are mostly under hidden ones (~/.steam, ~/.wine) that the dialog
+    // does not show: the side bar leads there.
+    QList<QUrl> places = dialog->sidebarUrls();
+    for (const QString& path : sideBar) {
+        const QUrl place = QUrl::fromLocalFile(path);
+        if (!places.contains(place)) places << place;
+    }
+    dialog->setSidebarUrls(places);
+    return dialog;
+}
+
+QString Dialogs::openFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,
+                              const QString& folder, const QStringList& sideBar) {
+    std::unique_ptr<QFileDialog> dialog =
+        openFileDialog(parent, title, nameFilters, folder, sideBar);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+QString Dialogs::folderName(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
 }
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,

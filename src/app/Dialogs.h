@@ -8,6 +8,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -15,9 +16,19 @@ class Dialogs {
   public:
     virtual ~Dialogs() = default;
 
-    // The file-open dialog, opened in `folder`; an empty result means the user cancelled.
+    // The file-open dialog, opened in `folder`, with `sideBar` (the game folders found) among
+    // the places in its side bar; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& title,
-                                 const QStringList& nameFilters, const QString& folder);
+                                 const QStringList& nameFilters, const QString& folder,
+                                 const QStringList& sideBar = {});
+    // That dialog, not yet shown. The side bar is Qt's own dialog's: a system's native dialog
+    // keeps its own places.
+    static std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title,
+                                                       const QStringList& nameFilters,
+                                                       const QString& folder,
+                                                       const QStringList& sideBar);
+    // The folder chooser, opened in `folder`; an empty result means the user cancelled.
+    virtual QString folderName(QWidget* parent, const QString& title, const QString& folder);
     // The file-save dialog, opened in `folder`, that asks nothing of a file that exists (the
     // caller asks); an empty result means the user cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& title,

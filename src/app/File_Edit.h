@@ -40,7 +40,9 @@ class TMainForm : public QMainWindow {
     // drop. Asks about unsaved edits first.
     void openFile(const QString& path);
     // What tells whether the game runs, which writes the pilot when it exits; a test's stand-in.
-    void setGameRunningProbe(PilotFlows::GameProbe probe) { flows_.setGameProbe(std::move(probe)); }
+    void setGameRunningProbe(PilotDocument::GameProbe probe) {
+        document_.setGameProbe(std::move(probe));
+    }
 
     void Loadpilot1Click();
     void Reload1Click();

@@ -150,7 +150,7 @@ const QStringList& TfrmHelp::moreLines() {
         tr("   Shows what the game recorded of the pilot: its scores, the lasers and warheads "
            "that hit, the craft lost, the bonus, the kills and assists, the campaign by battle, "
            "and for each mission its status, how often it was flown, its best score, best time "
-           "and bonus. Vandrel never changes it."),
+           "and bonus, with any problems the check finds at the top. Vandrel never changes it."),
         QString(),
         tr("Help"),
         QString(),

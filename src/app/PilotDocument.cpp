@@ -97,7 +97,8 @@ PilotDocument::PilotDocument(QObject* parent)
     : QObject(parent),
       SkippedMissions(75, 0),
       watcher_(new PilotWatcher(
-          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)) {
+          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)),
+      gameProbe_([] { return game_process::state(); }) {
     connect(watcher_, &PilotWatcher::changed, this,
             [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
 }
@@ -114,13 +115,12 @@ void PilotDocument::bind(const std::string& path) {
     PilotFile.assign(path);
 }
 
-pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected,
-                                              const game_process::State& game) {
+pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected) {
     try {
         pilot_session::SaveResult result =
             pilot_session::save(PilotFile, PilotSnapshot, values_, Backups, expected);
         if (result.outcome == pilot_session::Outcome::Saved) {
-            rememberSave(game, expected.content, result.content);
+            rememberSave(expected.content, result.content);
         }
         if (result.outcome == pilot_session::Outcome::Saved ||
             result.outcome == pilot_session::Outcome::NothingToSave) {
@@ -171,8 +171,8 @@ void PilotDocument::markSeen(const std::optional<pilot_io::Bytes>& content) {
     watcher_->setSeen(content);
 }
 
-void PilotDocument::rememberSave(const game_process::State& game, const pilot_io::Bytes& before,
-                                 const pilot_io::Bytes& saved) {
+void PilotDocument::rememberSave(const pilot_io::Bytes& before, const pilot_io::Bytes& saved) {
+    const game_process::State game = gameProbe_();
     // A save made with no game running, or none that could be seen, is undone by no one.
     if (game.seen != game_process::State::Seen::Running) {
         gameSaves_.reset();
@@ -194,16 +194,22 @@ void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
         emit changedOnDisk();
         return;
     }
-    const pilot_io::Bytes before = PilotSnapshot;
-    if (takeBackUndoneSaves(*content)) {
-        emit saveUndone(before);
-    } else if (!isModified()) {
+    if (takeBackSavesUndoneBy(*content)) return;
+    if (!isModified()) {
+        const pilot_io::Bytes before = PilotSnapshot;
         // Nothing of the player's to lose: the document holds the file as it is now.
         take(*content);
         emit reloaded(before);
     } else {
         emit changedOnDisk();
     }
+}
+
+bool PilotDocument::takeBackSavesUndoneBy(const pilot_io::Bytes& content) {
+    const pilot_io::Bytes before = PilotSnapshot;
+    if (!takeBackUndoneSaves(content)) return false;
+    emit saveUndone(before);
+    return true;
 }
 
 bool PilotDocument::isGone() const {
@@ -215,6 +221,14 @@ bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
     // The game's next write is the one that holds its memory; later ones are its own progress.
     const std::optional<GameSaves> saves = std::exchange(gameSaves_, std::nullopt);
     if (!saves) return false;
+    // Only the run that was running at the saves holds them in its memory: a write while
+    // another run, or none that can be seen, runs is claimed by no one. (Once that run is gone,
+    // the write was its last.)
+    const game_process::State game = gameProbe_();
+    if (game.seen == game_process::State::Seen::Unknown ||
+        (game.seen == game_process::State::Seen::Running && game.run != saves->run)) {
+        return false;
+    }
     const pilot_io::Pilot now = pilot_io::parse(content);
     std::vector<pilot_edit::Attribute> keep = pilot_edit::undone(saves->before, saves->saved, now);
     if (keep.empty()) return false;
@@ -224,8 +238,14 @@ bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
         if (std::find(keep.begin(), keep.end(), a) == keep.end()) keep.push_back(a);
     }
     take(content);
-    // The player's values over the file as it is: unsaved changes, no step.
-    setValues(pilot_edit::rebased(edit, keep, now));
+    // The player's values over the file as it is: unsaved changes, no step. A current mission
+    // that neither the saves nor the player moved is the one the game has flown to.
+    pilot_edit::Edit values = pilot_edit::rebased(edit, keep, now);
+    if (saves->saved.currentMission == saves->before.currentMission &&
+        edit.currentMission == saves->saved.currentMission) {
+        values.currentMission = now.currentMission;
+    }
+    setValues(values);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QUndoStack>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class PilotDocument : public QObject {
     Q_OBJECT
 
   public:
+    using GameProbe = std::function<game_process::State()>;
+
     // One of the six values, as one step of the history changes it.
     enum class Field { Name, Rank, Rating, Medal, Mission, Skips };
 
@@ -59,12 +62,19 @@ class PilotDocument : public QObject {
     // Binds the document, with no pilot loaded, to the file at `path`: what a restore writes.
     void bind(const std::string& path);
     // Saves the values into the file, expected to hold `expected` (what the program knows, or
-    // the file as the player was shown it): one attempt, with its outcome. `game` is what was
-    // seen of the game as the save began: saves made while one run of it ran are remembered
-    // together, since that run writes the pilot from its memory, without them. Throws as
-    // pilot_session::save does; a write that stopped part-way leaves what the file may hold.
-    pilot_session::SaveResult save(const pilot_session::Expected& expected,
-                                   const game_process::State& game);
+    // the file as the player was shown it): one attempt, with its outcome. Saves made while one
+    // run of the game runs are remembered together, since that run writes the pilot from its
+    // memory, without them. Throws as pilot_session::save does; a write that stopped part-way
+    // leaves what the file may hold.
+    pilot_session::SaveResult save(const pilot_session::Expected& expected);
+
+    // What tells whether the game runs, and which run of it; a test's stand-in.
+    void setGameProbe(GameProbe probe) { gameProbe_ = std::move(probe); }
+    game_process::State game() const { return gameProbe_(); }
+    // Whether `content`, which the file now holds, takes back saves made while the game ran, as
+    // that run's write from its memory does; if so, the document holds it with those saves'
+    // changes as unsaved ones, and says so (saveUndone).
+    bool takeBackSavesUndoneBy(const pilot_io::Bytes& content);
     // Copies the backup at `backupPath` over the bound file; throws as pilot_session::restore
     // does.
     pilot_session::RestoreResult restore(const std::string& backupPath);
@@ -137,11 +147,11 @@ class PilotDocument : public QObject {
   private:
     void diskChanged(const std::optional<pilot_io::Bytes>& content);
     bool takeBackUndoneSaves(const pilot_io::Bytes& content);
-    void rememberSave(const game_process::State& game, const pilot_io::Bytes& before,
-                      const pilot_io::Bytes& saved);
+    void rememberSave(const pilot_io::Bytes& before, const pilot_io::Bytes& saved);
 
     pilot_edit::Edit values_;
     PilotWatcher* watcher_ = nullptr;
+    GameProbe gameProbe_;
     // The saves made while one run of the game ran: the pilot before the first of them, as that
     // run holds it in its memory, and after the last, to tell when its next write takes them
     // back.

@@ -19,13 +19,16 @@ QStringList pilotFilters() {
     return {PilotFlows::tr("Pilot files (*.plt *.PLT)"), PilotFlows::tr("All files (*.*)")};
 }
 
+// Whether a failure's report says what another program made of the file.
+bool saysWhatTheFileIs(const pilot_session::SaveError& e) {
+    using Stage = pilot_session::SaveError::Stage;
+    return e.stage() == Stage::Overwritten || e.stage() == Stage::Replaced;
+}
+
 }  // namespace
 
 PilotFlows::PilotFlows(PilotDocument& document, QWidget* dialogParent, QObject* parent)
-    : QObject(parent),
-      document_(document),
-      dialogParent_(dialogParent),
-      gameProbe_([] { return game_process::state(); }) {
+    : QObject(parent), document_(document), dialogParent_(dialogParent) {
     connectDocument();
 }
 
@@ -107,16 +110,25 @@ void PilotFlows::loadFile(const QString& shownPath, bool offerRestore) {
 }
 
 bool PilotFlows::maybeSave() {
-    if (!document_.isModified()) return true;
-    switch (Dialogs::current().askUnsaved(dialogParent_, PilotMessages::unsavedQuestion(path()))) {
-        case Dialogs::Unsaved::Save:
-            return writePilot();
-        case Dialogs::Unsaved::Discard:
-            return true;
-        case Dialogs::Unsaved::Cancel:
-            break;
+    for (;;) {
+        if (!document_.isModified()) return true;
+        const pilot_io::Bytes snapshot = document_.PilotSnapshot;
+        const pilot_edit::Edit values = document_.values();
+        const Dialogs::Unsaved answer =
+            Dialogs::current().askUnsaved(dialogParent_, PilotMessages::unsavedQuestion(path()));
+        // The answer was for the changes as they were when asked (the game may have taken back
+        // a save meanwhile, which makes its changes unsaved ones).
+        if (document_.PilotSnapshot != snapshot || document_.values() != values) continue;
+        switch (answer) {
+            case Dialogs::Unsaved::Save:
+                return writePilot();
+            case Dialogs::Unsaved::Discard:
+                return true;
+            case Dialogs::Unsaved::Cancel:
+                break;
+        }
+        return false;
     }
-    return false;
 }
 
 void PilotFlows::save() {
@@ -136,8 +148,7 @@ bool PilotFlows::writePilot() {
 
 bool PilotFlows::saveFile() {
     // The game keeps the pilot in its memory and writes it when it exits.
-    const game_process::State game = gameProbe_();
-    if (game.seen == Seen::Running &&
+    if (document_.game().seen == Seen::Running &&
         !Dialogs::current().confirm(dialogParent_, PilotMessages::gameRunningWarning(path()),
                                     tr("&Save"))) {
         return false;
@@ -147,13 +158,12 @@ bool PilotFlows::saveFile() {
     pilot_session::Expected expected = document_.PilotOnDisk;
     for (;;) {
         const std::optional<bool> done =
-            document_.isGone() ? writeAgainWhereItWas() : attemptSave(expected, game);
+            document_.isGone() ? writeAgainWhereItWas() : attemptSave(expected);
         if (done) return *done;
     }
 }
 
-std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected,
-                                            const game_process::State& game) {
+std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
     const std::optional<pilot_io::Bytes> now = document_.readDisk();
     // Moving the current mission back is how a campaign is flown again; the player sees first
     // what it takes from the file as it is now, and is asked again when it changed meanwhile.
@@ -168,20 +178,30 @@ std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected,
     }
     pilot_session::SaveResult result;
     try {
-        result = document_.save(expected, game);
+        result = document_.save(expected);
     } catch (const pilot_session::SaveError& e) {
-        reportWrite(PilotMessages::writeFailure(Failed::Save, e, path(), backupsFolder()));
+        reportWrite(
+            PilotMessages::writeFailure(Failed::Save, e, path(), document_.Backups.knownFolder()),
+            saysWhatTheFileIs(e));
         return false;
     } catch (const os_file::FileError& e) {
-        reportWrite(PilotMessages::notSaved(e.path(), e.what()));
+        // A file that is no pilot file now (a folder in its place) is what the report says.
+        reportWrite(PilotMessages::notSaved(e.path(), e.what()), !document_.readDisk());
         return false;
     }
     switch (result.outcome) {
         case pilot_session::Outcome::NotAPilotFile:
             reportWrite(
-                PilotMessages::writeFailure(Failed::Save, pilot_io::NotAPilotFile(0), path(), {}));
+                PilotMessages::writeFailure(Failed::Save, pilot_io::NotAPilotFile(0), path(), {}),
+                true);
             return false;
         case pilot_session::Outcome::ChangedOnDisk:
+            // The game's write from its memory, which came while the save's questions were
+            // open, takes back the saves made while it ran: said as such, with Save Again.
+            if (const std::optional<pilot_io::Bytes> now = document_.readDisk();
+                now && document_.takeBackSavesUndoneBy(*now)) {
+                return false;
+            }
             return askChanged(expected);
         case pilot_session::Outcome::Saved:
         case pilot_session::Outcome::NothingToSave:
@@ -227,16 +247,14 @@ std::optional<bool> PilotFlows::writeAgainWhereItWas() {
 }
 
 bool PilotFlows::writeWholeTo(const std::string& target) {
-    auto failed = [&](const PilotMessages::Report& r) {
-        target == path() ? reportWrite(r) : report(r);
-    };
     try {
         document_.saveAs(target);
     } catch (const pilot_session::SaveError& e) {
-        failed(PilotMessages::writeFailure(Failed::Save, e, target, backupsFolder()));
+        report(
+            PilotMessages::writeFailure(Failed::Save, e, target, document_.Backups.knownFolder()));
         return false;
     } catch (const os_file::FileError& e) {
-        failed(PilotMessages::notWritten(e.path(), e.what()));
+        report(PilotMessages::notWritten(e.path(), e.what()));
         return false;
     }
     // The window now shows that file, which holds the changes.
@@ -316,7 +334,9 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     try {
         document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
-        reportWrite(PilotMessages::writeFailure(Failed::Restore, e, pilotPath, backupsFolder()));
+        const auto failure = PilotMessages::writeFailure(Failed::Restore, e, pilotPath,
+                                                         document_.Backups.knownFolder());
+        document_.PilotLoaded ? reportWrite(failure, saysWhatTheFileIs(e)) : report(failure);
         return;
     }
     loadFile(pilot_text::displayPath(pilotPath), false);
@@ -335,9 +355,8 @@ bool PilotFlows::confirmRestore(QWidget* window, const std::string& pilotPath,
     }
 }
 
-void PilotFlows::reportWrite(const PilotMessages::Report& report) {
-    // The report says what became of the file: what it holds now is no news afterwards.
-    if (document_.PilotLoaded) document_.markSeen(document_.readDisk());
+void PilotFlows::reportWrite(const PilotMessages::Report& report, bool saysWhatTheFileIs) {
+    if (saysWhatTheFileIs) document_.markSeen(document_.readDisk());
     this->report(report);
 }
 
@@ -363,15 +382,6 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
                 restoreBackupOf(restorable);
             }
             break;
-    }
-}
-
-std::string PilotFlows::backupsFolder() const {
-    try {
-        return document_.Backups.folder();
-    } catch (const std::exception&) {
-        // Where it cannot be told, the failure names the pilot's file instead.
-        return {};
     }
 }
 

@@ -25,13 +25,8 @@ class PilotFlows : public QObject {
     Q_OBJECT
 
   public:
-    using GameProbe = std::function<game_process::State()>;
-
     // `dialogParent` is the window that the questions belong to.
     PilotFlows(PilotDocument& document, QWidget* dialogParent, QObject* parent = nullptr);
-
-    // What tells whether the game runs, which writes the pilot when it exits; a test's stand-in.
-    void setGameProbe(GameProbe probe) { gameProbe_ = std::move(probe); }
 
     // File > Load: the file dialog, after the question about unsaved changes.
     void load();
@@ -71,8 +66,7 @@ class PilotFlows : public QObject {
     bool saveFile();
     // Each step of a save's conversation: true or false when it is over (saved or not), nullopt
     // to go on with the next attempt, into `expected` as the step left it.
-    std::optional<bool> attemptSave(pilot_session::Expected& expected,
-                                    const game_process::State& game);
+    std::optional<bool> attemptSave(pilot_session::Expected& expected);
     std::optional<bool> askChanged(pilot_session::Expected& expected);
     std::optional<bool> writeAgainWhereItWas();
     bool writeWholeTo(const std::string& target);
@@ -87,9 +81,9 @@ class PilotFlows : public QObject {
     // A failure told: the status, the detail and the box; a box that offers the backups of
     // `restorable` restores one when the player takes the offer.
     void report(const PilotMessages::Report& report, const std::string& restorable = {});
-    // The same for a failed write into the loaded pilot.
-    void reportWrite(const PilotMessages::Report& report);
-    std::string backupsFolder() const;
+    // A failed save or restore of the loaded pilot told: what a report says the file now is
+    // (another program's write, or no pilot file) is no news afterwards.
+    void reportWrite(const PilotMessages::Report& report, bool saysWhatTheFileIs);
     bool hasBackups(const std::string& pilotPath) const;
     std::string path() const { return document_.PilotFile.path(); }
 
@@ -98,5 +92,4 @@ class PilotFlows : public QObject {
 
     PilotDocument& document_;
     QWidget* dialogParent_;
-    GameProbe gameProbe_;
 };

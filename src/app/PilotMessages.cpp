@@ -126,7 +126,7 @@ PilotMessages::Report PilotMessages::loadFailure(const std::exception& e, const 
 
 PilotMessages::Report PilotMessages::writeFailure(Failed what, const std::exception& e,
                                                   const std::string& path,
-                                                  const std::string& backupsFolder) {
+                                                  const std::optional<std::string>& backupsFolder) {
     const QString name = fileName(path);
     const QString failed = what == Failed::Restore ? tr("Restore failed") : tr("Save failed");
     if (dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
@@ -144,9 +144,8 @@ PilotMessages::Report PilotMessages::writeFailure(Failed what, const std::except
     using Stage = pilot_session::SaveError::Stage;
     if (saveError && saveError->stage() == Stage::Backup && saveError->backup().empty()) {
         // Nothing of the pilot was touched, and the player must not think otherwise. The pilot's
-        // own folder may be fine: the backups folder is named.
-        const QString folder =
-            pilot_text::displayPath(backupsFolder.empty() ? failedPath : backupsFolder);
+        // own folder may be fine: the backups folder is named, or the file where it cannot be told.
+        const QString folder = pilot_text::displayPath(backupsFolder.value_or(failedPath));
         report.text = (what == Failed::Restore
                            ? tr("Nothing was restored: the backup could not be made in %1: %2")
                            : tr("Nothing was saved: the backup could not be made in %1: %2"))

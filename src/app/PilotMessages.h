@@ -35,9 +35,9 @@ class PilotMessages {
     // size.
     static Report loadFailure(const std::exception& e, const std::string& path, bool hasBackups);
     // A save or restore into `path` failed once the file was open; `backupsFolder` is where its
-    // copy could not be made (empty when it cannot be told).
+    // copy could not be made (nullopt when it cannot be told).
     static Report writeFailure(Failed what, const std::exception& e, const std::string& path,
-                               const std::string& backupsFolder);
+                               const std::optional<std::string>& backupsFolder);
     // The file could not be opened again to write into it: the status text stays, the detail says
     // that nothing was saved.
     static Report notSaved(const std::string& path, const std::string& reason);

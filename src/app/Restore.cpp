@@ -1,7 +1,6 @@
 #include "Restore.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -81,8 +80,7 @@ QHBoxLayout* buttonRow(QPushButton* action, QPushButton* cancel) {
 }  // namespace
 
 QString madeText(backups::TimePoint made) {
-    return QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(made))
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QString::fromStdString(backups::madeText(made));
 }
 
 QString madeText(const backups::Backup& backup, const std::vector<backups::Backup>& list) {

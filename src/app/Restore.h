@@ -65,7 +65,7 @@ class TfrmRestorePilot : public QDialog {
     QPushButton* btnCancel = nullptr;
 };
 
-// When a copy was made, in local time: "2026-12-16 14:18:00".
+// backups::madeText as the windows show it: "2026-12-16 14:18:00", local time.
 QString madeText(backups::TimePoint made);
 // The same to the minute ("2026-12-16 14:18"), or to the second where another copy in `list` was
 // made in the same minute.

@@ -4,6 +4,7 @@
 
 #include "cp1252.h"
 #include "os_file.h"
+#include "pilot_diff.h"
 
 namespace pilot_text {
 
@@ -20,7 +21,7 @@ std::optional<std::string> textToName(const QString& text) {
     return cp1252::encode(text.toStdU32String());
 }
 
-QString unknownEntry(int value) { return QStringLiteral("Unknown (%1)").arg(value); }
+QString unknownEntry(int value) { return QString::fromStdString(pilot_diff::unknownEntry(value)); }
 
 std::string nativePath(const QString& path) {
     return QDir::toNativeSeparators(path).toUtf8().toStdString();

@@ -16,7 +16,7 @@ QString toQString(std::string_view latin1);
 QString nameToText(const std::string& bytes);
 std::optional<std::string> textToName(const QString& text);
 
-// "Unknown (N)": the entry for a stored value that its table has no title for.
+// The core's "Unknown (N)": the entry for a stored value that its table has no title for.
 QString unknownEntry(int value);
 
 // The title of `value` in `table`, or its unknown entry.

@@ -51,6 +51,18 @@ void centerOnScreen(QWidget* window) {
     window->move(frame.topLeft());
 }
 
+void setBold(QLabel* label, bool bold) {
+    QFont font = label->font();
+    font.setBold(bold);
+    font.setPointSizeF(label->parentWidget()->font().pointSizeF());
+    const QString text = QString(label->text()).remove(QLatin1Char('&'));
+    while (bold && font.pointSizeF() > 6 &&
+           QFontMetrics(font).horizontalAdvance(text) > label->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label->setFont(font);
+}
+
 QRect beside(const QRect& main, QSize size, const QRect& screen) {
     size = size.boundedTo(screen.size());
     auto onScreen = [&](int left, int top) {
@@ -71,18 +83,6 @@ QRect beside(const QRect& main, QSize size, const QRect& screen) {
     return *std::min_element(
         std::begin(places), std::end(places),
         [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
-}
-
-void setBold(QLabel* label, bool bold) {
-    QFont font = label->font();
-    font.setBold(bold);
-    font.setPointSizeF(label->parentWidget()->font().pointSizeF());
-    const QString text = QString(label->text()).remove(QLatin1Char('&'));
-    while (bold && font.pointSizeF() > 6 &&
-           QFontMetrics(font).horizontalAdvance(text) > label->width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    label->setFont(font);
 }
 
 }  // namespace window_metrics

@@ -18,13 +18,13 @@ QSize scaled(QSize designSize);
 // Sets a child's geometry from design pixels.
 void place(QWidget* widget, int left, int top, int width, int height);
 void centerOnScreen(QWidget* window);
+// A label in bold, or not; bold text that would run into the box beside it is set smaller until
+// it fits the label's room.
+void setBold(QLabel* label, bool bold);
 // Where a window whose frame has `size` goes beside the frame `main` on the free area `screen`
 // of its screen, so that both can be seen: to the right of `main` when there is room, else where
 // it covers least of it (the right first, then the left, below, above), moved onto the screen
 // and cut to its size.
 QRect beside(const QRect& main, QSize size, const QRect& screen);
-// A label in bold, or not; bold text that would run into the box beside it is set smaller until
-// it fits the label's room.
-void setBold(QLabel* label, bool bold);
 
 }  // namespace window_metrics

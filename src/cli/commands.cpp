@@ -1,8 +1,7 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <array>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_edit.h"
+#include "pilot_finder.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
 #include "pilot_record.h"
@@ -43,7 +43,8 @@ const std::string_view* titleOf(const std::array<std::string_view, N>& table, in
 template <std::size_t N>
 std::string valueText(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return std::to_string(value) + " " + (title ? cli_text::printable(*title) : "Unknown");
+    return std::to_string(value) + " " +
+           (title ? cli_text::printable(*title) : std::string(pilot_diff::UnknownTitle));
 }
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
@@ -89,13 +90,9 @@ std::string fileName(const std::string& path) {
 // The start of a reason for a backup that could not be made: it names the folder, since the
 // pilot's own folder may be fine.
 std::string backupFailure(const backups::Store& store) {
-    std::string folder;
-    try {
-        folder = store.folder();
-    } catch (const std::exception&) {
-        return "the backup could not be made: ";
-    }
-    return "the backup could not be made in " + shown(folder) + ": ";
+    const std::optional<std::string> folder = store.knownFolder();
+    return folder ? "the backup could not be made in " + shown(*folder) + ": "
+                  : "the backup could not be made: ";
 }
 
 std::string readFailure(const std::string& path, const std::exception& e) {
@@ -156,15 +153,20 @@ void showText(const std::string& path, const Pilot& p, std::ostream& out) {
         << "skipped missions: " << missionsText(p.skippedMissions) << "\n";
 }
 
-std::string showJson(const std::string& path, const Pilot& p) {
+// The members of show's JSON after "file": what a pilot holds.
+std::string pilotJsonMembers(const Pilot& p) {
     const std::string_view title = MissionTitles[static_cast<std::size_t>(p.currentMission - 1)];
-    return "{" + cli_text::jsonPath("file", path) + ", \"name\": " + cli_text::jsonString(p.name) +
+    return "\"name\": " + cli_text::jsonString(p.name) +
            ", \"rank\": " + valueJson(RankTitles, p.rank) +
            ", \"rating\": " + valueJson(RatingTitles, p.rating) +
            ", \"medal\": " + valueJson(MedalTitles, p.medal) +
            ", \"currentMission\": {\"number\": " + std::to_string(p.currentMission) +
            ", \"title\": " + cli_text::jsonString(title) + "}, \"skippedMissions\": [" +
-           joined(p.skippedMissions) + "]}";
+           joined(p.skippedMissions) + "]";
+}
+
+std::string showJson(const std::string& path, const Pilot& p) {
+    return "{" + cli_text::jsonPath("file", path) + ", " + pilotJsonMembers(p) + "}";
 }
 
 // A header, then a row for each pilot that can be read; the others are reported on `err`.
@@ -514,20 +516,6 @@ bool hasSeparator(const std::string& name) {
 #endif
 }
 
-// "2026-12-16 14:18:00", local time.
-std::string madeText(backups::TimePoint made) {
-    std::time_t t = std::chrono::system_clock::to_time_t(made);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char text[24];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // The six attributes in short: "Keyan, Captain, Ace 3rd, None, mission 12, 2 skips".
 std::string inShort(const Pilot& p) {
     const std::size_t skips = p.skippedMissions.size();
@@ -551,7 +539,7 @@ std::string originName(backups::Origin origin) {
 
 std::string backupJson(const backups::Backup& b, const std::optional<Pilot>& p) {
     std::string json = "{" + cli_text::jsonPath("path", b.path) +
-                       ", \"made\": " + cli_text::jsonUtf8(madeText(b.made)) +
+                       ", \"made\": " + cli_text::jsonUtf8(backups::madeText(b.made)) +
                        ", \"origin\": " + cli_text::jsonUtf8(originName(b.origin)) + ", " +
                        (b.pilotPath.empty() ? std::string("\"pilotPath\": null")
                                             : cli_text::jsonPath("pilotPath", b.pilotPath)) +
@@ -570,10 +558,13 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     try {
         requireFileOrNothing(path);
         const std::vector<backups::Backup> list = backups::Store().list(path);
+        // No file, or a path the system cannot follow (a link loop): in the system's words.
         std::error_code ec;
-        if (list.empty() && !std::filesystem::exists(os_file::fsPath(path), ec)) {
-            err << "vandrel-pilot: " << shown(path)
-                << ": No such file or directory, and no backups of it\n";
+        const bool there =
+            std::filesystem::exists(std::filesystem::status(os_file::fsPath(path), ec));
+        if (list.empty() && !there) {
+            err << "vandrel-pilot: " << shown(path) << ": " << ec.message()
+                << ", and no backups of it\n";
             return ExitFile;
         }
         std::vector<std::string> objects;
@@ -585,8 +576,9 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
             if (command.json) {
                 objects.push_back(backupJson(b, held));
             } else {
-                out << madeText(b.made) << "  " << (held ? inShort(*held) : "not a pilot file")
-                    << "  " << shown(b.path) << remark(b) << "\n";
+                out << backups::madeText(b.made) << "  "
+                    << (held ? inShort(*held) : "not a pilot file") << "  " << shown(b.path)
+                    << remark(b) << "\n";
             }
         }
         if (command.json) printJsonArray(objects, out);
@@ -709,8 +701,12 @@ void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
         err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
         return;
     }
+    if (e.stage() == Stage::Create) {
+        err << reason(e) << "; there is still no file\n";
+        return;
+    }
     err << reason(e);
-    if (e.stage() == Stage::Write || e.stage() == Stage::Close || e.stage() == Stage::Overwritten) {
+    if (e.mayHaveWritten()) {
         // The copy's bytes went into the file before the failure.
         err << "; " << shown(fileName(path)) << " may now hold the copy in part";
     }
@@ -753,6 +749,89 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
     return ExitFile;
 }
 
+// A found pilot's line: its file from the game folder on, then what it holds, as the editor's
+// table shows it.
+void foundPilotText(const pilot_finder::GameFolder& folder, const pilot_finder::FoundPilot& found,
+                    std::ostream& out) {
+    const Pilot& p = found.pilot;
+    const std::filesystem::path file = os_file::fsPath(found.path);
+    out << "  " << shown(os_file::utf8Path(file.lexically_relative(os_file::fsPath(folder.path))))
+        << "  " << pilot_diff::nameText(p.name) << ", " << pilot_diff::rankText(p.rank) << ", "
+        << pilot_diff::ratingText(p.rating) << ", mission " << missionText(p.currentMission)
+        << "\n";
+    if (!found.shadowedBy.empty()) {
+        out << "    not the copy the game uses: it reads and writes " << shown(found.shadowedBy)
+            << "\n";
+    }
+}
+
+void foundText(const pilot_finder::Result& result, const std::string& home, std::ostream& out) {
+    bool first = true;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        if (!first) out << "\n";
+        first = false;
+        out << cli_text::printablePath(pilot_finder::whereText(folder, home)) << ": "
+            << shown(folder.path) << "\n";
+        if (folder.pilots.empty()) out << "  no pilots\n";
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            foundPilotText(folder, found, out);
+        }
+    }
+}
+
+// One object a pilot: show's keys, and where it was found.
+std::vector<std::string> foundJson(const pilot_finder::Result& result) {
+    std::vector<std::string> objects;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            std::string json = "{";
+            json +=
+                cli_text::jsonPath("file", found.path) + ", " +
+                cli_text::jsonPath("gameFolder", folder.path) + ", \"source\": " +
+                cli_text::jsonUtf8(std::string(pilot_finder::sourceKey(folder.source))) + ", " +
+                pilotJsonMembers(found.pilot) + ", " +
+                (found.shadowedBy.empty() ? std::string("\"shadowedBy\": null")
+                                          : cli_text::jsonPath("shadowedBy", found.shadowedBy)) +
+                "}";
+            objects.push_back(std::move(json));
+        }
+    }
+    return objects;
+}
+
+int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
+    const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
+    const pilot_finder::Result result = pilot_finder::find(environment, command.files);
+    if (command.json) {
+        printJsonArray(foundJson(result), out);
+    } else {
+        foundText(result, environment.home, out);
+    }
+    bool any = false;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        any = any || !folder.pilots.empty();
+    }
+    if (command.verbose) {
+        for (const std::string& place : result.searched) {
+            err << "vandrel-pilot: searched " << shown(place) << "\n";
+        }
+    }
+    for (const pilot_finder::Skipped& skipped : result.skipped) {
+        // A folder the user named is said in any case.
+        const bool named = std::find(command.files.begin(), command.files.end(), skipped.place) !=
+                           command.files.end();
+        if (command.verbose || named) {
+            err << "vandrel-pilot: skipped " << shown(skipped.place) << ": "
+                << cli_text::printablePath(skipped.reason) << "\n";
+        }
+    }
+    if (!any && !command.verbose) {
+        err << "vandrel-pilot: no pilots found; searched:\n";
+        for (const std::string& place : result.searched) err << "  " << shown(place) << "\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int run(const Command& command, std::ostream& out, std::ostream& err) {
@@ -777,6 +856,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err) {
             return restore(command, out, err);
         case Kind::Diff:
             return diff(command, out, err);
+        case Kind::Find:
+            return findPilots(command, out, err);
     }
     return ExitUsage;
 }

@@ -24,7 +24,8 @@ const char* const usageText =
     "                         [--mission N] [--reset-skips] [--dry-run]\n"
     "       vandrel-pilot diff [--json] A B\n"
     "       vandrel-pilot backups [--json] FILE\n"
-    "       vandrel-pilot restore FILE [BACKUP] [--force]\n";
+    "       vandrel-pilot restore FILE [BACKUP] [--force]\n"
+    "       vandrel-pilot find [--json] [--verbose] [FOLDER...]\n";
 
 const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
@@ -50,6 +51,11 @@ const char* const helpText =
     "                          copies the newest (or the given) backup over FILE, after a\n"
     "                          backup of FILE as it is; a copy that is no pilot file only\n"
     "                          with --force\n"
+    "  find [--json] [--verbose] [FOLDER...]\n"
+    "                          the pilots where Steam, Proton, Wine, Heroic, Lutris, Bottles,\n"
+    "                          GOG and the CD install keep the game, and in each FOLDER and\n"
+    "                          the game folders a level or two below it; --verbose says\n"
+    "                          every place searched and those that could not be read\n"
     "  -h, --help, -V, --version (also after a command: show -h)\n"
     "\n"
     "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
@@ -105,7 +111,7 @@ int choice(std::string_view option, std::string_view text,
            const std::array<std::string_view, N>& table) {
     if (auto value = number(text)) {
         if (static_cast<std::size_t>(*value) < N) return *value;
-        throw UsageError("--" + std::string(option) + " " + std::string(text) +
+        throw UsageError("--" + std::string(option) + " " + cli_text::printableText(text) +
                          ": not a number from 0 to " + std::to_string(N - 1) +
                          "; accepted:" + accepted(table));
     }
@@ -131,17 +137,17 @@ int choice(std::string_view option, std::string_view text,
                           cli_text::printable(table[static_cast<std::size_t>(m)]);
         }
         throw UsageError(
-            "--" + std::string(option) + " \"" + std::string(text) +
+            "--" + std::string(option) + " \"" + cli_text::printableText(text) +
             "\" is part of several titles; give more of one, or its number:" + candidates);
     }
     if (matches.empty()) {
         throw UsageError(
-            "--" + std::string(option) + " \"" + std::string(text) +
+            "--" + std::string(option) + " \"" + cli_text::printableText(text) +
             "\": no such title; accepted, as the title or its number:" + accepted(table));
     }
     std::string numbers;
     for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + std::to_string(m);
-    throw UsageError("--" + std::string(option) + " \"" + std::string(text) +
+    throw UsageError("--" + std::string(option) + " \"" + cli_text::printableText(text) +
                      "\" names several entries (" + numbers + "): give its number");
 }
 
@@ -151,12 +157,13 @@ std::string pilotName(std::string_view text) {
     auto chars = cli_text::fromUtf8(text);
     if (!chars) throw UsageError(rule + " (the text given is not UTF-8)");
     if (chars->empty() || chars->size() > static_cast<std::size_t>(NameLength)) {
-        throw UsageError(rule + " (\"" + std::string(text) + "\" has " +
+        throw UsageError(rule + " (\"" + cli_text::printableText(text) + "\" has " +
                          std::to_string(chars->size()) + ")");
     }
     for (char32_t c : *chars) {
         if (!cp1252::fromUnicode(c) || cp1252::isControl(c)) {
-            throw UsageError(rule + " (\"" + cli_text::utf8(std::u32string(1, c)) +
+            throw UsageError(rule + " (\"" +
+                             cli_text::printableText(cli_text::utf8(std::u32string(1, c))) +
                              "\" is not one)");
         }
     }
@@ -166,7 +173,8 @@ std::string pilotName(std::string_view text) {
 int missionNumber(std::string_view text) {
     auto value = number(text);
     if (!value || *value < 1 || *value > MissionSlots) {
-        throw UsageError("--mission " + std::string(text) + ": not a number from 1 to 73");
+        throw UsageError("--mission " + cli_text::printableText(text) +
+                         ": not a number from 1 to 73");
     }
     return *value;
 }
@@ -186,6 +194,11 @@ Option split(const std::string& arg) {
 bool isOption(const std::string& arg) { return arg.size() >= 2 && arg.compare(0, 2, "--") == 0; }
 
 // The arguments after the command, taken one at a time.
+// An option as a usage error repeats it: what the user typed is escaped.
+std::string shownOption(const Option& option) {
+    return "--" + cli_text::printableText(option.name);
+}
+
 class Arguments {
   public:
     explicit Arguments(const std::vector<std::string>& args) : args_(args) {}
@@ -198,10 +211,11 @@ class Arguments {
         if (option.value) return *option.value;
         // "--name --dry-run" forgot the name: taking the option as it would write.
         if (done() || isOption(args_[next_])) {
-            std::string refusal = "--" + option.name + " needs a value";
+            const std::string shown = shownOption(option);
+            std::string refusal = shown + " needs a value";
             if (!done()) {
-                refusal += "; to use one that begins with --, write --" + option.name + "=" +
-                           cli_text::printablePath(args_[next_]);
+                refusal += "; to use one that begins with --, write " + shown + "=" +
+                           cli_text::printableText(args_[next_]);
             }
             throw UsageError(refusal);
         }
@@ -214,7 +228,7 @@ class Arguments {
 };
 
 void flag(const Option& option, bool& target) {
-    if (option.value) throw UsageError("--" + option.name + " takes no value");
+    if (option.value) throw UsageError(shownOption(option) + " takes no value");
     target = true;
 }
 
@@ -223,13 +237,14 @@ Kind commandKind(const std::string& verb) {
     static const std::pair<std::string_view, Kind> commands[] = {
         {"show", Kind::Show}, {"check", Kind::Check},     {"record", Kind::Record},
         {"set", Kind::Set},   {"backups", Kind::Backups}, {"restore", Kind::Restore},
-        {"diff", Kind::Diff},
+        {"diff", Kind::Diff}, {"find", Kind::Find},
     };
     for (const auto& [name, kind] : commands) {
         if (verb == name) return kind;
     }
-    throw UsageError("unknown command \"" + verb +
-                     "\"; the commands are show, check, record, set, diff, backups and restore");
+    throw UsageError(
+        "unknown command \"" + cli_text::printableText(verb) +
+        "\"; the commands are show, check, record, set, diff, backups, restore and find");
 }
 
 // One of set's options into `set`; false for an option that set does not have.
@@ -258,13 +273,17 @@ bool takeSetOption(SetRequest& set, const Option& option, Arguments& rest) {
 // One option of `command`; an option that its command does not have is a usage error.
 void takeOption(Command& command, const std::string& verb, const Option& option, Arguments& rest) {
     const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
-                           command.kind == Kind::Backups || command.kind == Kind::Diff;
-    const bool takesCsv = command.kind == Kind::Show || command.kind == Kind::Record;
+                           command.kind == Kind::Backups || command.kind == Kind::Diff ||
+                           command.kind == Kind::Find;
     if (takesJson && option.name == "json") return flag(option, command.json);
+    const bool takesCsv = command.kind == Kind::Show || command.kind == Kind::Record;
     if (takesCsv && option.name == "csv") return flag(option, command.csv);
     if (command.kind == Kind::Restore && option.name == "force") return flag(option, command.force);
+    if (command.kind == Kind::Find && option.name == "verbose") {
+        return flag(option, command.verbose);
+    }
     if (command.kind == Kind::Set && takeSetOption(command.set, option, rest)) return;
-    throw UsageError("unknown option --" + option.name + " for " + verb);
+    throw UsageError("unknown option " + shownOption(option) + " for " + verb);
 }
 
 bool setsAnything(const SetRequest& set) {

@@ -24,13 +24,15 @@ struct SetRequest {
     bool dryRun = false;
 };
 
-enum class Kind { Help, Version, Show, Check, Record, Set, Backups, Restore, Diff };
+enum class Kind { Help, Version, Show, Check, Record, Set, Backups, Restore, Diff, Find };
 
 struct Command {
     Kind kind = Kind::Help;
-    std::vector<std::string> files;  // one for set, backups and restore; two for diff
-    bool json = false;               // show, record, backups, diff
+    std::vector<std::string> files;  // one for set, backups and restore; two for diff; find's
+                                     // folders, any number
+    bool json = false;               // show, record, backups, diff, find
     bool csv = false;                // show, record (one FILE)
+    bool verbose = false;            // find: every place searched, and those skipped
     SetRequest set;
     std::optional<std::string> backup;  // restore
     bool force = false;                 // restore: a copy that is no pilot file too

@@ -61,20 +61,36 @@ std::string printable(std::string_view cp1252Bytes) {
     return pilot_diff::nameText(std::string(cp1252Bytes));
 }
 
-std::string printablePath(std::string_view utf8Path) {
+namespace {
+
+std::string printable(std::string_view utf8Text, bool escapeBackslash) {
+    auto plain = [&](char32_t c) {
+        return c == U'\\' && escapeBackslash ? std::string("\\\\") : utf8(std::u32string(1, c));
+    };
     std::string out;
-    if (std::optional<std::u32string> text = fromUtf8(utf8Path)) {
+    if (std::optional<std::u32string> text = fromUtf8(utf8Text)) {
         for (char32_t c : *text) {
-            out += cp1252::isControl(c) ? escaped(static_cast<unsigned>(c))
-                                        : utf8(std::u32string(1, c));
+            out += cp1252::isControl(c) ? escaped(static_cast<unsigned>(c)) : plain(c);
         }
         return out;
     }
-    for (char byte : utf8Path) {
+    for (char byte : utf8Text) {
         const auto b = static_cast<unsigned char>(byte);
-        out += b < 0x20 || b >= 0x7F ? escaped(b) : std::string(1, byte);
+        out += b < 0x20 || b >= 0x7F ? escaped(b) : plain(static_cast<char32_t>(b));
     }
     return out;
+}
+
+}  // namespace
+
+std::string printableText(std::string_view utf8Text) { return printable(utf8Text, true); }
+
+std::string printablePath(std::string_view utf8Path) {
+#ifdef _WIN32
+    return printable(utf8Path, false);
+#else
+    return printable(utf8Path, true);
+#endif
 }
 
 namespace {

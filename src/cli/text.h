@@ -16,7 +16,11 @@ std::optional<std::u32string> fromUtf8(std::string_view bytes);
 // name can neither drive the terminal nor pass for an escape.
 std::string printable(std::string_view cp1252Bytes);
 
-// A path as it is, but control characters, and bytes that are not UTF-8, as \xNN.
+// Text given as UTF-8 (an argument, an option's value) as it is, but control characters, and
+// bytes that are not UTF-8, as \xNN and a backslash as \\, so that no two texts print alike.
+std::string printableText(std::string_view utf8);
+// A path in the same way. On Windows the backslash is kept: it separates the folders, and no
+// name holds one (nor a control character).
 std::string printablePath(std::string_view utf8Path);
 
 // Windows-1252 bytes as a JSON string literal, quotes included.

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -37,19 +36,30 @@ std::string environment(const char* name) {
 #endif
 }
 
-// "20261216T141800Z".
-std::string utcStamp(TimePoint when) {
+// `when` in strftime's `format` (of at most 23 characters), as UTC or as local time.
+std::string timeText(TimePoint when, const char* format, bool utc) {
     std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm utc{};
+    std::tm fields{};
 #ifdef _WIN32
-    gmtime_s(&utc, &t);
+    if (utc) {
+        gmtime_s(&fields, &t);
+    } else {
+        localtime_s(&fields, &t);
+    }
 #else
-    gmtime_r(&t, &utc);
+    if (utc) {
+        gmtime_r(&t, &fields);
+    } else {
+        localtime_r(&t, &fields);
+    }
 #endif
-    char text[20];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    char text[24];
+    std::strftime(text, sizeof text, format, &fields);
     return text;
 }
+
+// "20261216T141800Z".
+std::string utcStamp(TimePoint when) { return timeText(when, "%Y%m%dT%H%M%SZ", true); }
 
 bool allDigits(const std::string& s, std::size_t from, std::size_t count) {
     if (from + count > s.size()) return false;
@@ -58,20 +68,28 @@ bool allDigits(const std::string& s, std::size_t from, std::size_t count) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int number(const std::string& s, std::size_t from, std::size_t count) {
-    return std::atoi(s.substr(from, count).c_str());
+// The number that the `count` digits of `s` from `from` on spell.
+std::uint64_t number(const std::string& s, std::size_t from, std::size_t count) {
+    std::uint64_t n = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        n = n * 10 + static_cast<unsigned>(s[i] - '0');
+    return n;
+}
+
+int smallNumber(const std::string& s, std::size_t from, std::size_t count) {
+    return static_cast<int>(number(s, from, count));
 }
 
 // "yyyyMMdd" then "HHmmss" from `s`, as UTC or as local time.
 std::optional<TimePoint> timeOf(const std::string& s, std::size_t date, std::size_t time,
                                 bool utc) {
     std::tm t{};
-    t.tm_year = number(s, date, 4) - 1900;
-    t.tm_mon = number(s, date + 4, 2) - 1;
-    t.tm_mday = number(s, date + 6, 2);
-    t.tm_hour = number(s, time, 2);
-    t.tm_min = number(s, time + 2, 2);
-    t.tm_sec = number(s, time + 4, 2);
+    t.tm_year = smallNumber(s, date, 4) - 1900;
+    t.tm_mon = smallNumber(s, date + 4, 2) - 1;
+    t.tm_mday = smallNumber(s, date + 6, 2);
+    t.tm_hour = smallNumber(s, time, 2);
+    t.tm_min = smallNumber(s, time + 2, 2);
+    t.tm_sec = smallNumber(s, time + 4, 2);
     t.tm_isdst = -1;
 #ifdef _WIN32
     std::time_t seconds = utc ? _mkgmtime(&t) : std::mktime(&t);
@@ -86,12 +104,20 @@ bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// Reads "<base>-<sequence>-yyyyMMddTHHmmssZ.plt", the name of a copy in a pilot's folder.
-std::optional<Backup> parseOwnName(const std::string& name) {
-    const std::string ext = ".plt";
-    const std::size_t stampLength = 16;
-    if (!endsWith(name, ext) || name.size() < ext.size() + stampLength + 3) return std::nullopt;
-    const std::size_t stamp = name.size() - ext.size() - stampLength;
+// The largest sequence that a copy's name carries, in at most 18 digits. It is never grown past:
+// the copies made after one that has it have it too, ordered among themselves by the time they
+// were made, so that every name the program writes is one that it reads and orders.
+constexpr std::size_t SequenceDigits = 18;
+constexpr std::uint64_t LastSequence = 999'999'999'999'999'999ull;
+
+// Where the time stamp of a copy's name "<base>-<sequence>-yyyyMMddTHHmmssZ.plt" begins.
+std::size_t stampOf(const std::string& name) { return name.size() - 4 - 16; }
+
+// The sequence in "<base>-<sequence>-yyyyMMddTHHmmssZ.plt", the name of a copy in a pilot's
+// folder; nullopt for any other name.
+std::optional<std::uint64_t> ownSequence(const std::string& name) {
+    if (!endsWith(name, ".plt") || name.size() < 4 + 16 + 3) return std::nullopt;
+    const std::size_t stamp = stampOf(name);
     if (name[stamp - 1] != '-' || !allDigits(name, stamp, 8) || name[stamp + 8] != 'T' ||
         !allDigits(name, stamp + 9, 6) || name[stamp + 15] != 'Z') {
         return std::nullopt;
@@ -99,12 +125,20 @@ std::optional<Backup> parseOwnName(const std::string& name) {
     const std::size_t dash = name.rfind('-', stamp - 2);
     if (dash == std::string::npos || dash + 1 >= stamp - 1) return std::nullopt;
     const std::size_t digits = stamp - 1 - (dash + 1);
-    if (digits > 18 || !allDigits(name, dash + 1, digits)) return std::nullopt;
+    if (digits > SequenceDigits || !allDigits(name, dash + 1, digits)) return std::nullopt;
+    return number(name, dash + 1, digits);
+}
+
+// Reads the name of a copy in a pilot's folder.
+std::optional<Backup> parseOwnName(const std::string& name) {
+    const std::optional<std::uint64_t> sequence = ownSequence(name);
+    if (!sequence) return std::nullopt;
+    const std::size_t stamp = stampOf(name);
     std::optional<TimePoint> made = timeOf(name, stamp, stamp + 9, true);
     if (!made) return std::nullopt;
     Backup backup;
     backup.made = *made;
-    backup.sequence = std::strtoull(name.substr(dash + 1, digits).c_str(), nullptr, 10);
+    backup.sequence = *sequence;
     return backup;
 }
 
@@ -137,10 +171,13 @@ bool hasPilotSize(const fs::path& path) {
     return fs::file_size(path, ec) == pilot_layout::PilotFileSize && !ec;
 }
 
-// The key a pilot's folder is found by: the file the system opens for the path, and on Windows,
-// where names are compared without case, in one case.
-std::string key(const std::string& pilotPath) {
-    std::string k = os_file::resolvedPath(pilotPath);
+// Below, a pilot is given by its resolved path (os_file::resolvedPath), worked out once for each
+// call of the store: resolving follows every part of the path.
+
+// The key a pilot's folder is found by: its resolved path, and on Windows, where names are
+// compared without case, in one case.
+std::string keyOf(const std::string& resolved) {
+    std::string k = resolved;
 #ifdef _WIN32
     std::transform(k.begin(), k.end(), k.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
@@ -177,8 +214,12 @@ std::string earlierDigest(const std::string& text) {
 // name is cut to this many bytes, at the start of a character. The path file keeps the whole path.
 constexpr std::size_t LongestBase = 100;
 
-std::string shortBase(const std::string& pilotPath) {
-    std::string base = baseName(pilotPath);
+std::string baseOf(const std::string& resolved) {
+    return os_file::utf8Path(os_file::fsPath(resolved).stem());
+}
+
+std::string shortBase(const std::string& resolved) {
+    std::string base = baseOf(resolved);
     if (base.size() <= LongestBase) return base;
     std::size_t cut = LongestBase;
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
@@ -187,46 +228,71 @@ std::string shortBase(const std::string& pilotPath) {
 
 // The path file holds the pilot's path exactly, then a line break; it is read whole, so that a
 // path may hold any byte, line breaks included.
-std::string pathFileText(const std::string& pilotPath) {
-    return os_file::resolvedPath(pilotPath) + "\n";
-}
+std::string pathFileText(const std::string& resolved) { return resolved + "\n"; }
 
-// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none.
+// Far more than any path the system takes: a larger file is no path file.
+constexpr std::uint64_t LongestPathFile = 1 << 20;
+
+// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none. Only a
+// regular file is read, opened so that it cannot block (a FIFO or a device is no path file).
 std::optional<std::string> folderPilot(const fs::path& folder) {
-    std::ifstream in(folder / PathFileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        std::unique_ptr<os_file::File> file =
+            os_file::openForReading(os_file::utf8Path(folder / PathFileName));
+        const std::uint64_t size = file->size();
+        if (size > LongestPathFile) return std::nullopt;
+        text.resize(static_cast<std::size_t>(size));
+        text.resize(file->read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+        file->close();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (text.empty()) return std::nullopt;
     return text;
 }
 
-// Whether the folder's path file names the pilot with this key.
-bool isFolderFor(const fs::path& folder, const std::string& pilotKey) {
+// Whether the folder's path file names the pilot. The path it holds is resolved only when it is
+// not the pilot's as it stands, as a path file written by an earlier version may be.
+bool isFolderFor(const fs::path& folder, const std::string& resolved) {
     std::optional<std::string> whose = folderPilot(folder);
-    return whose && key(*whose) == pilotKey;
+    return whose && (*whose == resolved || keyOf(os_file::resolvedPath(*whose)) == keyOf(resolved));
 }
 
-// The copies in a pilot's folder, newest first; each one's size is looked at only when `sizes`.
-std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::string& pilot,
-                             bool sizes = true) {
+// The path of the file `name` in the folder `dir`, as std::filesystem would join them.
+std::string inFolder(const std::string& dir, const std::string& name) {
+    const bool ends =
+        !dir.empty() && (dir.back() == '/' || dir.back() == fs::path::preferred_separator);
+    return dir + (ends ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator))) +
+           name;
+}
+
+// The copies among the files `names` of a pilot's folder `dir`, newest first; each one's size is
+// looked at only when `sizes`.
+std::vector<Backup> copiesNamed(const std::string& dir, const std::vector<std::string>& names,
+                                Origin origin, const std::string& pilot, bool sizes) {
     std::vector<Backup> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        if (!it->is_regular_file(kind)) continue;
-        std::optional<Backup> backup = parseOwnName(os_file::utf8Path(it->path().filename()));
+    for (const std::string& name : names) {
+        std::optional<Backup> backup = parseOwnName(name);
         if (!backup) continue;
-        backup->path = os_file::utf8Path(it->path());
+        backup->path = inFolder(dir, name);
         backup->origin = origin;
         backup->pilotPath = pilot;
-        backup->isPilotFile = !sizes || hasPilotSize(it->path());
-        found.push_back(*backup);
+        backup->isPilotFile = !sizes || hasPilotSize(os_file::fsPath(backup->path));
+        found.push_back(std::move(*backup));
     }
     std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
-        return a.sequence != b.sequence ? a.sequence > b.sequence : a.path > b.path;
+        if (a.sequence != b.sequence) return a.sequence > b.sequence;
+        return a.made != b.made ? a.made > b.made : a.path > b.path;
     });
     return found;
+}
+
+// The copies in a pilot's folder, newest first, each one's size looked at.
+std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::string& pilot) {
+    const std::string dir = os_file::utf8Path(folder);
+    return copiesNamed(dir, os_file::regularFilesIn(dir), origin, pilot, true);
 }
 
 bool isHex(const std::string& s, std::size_t from, std::size_t count) {
@@ -256,9 +322,10 @@ bool isFolderOf(const std::string& folderName, const std::string& base) {
 }
 
 // The names a pilot's folder may have: this version's, then an earlier version's.
-std::vector<std::string> folderStems(const std::string& pilotPath, const std::string& pilotKey) {
-    std::vector<std::string> stems{shortBase(pilotPath) + "-" + digest(pilotKey)};
-    const std::string base = baseName(pilotPath);
+std::vector<std::string> folderStems(const std::string& resolved) {
+    const std::string pilotKey = keyOf(resolved);
+    std::vector<std::string> stems{shortBase(resolved) + "-" + digest(pilotKey)};
+    const std::string base = baseOf(resolved);
     if (base.size() <= LongestBase) stems.push_back(base + "-" + earlierDigest(pilotKey));
     return stems;
 }
@@ -323,8 +390,10 @@ std::string defaultFolder() {
 
 std::string baseName(const std::string& pilotPath) {
     // Of the file itself: a link's own name is not the pilot's.
-    return os_file::utf8Path(os_file::fsPath(os_file::resolvedPath(pilotPath)).stem());
+    return baseOf(os_file::resolvedPath(pilotPath));
 }
+
+std::string madeText(TimePoint made) { return timeText(made, "%Y-%m-%d %H:%M:%S", false); }
 
 const Backup* newestRestorable(const std::vector<Backup>& list) {
     for (const Backup& b : list) {
@@ -338,26 +407,34 @@ Store::Store(std::string folder, Clock clock, os_file::Opener create)
 
 std::string Store::folder() const { return folder_.empty() ? defaultFolder() : folder_; }
 
-std::optional<std::string> Store::findPilotFolder(const std::string& pilotPath) const {
+std::optional<std::string> Store::knownFolder() const {
+    try {
+        return folder();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> Store::findPilotFolder(const std::string& resolved) const {
     const fs::path root = os_file::fsPath(folder());
-    const std::string own = key(pilotPath);
     // A folder whose path file names another pilot, or none, is passed over: the next number.
-    for (const std::string& stem : folderStems(pilotPath, own)) {
+    for (const std::string& stem : folderStems(resolved)) {
         for (int n = 1;; ++n) {
             const fs::path candidate = numbered(root, stem, n);
+            if (isFolderFor(candidate, resolved)) return os_file::utf8Path(candidate);
             std::error_code ec;
             if (!fs::is_directory(candidate, ec)) break;
-            if (isFolderFor(candidate, own)) return os_file::utf8Path(candidate);
         }
     }
     return std::nullopt;
 }
 
 std::string Store::pilotFolder(const std::string& pilotPath) const {
-    if (std::optional<std::string> found = findPilotFolder(pilotPath)) return *found;
+    const std::string resolved = os_file::resolvedPath(pilotPath);
+    if (std::optional<std::string> found = findPilotFolder(resolved)) return *found;
     // The first name that is free: where the first copy will go.
     const fs::path root = os_file::fsPath(folder());
-    const std::string stem = folderStems(pilotPath, key(pilotPath)).front();
+    const std::string stem = folderStems(resolved).front();
     for (int n = 1;; ++n) {
         const fs::path candidate = numbered(root, stem, n);
         std::error_code ec;
@@ -365,12 +442,11 @@ std::string Store::pilotFolder(const std::string& pilotPath) const {
     }
 }
 
-std::string Store::makePilotFolder(const std::string& pilotPath) {
-    if (std::optional<std::string> found = findPilotFolder(pilotPath)) return *found;
+std::string Store::makePilotFolder(const std::string& resolved) {
+    if (std::optional<std::string> found = findPilotFolder(resolved)) return *found;
     const fs::path root = os_file::fsPath(folder());
     makeFolders(root);
-    const std::string own = key(pilotPath);
-    const std::string stem = folderStems(pilotPath, own).front();
+    const std::string stem = folderStems(resolved).front();
 
     // The folder comes into being with its path file in it, so that no other pilot's save can
     // take it for its own in between: made under a name of its own, then renamed into place.
@@ -387,7 +463,7 @@ std::string Store::makePilotFolder(const std::string& pilotPath) {
         fs::remove_all(made, ignored);
     };
     try {
-        const std::string text = pathFileText(pilotPath);
+        const std::string text = pathFileText(resolved);
         std::unique_ptr<os_file::File> file = create_(os_file::utf8Path(made / PathFileName));
         file->write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         file->flush();
@@ -401,7 +477,7 @@ std::string Store::makePilotFolder(const std::string& pilotPath) {
             }
             // Another save of this pilot made it meanwhile; another pilot's, or one with no path
             // file, is left alone.
-            if (isFolderFor(candidate, own)) {
+            if (isFolderFor(candidate, resolved)) {
                 discard();
                 return os_file::utf8Path(candidate);
             }
@@ -413,21 +489,25 @@ std::string Store::makePilotFolder(const std::string& pilotPath) {
 }
 
 std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
-    const std::string dir = makePilotFolder(pilotPath);
-    const std::vector<Backup> existing =
-        copiesIn(os_file::fsPath(dir), Origin::Own, pilotPath, false);
-    std::uint64_t sequence = existing.empty() ? 1 : existing.front().sequence + 1;
-    const std::string base = shortBase(pilotPath);
+    const std::string resolved = os_file::resolvedPath(pilotPath);
+    const std::string dir = makePilotFolder(resolved);
+    std::vector<std::string> names = os_file::regularFilesIn(dir);
+    std::uint64_t newest = 0;
+    for (const std::string& name : names) newest = std::max(newest, ownSequence(name).value_or(0));
+    std::uint64_t sequence = std::min(newest, LastSequence - 1) + 1;
+    const std::string base = shortBase(resolved);
     const std::string stamp = utcStamp(clock_());
     for (;; ++sequence) {
         char number[24];
         std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(sequence));
-        const std::string path = os_file::utf8Path(
-            os_file::fsPath(dir) / os_file::fsPath(base + "-" + number + "-" + stamp + ".plt"));
+        const std::string name = base + "-" + number + "-" + stamp + ".plt";
+        const std::string path = inFolder(dir, name);
         std::unique_ptr<os_file::File> file;
         try {
             file = create_(path);
         } catch (const os_file::AlreadyExists&) {
+            // At the last sequence, a copy made in the same second has the name already.
+            if (sequence == LastSequence) throw;
             continue;
         }
         try {
@@ -441,17 +521,18 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
             fs::remove(os_file::fsPath(path), ec);
             throw;
         }
+        names.push_back(name);
+        lastMade_ = {path, std::move(names)};
         return path;
     }
 }
 
 std::vector<Backup> Store::list(const std::string& pilotPath) const {
     const fs::path root = os_file::fsPath(folder());
-    const std::string base = baseName(pilotPath);
-    const std::string own = key(pilotPath);
-    std::vector<std::vector<Backup>> ownFolders;
-    std::optional<std::string> ownDir = findPilotFolder(pilotPath);
     const std::string resolved = os_file::resolvedPath(pilotPath);
+    const std::string base = baseOf(resolved), cut = shortBase(resolved), own = keyOf(resolved);
+    std::vector<std::vector<Backup>> ownFolders;
+    std::optional<std::string> ownDir = findPilotFolder(resolved);
     if (ownDir) ownFolders.push_back(copiesIn(os_file::fsPath(*ownDir), Origin::Own, resolved));
 
     std::vector<Backup> earlier;
@@ -467,11 +548,10 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
             backup->path = os_file::utf8Path(it->path());
             backup->isPilotFile = hasPilotSize(it->path());
             earlier.push_back(*backup);
-        } else if (it->is_directory(kind) &&
-                   (isFolderOf(name, shortBase(pilotPath)) || isFolderOf(name, base))) {
+        } else if (it->is_directory(kind) && (isFolderOf(name, cut) || isFolderOf(name, base))) {
             std::optional<std::string> whose = folderPilot(it->path());
             if (!whose || (ownDir && it->path() == os_file::fsPath(*ownDir))) continue;
-            if (key(*whose) == own) {
+            if (keyOf(os_file::resolvedPath(*whose)) == own) {
                 // Another folder of this very pilot, reached once by another path.
                 ownFolders.push_back(copiesIn(it->path(), Origin::Own, resolved));
                 continue;
@@ -507,9 +587,8 @@ std::vector<Pilot> Store::pilots() const {
         if (!whose) continue;
         std::vector<Backup> copies = copiesIn(it->path(), Origin::Own, *whose);
         if (copies.empty()) continue;
-        const std::string k = key(*whose);
-        auto [at, added] =
-            found.try_emplace(k, Pilot{os_file::resolvedPath(*whose), copies.front().made});
+        const std::string resolved = os_file::resolvedPath(*whose);
+        auto [at, added] = found.try_emplace(keyOf(resolved), Pilot{resolved, copies.front().made});
         if (!added) at->second.newest = std::max(at->second.newest, copies.front().made);
     }
     std::vector<Pilot> pilots;
@@ -523,7 +602,7 @@ std::vector<Pilot> Store::pilots() const {
 std::optional<std::string> Store::find(const std::string& pilotPath,
                                        const std::string& name) const {
     std::vector<fs::path> places;
-    if (std::optional<std::string> dir = findPilotFolder(pilotPath)) {
+    if (std::optional<std::string> dir = findPilotFolder(os_file::resolvedPath(pilotPath))) {
         places.push_back(os_file::fsPath(*dir));
     }
     places.push_back(os_file::fsPath(folder()));
@@ -538,13 +617,19 @@ std::optional<std::string> Store::find(const std::string& pilotPath,
 void Store::prune(const std::string& pilotPath, const std::string& justMade, std::size_t keep) {
     std::optional<std::string> dir;
     try {
-        dir = justMade.empty() ? findPilotFolder(pilotPath)
+        dir = justMade.empty() ? findPilotFolder(os_file::resolvedPath(pilotPath))
                                : os_file::utf8Path(os_file::fsPath(justMade).parent_path());
     } catch (const std::exception&) {
         return;
     }
     if (!dir) return;
-    std::vector<Backup> own = copiesIn(os_file::fsPath(*dir), Origin::Own, pilotPath, false);
+    // Made by this store, the folder's files are known: its lock held, no other save of the
+    // pilot has made a copy since.
+    const std::vector<Backup> own =
+        copiesNamed(*dir,
+                    !justMade.empty() && justMade == lastMade_.path ? lastMade_.names
+                                                                    : os_file::regularFilesIn(*dir),
+                    Origin::Own, pilotPath, false);
     if (own.size() <= keep) return;
     // The newest copy that is a pilot file stays, however many damaged ones came after it.
     std::size_t restorable = own.size();

@@ -7,10 +7,12 @@
 // with pilot-path.txt in it, which holds the path exactly, and used only when that file names the
 // pilot. The copies in it are named <base name>-<sequence>-<UTC time>.plt
 // (KEYAN-0007-20261216T141800Z.plt), the base name cut short where the whole would not fit the
-// system's limit. The sequence orders them, whatever the clock or the time zone did; the 20 newest
-// are kept. Folders named with the 32-bit digest of earlier versions (KEYAN-3f9c1a2b) are used as
-// they are. Version 1.0 kept every copy in the backups folder itself (KEYAN-20261216-141800.plt,
-// local time), whatever folder the pilot was in: those are listed, never pruned.
+// system's limit. The sequence, of at most 18 digits, orders them, whatever the clock or the time
+// zone did (copies after one numbered 999999999999999999 keep that number and go by their time);
+// the 20 newest are kept. Folders named with the 32-bit digest of earlier versions (KEYAN-3f9c1a2b)
+// are used as they are. Version 1.0 kept every copy in the backups folder itself
+// (KEYAN-20261216-141800.plt, local time), whatever folder the pilot was in: those are listed,
+// never pruned.
 #pragma once
 
 #include <chrono>
@@ -65,6 +67,8 @@ class Store {
                    os_file::Opener create = os_file::createNew);
 
     std::string folder() const;
+    // The same, or nullopt where the environment names none: what a failure names the folder by.
+    std::optional<std::string> knownFolder() const;
     // The folder that holds the pilot's own copies, whether or not it exists yet.
     std::string pilotFolder(const std::string& pilotPath) const;
 
@@ -86,21 +90,33 @@ class Store {
 
     // Deletes the pilot's own copies but the `keep` newest, `justMade` and the newest that is a
     // pilot file, as far as it can; never throws a FileError, since it runs after a save that has
-    // succeeded. Copies of other pilots and of an earlier version are never touched.
+    // succeeded. Copies of other pilots and of an earlier version are never touched. When
+    // `justMade` is the last copy that make() returned, the folder's files are those make() saw,
+    // with it: the folder is not read again.
     void prune(const std::string& pilotPath, const std::string& justMade = {},
                std::size_t keep = Kept);
 
   private:
-    std::optional<std::string> findPilotFolder(const std::string& pilotPath) const;
-    std::string makePilotFolder(const std::string& pilotPath);
+    // Of the pilot whose path is `resolved`, as os_file::resolvedPath gives it.
+    std::optional<std::string> findPilotFolder(const std::string& resolved) const;
+    std::string makePilotFolder(const std::string& resolved);
 
     std::string folder_;
     Clock clock_;
     os_file::Opener create_;
+    // The last copy made, and the names of the files in its folder then, itself among them.
+    struct Made {
+        std::string path;
+        std::vector<std::string> names;
+    };
+    Made lastMade_;
 };
 
 // The newest own copy that is a pilot file: what a restore takes unless told otherwise.
 const Backup* newestRestorable(const std::vector<Backup>& list);
+
+// When a copy was made, in local time: "2026-12-16 14:18:00".
+std::string madeText(TimePoint made);
 
 // The base name that a pilot's backups carry: the file name, without the extension, of the file
 // that the system opens for the path.

@@ -17,9 +17,9 @@ void FileBinding::reopen() {
     file_ = opener_(path_);
 }
 
-void FileBinding::create() {
+void FileBinding::create(const std::string& at) {
     close();
-    file_ = creator_(path_);
+    file_ = creator_(at);
 }
 
 os_file::File& FileBinding::file() {

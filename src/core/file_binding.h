@@ -19,8 +19,10 @@ class FileBinding {
 
     // Opens the bound path, closing the file first if it is still open.
     void reopen();
-    // Creates the bound path, which must not exist yet, and keeps it open.
-    void create();
+    // Creates `at`, which must not exist yet, and keeps it open as the file, bound to the path
+    // all the same: a file that did not exist is written under a name of its own beside the
+    // path, then renamed into place whole.
+    void create(const std::string& at);
     bool isOpen() const { return file_ != nullptr; }
     // The open file; throws when it is not open.
     os_file::File& file();

@@ -88,6 +88,8 @@ State state(std::string_view executable) {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The time the process started, in clock ticks since boot (the 22nd field of its stat, after
 // the name in parentheses, which may hold anything).
 std::string startOf(const std::filesystem::path& process) {
@@ -104,26 +106,26 @@ std::string startOf(const std::filesystem::path& process) {
     return {};
 }
 
-bool runsProgram(const std::filesystem::path& process, std::string_view executable) {
-    // Under Wine the program's Windows path is one of the arguments of the process (the
-    // first, or the one after the loader's); a process that ends meanwhile reads as empty.
+// Whether the process in `process` (a folder of /proc) runs the program `executable`.
+bool runs(const fs::path& process, std::string_view executable) {
+    // The program as it was started: its first argument, which Wine and Proton set to the
+    // Windows program's path. A process that ends meanwhile reads as empty.
     std::ifstream in(process / "cmdline", std::ios::binary);
-    const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
-    for (std::size_t start = 0; start < cmdline.size();) {
-        std::size_t end = cmdline.find('\0', start);
-        if (end == std::string::npos) end = cmdline.size();
-        if (sameName(baseName(std::string_view(cmdline).substr(start, end - start)), executable)) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
+    std::string program;
+    std::getline(in, program, '\0');
+    if (sameName(baseName(program), executable)) return true;
+    // The file it executes, whatever it was started as (readable for this user's processes).
+    std::error_code ec;
+    std::string file = fs::read_symlink(process / "exe", ec).filename().string();
+    if (ec) return false;
+    const std::string_view deleted = " (deleted)";
+    if (file.ends_with(deleted)) file.resize(file.size() - deleted.size());
+    return sameName(file, executable);
 }
 
 }  // namespace
 
 State state(std::string_view executable) {
-    namespace fs = std::filesystem;
     std::error_code ec;
     fs::directory_iterator it("/proc", ec);
     // Where the processes cannot be listed, nothing is known of the game.
@@ -134,7 +136,7 @@ State state(std::string_view executable) {
             !std::all_of(pid.begin(), pid.end(), [](unsigned char c) { return std::isdigit(c); })) {
             continue;
         }
-        if (runsProgram(it->path(), executable)) {
+        if (runs(it->path(), executable)) {
             return {State::Seen::Running, pid + "@" + startOf(it->path())};
         }
     }

@@ -9,9 +9,10 @@ namespace game_process {
 
 inline constexpr std::string_view GameExecutable = "XWingAlliance.exe";
 
-// Whether a process of this user's or another's runs the program `executable`, its name matched
-// without regard to case, also under Wine and Proton (where the Windows path is among the
-// process's arguments). False where the processes cannot be listed.
+// Whether a process of this user's or another's runs the program `executable`: the base name of
+// the program it was started as (its first argument, a Windows path under Wine and Proton) or of
+// the file it executes, matched without regard to case; any other argument never counts (a
+// `tail -f XWingAlliance.exe` is not the game). False where the processes cannot be listed.
 bool running(std::string_view executable = GameExecutable);
 
 // What can be seen of the game: whether it runs and, when it does, which run of it (one process,

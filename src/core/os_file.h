@@ -102,9 +102,9 @@ Identity identityOf(const std::string& path);
 // returned as it is given.
 std::string resolvedPath(const std::string& path);
 
-// Renames the folder `from` to `to` unless `to` exists (where the file system cannot do that in
-// one step, an empty folder at `to` may be replaced); returns false, leaving both as they are,
-// when it does. Throws FileError on any other failure.
+// Renames the file or folder `from` to `to` unless `to` exists (where the file system cannot do
+// that in one step, an empty folder at `to` may be replaced); returns false, leaving both as they
+// are, when it does. Throws FileError on any other failure.
 bool renameNoReplace(const std::string& from, const std::string& to);
 
 // The time a second writer waits for the lock before giving up.
@@ -113,6 +113,11 @@ inline constexpr std::chrono::milliseconds LockWait{2000};
 // cannot be read through other handles, the game can still read the file meanwhile. The Linux
 // and Windows programs lock the same byte, and Wine passes a Windows lock on as a Linux one.
 inline constexpr std::uint64_t LockOffset = std::uint64_t{1} << 40;
+
+// The names of the regular files in `folder` (a link counting as what it leads to), in no
+// order; none when the folder cannot be read. Quicker than std::filesystem, which makes a path
+// of every entry.
+std::vector<std::string> regularFilesIn(const std::string& folder);
 
 // Makes a file's entry in its folder durable, where the system needs that (a no-op on Windows).
 void syncFolder(const std::string& folder);

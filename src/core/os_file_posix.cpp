@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,11 +230,39 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     }
     if (errno == EEXIST) return false;
     if (errno != EINVAL && errno != ENOSYS) fail(to);
-    // A file system that cannot rename without replacing: a plain rename of a folder replaces
-    // only an empty folder, and refuses one that holds anything.
+    // A file system that cannot rename without replacing. A file: a second name is made only
+    // where there is none, then the first goes (should that fail, the file is in place all the
+    // same, under two names).
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) fail(from);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            fail(to);
+        }
+        ::unlink(from.c_str());
+        return true;
+    }
+    // A folder: a plain rename replaces only an empty folder, and refuses one that holds anything.
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EEXIST || errno == ENOTEMPTY) return false;
     fail(to);
+}
+
+std::vector<std::string> regularFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 void syncFolder(const std::string& folder) {

@@ -6,43 +6,19 @@
 #include <thread>
 
 #include "os_file.h"
+#include "os_windows.h"
 
 namespace os_file {
 
 namespace {
 
 std::wstring widen(const std::string& path) {
-    if (path.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
-                                static_cast<int>(path.size()), nullptr, 0);
-    if (n <= 0) throw FileError(path, "The file name is not valid UTF-8");
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                        wide.data(), n);
-    return wide;
+    std::optional<std::wstring> wide = os_windows::wide(path);
+    if (!wide) throw FileError(path, "The file name is not valid UTF-8");
+    return *wide;
 }
 
-std::string narrow(const wchar_t* text, int length) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), n, nullptr, nullptr);
-    return utf8;
-}
-
-// The system's own text for an error code, in UTF-8, without its line break.
-std::string reason(DWORD code) {
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text =
-        length ? narrow(buffer, static_cast<int>(length)) : "Error " + std::to_string(code);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    return text;
-}
+using os_windows::reason;
 
 Identity identityOfHandle(HANDLE handle, const std::string& path) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -239,7 +215,7 @@ std::optional<std::string> finalPath(const std::string& path) {
     } else if (buffer.rfind(L"\\\\?\\", 0) == 0) {
         buffer = buffer.substr(4);
     }
-    return narrow(buffer.data(), static_cast<int>(buffer.size()));
+    return os_windows::utf8(buffer.data(), static_cast<int>(buffer.size()));
 }
 
 }  // namespace
@@ -264,6 +240,26 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
     throw FileError(to, reason(code));
+}
+
+std::vector<std::string> regularFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::wstring pattern;
+    try {
+        pattern = widen(folder + "\\*");
+    } catch (const FileError&) {
+        return names;
+    }
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.push_back(narrow(found.cFileName, static_cast<int>(wcslen(found.cFileName))));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 // Windows makes a new file's folder entry durable with the file's own flush.

@@ -66,8 +66,13 @@ std::vector<std::string> problems(const pilot_io::Bytes& content) {
     for (int n = 1; n <= MissionSlots; ++n) {
         const int status = content[missionStatusOffset(n)];
         if (status != msNotCompleted && status != msCompleted && status != msSkipped) {
-            found.push_back("mission " + std::to_string(n) + " has status " +
-                            std::to_string(status) + " (0, 1 or 2 expected)");
+            // Built in place: a damaged file may have a line for every mission.
+            std::string& line = found.emplace_back("mission ");
+            line.reserve(40);
+            line += std::to_string(n);
+            line += " has status ";
+            line += std::to_string(status);
+            line += " (0, 1 or 2 expected)";
         }
     }
 

@@ -32,7 +32,7 @@ std::string titleText(const std::array<std::string_view, N>& table, int value) {
         }
         return text;
     }
-    return "Unknown (" + std::to_string(value) + ")";
+    return unknownEntry(value);
 }
 
 std::string missionsLabel(int first, int last, const char* between) {
@@ -44,13 +44,14 @@ std::string missionsLabel(int first, int last, const char* between) {
 struct MissionField {
     const char* name;
     std::uint64_t offset;
+    std::int32_t pilot_record::Mission::*value;
     bool isTime;
 };
 constexpr MissionField kMissionFields[] = {
-    {"flown", RecordFlown, false},
-    {"best score", RecordBestScore, false},
-    {"best time", RecordBestTime, true},
-    {"bonus", RecordBonus, false},
+    {"flown", RecordFlown, &pilot_record::Mission::flown, false},
+    {"best score", RecordBestScore, &pilot_record::Mission::bestScore, false},
+    {"best time", RecordBestTime, &pilot_record::Mission::bestTimeSeconds, true},
+    {"bonus", RecordBonus, &pilot_record::Mission::bonus, false},
 };
 
 // The bytes that the comparison names: the attributes' and the service record's.
@@ -77,17 +78,17 @@ const std::set<std::size_t>& namedOffsets() {
 
 void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
                     std::vector<Change>& out) {
-    using pilot_record::int32At;
+    const pilot_record::Record a = pilot_record::read(before), b = pilot_record::read(after);
     for (const pilot_record::Field& f : pilot_record::pilotFields()) {
-        const std::int32_t x = int32At(before, f.offset), y = int32At(after, f.offset);
+        const std::int32_t x = a.*f.value, y = b.*f.value;
         if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y), true});
     }
     for (int n = 1; n <= MissionSlots; ++n) {
         auto mission = [n] { return "mission " + std::to_string(n) + " "; };
-        const std::uint64_t record = missionRecordOffset(n);
+        const pilot_record::Mission& m = a.missions[static_cast<std::size_t>(n - 1)];
+        const pilot_record::Mission& k = b.missions[static_cast<std::size_t>(n - 1)];
         for (const MissionField& f : kMissionFields) {
-            const std::int32_t x = int32At(before, record + f.offset);
-            const std::int32_t y = int32At(after, record + f.offset);
+            const std::int32_t x = m.*f.value, y = k.*f.value;
             if (x == y) continue;
             out.push_back({mission() + f.name,
                            f.isTime ? pilot_record::timeText(x) : std::to_string(x),
@@ -123,6 +124,10 @@ std::string grouped(std::uint64_t n) {
         out += digits[i];
     }
     return out;
+}
+
+std::string unknownEntry(int value) {
+    return std::string(UnknownTitle) + " (" + std::to_string(value) + ")";
 }
 
 std::string rankText(int value) { return titleText(RankTitles, value); }
@@ -213,11 +218,14 @@ std::string summary(const Difference& difference) {
     return text;
 }
 
-std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
-                                        Tense tense) {
-    // The runs of missions that were passed and become not flown: "4 to 7", "10".
+namespace {
+
+// "4 to 7, 10 and 12": the runs of missions 1 to 73 for which `in` holds.
+template <typename In>
+std::string missionRuns(In in, int& count) {
     std::vector<std::string> runs;
-    int first = 0, count = 0, skipped = 0;
+    int first = 0;
+    count = 0;
     auto endRun = [&](int last) {
         if (first == 0) return;
         runs.push_back(first == last ? std::to_string(first)
@@ -225,22 +233,40 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
         first = 0;
     };
     for (int n = 1; n <= MissionSlots; ++n) {
-        const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];
-        if ((x == msCompleted || x == msSkipped) && y == msNotCompleted) {
+        if (in(n)) {
             if (first == 0) first = n;
             ++count;
-            if (x == msSkipped) ++skipped;
         } else {
             endRun(n - 1);
         }
     }
     endRun(MissionSlots);
-    if (runs.empty()) return std::nullopt;
-
     std::string list;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         list += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
     }
+    return list;
+}
+
+bool passed(std::uint8_t status) { return status == msCompleted || status == msSkipped; }
+
+}  // namespace
+
+std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
+                                        Tense tense) {
+    auto status = [](const pilot_io::Bytes& content, int n) {
+        return content[missionStatusOffset(n)];
+    };
+    // The missions that were passed and become not flown.
+    int count = 0, skipped = 0;
+    const std::string list = missionRuns(
+        [&](int n) { return passed(status(before, n)) && status(after, n) == msNotCompleted; },
+        count);
+    if (count == 0) return std::nullopt;
+    for (int n = 1; n <= MissionSlots; ++n) {
+        skipped += status(before, n) == msSkipped && status(after, n) == msNotCompleted;
+    }
+
     const char* missions = count == 1 ? "mission " : "missions ";
     std::string text =
         tense == Tense::Asking
@@ -254,6 +280,20 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
         text += ", the " + std::to_string(skipped) + " skipped ones among them, which ";
         text += tense == Tense::Asking ? "then no longer count" : "no longer count";
         text += " as skips used";
+    }
+    // A hole before the chosen mission is marked completed, or the pilot would be at an earlier
+    // one.
+    int holes = 0;
+    const std::string filled = missionRuns(
+        [&](int n) { return !passed(status(before, n)) && status(after, n) == msCompleted; },
+        holes);
+    if (holes > 0) {
+        const char* which = holes == 1 ? "mission " : "missions ";
+        text += tense == Tense::Asking ? ", and marks " + (which + filled) + " completed"
+                                       : ", and " + (which + filled) +
+                                             (holes == 1 ? " is" : " are") + " now completed";
+        text += " so that the pilot is at mission " +
+                std::to_string(pilot_io::parse(after).currentMission);
     }
     return text + ".";
 }

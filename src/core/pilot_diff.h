@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pilot_io.h"
@@ -59,15 +60,21 @@ enum class Tense { Asking, Done };
 // "Saving marks missions 5 to 7 and 10 to 39 as not flown, the 2 skipped ones among them, which
 // then no longer count as skips used." (only the missions that were completed or skipped), or
 // said once it is done: "Saved: missions 5 to 7 and 10 to 39 are now not flown, ..."; nothing
-// when no mission becomes not flown. Skips that become completed (a skips reset) take no
-// progress.
+// when no mission becomes not flown. A mission not passed that becomes completed, the one before
+// the new current mission, is named too: "..., and marks mission 9 completed so that the pilot is
+// at mission 10." Skips that become completed (a skips reset) take no progress.
 std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
                                         Tense tense = Tense::Asking);
 
 // A count as the comparison words it: 1204 as "1 204".
 std::string grouped(std::uint64_t n);
 
-// A stored value as its title, or "Unknown (N)" when its table has none; the name's bytes as
+// What a stored value is called when its table has no title for it: "Unknown", and where that
+// word stands alone in place of a title, "Unknown (N)".
+inline constexpr std::string_view UnknownTitle = "Unknown";
+std::string unknownEntry(int value);
+
+// A stored value as its title, or its unknown entry when its table has none; the name's bytes as
 // text, with control characters as \xNN and a backslash as \\.
 std::string rankText(int value);
 std::string ratingText(int value);

@@ -1,5 +1,9 @@
 #include "pilot_io.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "pilot_layout.h"
 
 namespace pilot_io {
@@ -74,6 +78,23 @@ Bytes readAll(const std::string& path) {
     Bytes content = readAll(*file);
     file->close();
     return content;
+}
+
+bool holds(os_file::File& file, const Bytes& content) {
+    if (file.size() != content.size()) return false;
+    file.seek(0);
+    // Large parts, so that a pilot takes few reads; left as the allocation gives them.
+    const std::size_t partSize = std::min<std::size_t>(content.size(), 1 << 16);
+    const std::unique_ptr<std::uint8_t[]> part(new std::uint8_t[partSize]);
+    for (std::size_t at = 0; at < content.size();) {
+        const std::size_t want = std::min(partSize, content.size() - at);
+        if (file.read(part.get(), want) != want ||
+            std::memcmp(part.get(), content.data() + at, want) != 0) {
+            return false;
+        }
+        at += want;
+    }
+    return true;
 }
 
 void write(os_file::File& file, const std::vector<ByteWrite>& writes) {

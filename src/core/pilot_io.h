@@ -56,6 +56,10 @@ std::optional<Bytes> readPilotFileIfAny(const std::string& path);
 Bytes readAll(os_file::File& file);
 Bytes readAll(const std::string& path);
 
+// Whether the open file holds `content` and nothing else: read part by part and compared, with
+// no copy of the whole made.
+bool holds(os_file::File& file, const Bytes& content);
+
 struct ByteWrite {
     std::uint64_t offset;
     std::uint8_t value;

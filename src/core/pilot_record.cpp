@@ -1,6 +1,7 @@
 #include "pilot_record.h"
 
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <string_view>
@@ -9,49 +10,47 @@ namespace pilot_record {
 
 using namespace pilot_layout;
 
-std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset) {
-    if (offset > content.size() || content.size() - offset < 4) {
-        throw std::out_of_range("a record field lies beyond the end of the file");
-    }
-    const std::uint8_t* at = content.data() + offset;
+namespace {
+
+// The little-endian 32-bit integer in the four bytes at `at`.
+std::int32_t load(const std::uint8_t* at) {
     const std::uint32_t value =
         static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
     return static_cast<std::int32_t>(value);
 }
 
+}  // namespace
+
 Record read(const pilot_io::Bytes& content) {
     if (content.size() != PilotFileSize) throw pilot_io::NotAPilotFile(content.size());
+    // Every field lies within a pilot file's size: read without a check of each.
+    const std::uint8_t* bytes = content.data();
     Record r;
-    r.totalScore = int32At(content, TotalScoreOffset);
-    r.tourOfDutyScore = int32At(content, TourOfDutyScoreOffset);
-    r.azzameenScore = int32At(content, AzzameenScoreOffset);
-    r.simulatorScore = int32At(content, SimulatorScoreOffset);
-    r.lasersHit = int32At(content, LasersHitOffset);
-    r.lasersFired = int32At(content, LasersFiredOffset);
-    r.warheadsHit = int32At(content, WarheadsHitOffset);
-    r.warheadsFired = int32At(content, WarheadsFiredOffset);
-    r.craftLost = int32At(content, CraftLostOffset);
-    r.totalBonus = int32At(content, TotalBonusOffset);
+    for (const Field& f : pilotFields()) r.*f.value = load(bytes + f.offset);
     r.kills = craftCountsAt(content, KillsOffset);
     r.assists = craftCountsAt(content, AssistsOffset);
     for (int n = 1; n <= MissionSlots; ++n) {
-        const std::uint64_t at = missionRecordOffset(n);
+        // Each mission's record copied out whole, its fields then at fixed places: far fewer
+        // checks where every pointer step is checked (a sanitizer's build).
+        std::array<std::uint8_t, MissionRecordSize> record;
+        std::memcpy(record.data(), bytes + missionRecordOffset(n), record.size());
         Mission& m = r.missions[static_cast<std::size_t>(n - 1)];
         m.number = n;
-        m.status = content[missionStatusOffset(n)];
-        m.flown = int32At(content, at + RecordFlown);
-        m.bestScore = int32At(content, at + RecordBestScore);
-        m.bestTimeSeconds = int32At(content, at + RecordBestTime);
-        m.bonus = int32At(content, at + RecordBonus);
+        m.status = record[RecordStatus];
+        m.flown = load(record.data() + RecordFlown);
+        m.bestScore = load(record.data() + RecordBestScore);
+        m.bestTimeSeconds = load(record.data() + RecordBestTime);
+        m.bonus = load(record.data() + RecordBonus);
     }
     return r;
 }
 
 CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset) {
+    if (content.size() != PilotFileSize) throw pilot_io::NotAPilotFile(content.size());
     CraftCounts counts{};
     for (std::size_t type = 0; type < counts.size(); ++type) {
-        counts[type] = int32At(content, offset + 4 * type);
+        counts[type] = load(content.data() + offset + 4 * type);
     }
     return counts;
 }
@@ -121,11 +120,16 @@ std::string hitsText(std::int32_t hit, std::int32_t fired) {
 
 const std::vector<Field>& pilotFields() {
     static const std::vector<Field> fields = {
-        {"total score", TotalScoreOffset},       {"Tour of Duty score", TourOfDutyScoreOffset},
-        {"Azzameen score", AzzameenScoreOffset}, {"Simulator score", SimulatorScoreOffset},
-        {"laser hits", LasersHitOffset},         {"lasers fired", LasersFiredOffset},
-        {"warhead hits", WarheadsHitOffset},     {"warheads fired", WarheadsFiredOffset},
-        {"craft lost", CraftLostOffset},         {"total bonus", TotalBonusOffset},
+        {"total score", TotalScoreOffset, &Record::totalScore},
+        {"Tour of Duty score", TourOfDutyScoreOffset, &Record::tourOfDutyScore},
+        {"Azzameen score", AzzameenScoreOffset, &Record::azzameenScore},
+        {"Simulator score", SimulatorScoreOffset, &Record::simulatorScore},
+        {"laser hits", LasersHitOffset, &Record::lasersHit},
+        {"lasers fired", LasersFiredOffset, &Record::lasersFired},
+        {"warhead hits", WarheadsHitOffset, &Record::warheadsHit},
+        {"warheads fired", WarheadsFiredOffset, &Record::warheadsFired},
+        {"craft lost", CraftLostOffset, &Record::craftLost},
+        {"total bonus", TotalBonusOffset, &Record::totalBonus},
     };
     return fields;
 }

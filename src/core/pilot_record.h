@@ -44,9 +44,6 @@ struct Record {
     std::array<Mission, pilot_layout::MissionSlots> missions{};
 };
 
-// The little-endian 32-bit integer at `offset`.
-std::int32_t int32At(const pilot_io::Bytes& content, std::uint64_t offset);
-
 // A pilot file's record; pilot_io::NotAPilotFile for content of another size.
 Record read(const pilot_io::Bytes& content);
 
@@ -78,10 +75,12 @@ std::string timeText(std::int64_t seconds);
 // "4457 of 9172 hit, 48.6 %"; without the rate when nothing was fired.
 std::string hitsText(std::int32_t hit, std::int32_t fired);
 
-// One field of the record: its name in the comparison's words and its offset.
+// One field of the record: its name in the comparison's words, its offset, and where a Record
+// holds it.
 struct Field {
     const char* name;
     std::uint64_t offset;
+    std::int32_t Record::*value;
 };
 // The pilot's own fields, in the order they are shown.
 const std::vector<Field>& pilotFields();

@@ -1,7 +1,9 @@
 #include "pilot_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <system_error>
 
 namespace pilot_session {
@@ -9,7 +11,11 @@ namespace pilot_session {
 namespace fs = std::filesystem;
 using Stage = SaveError::Stage;
 
-bool Expected::matches(const Bytes& file) const {
+namespace {
+
+// Expected::matches, of `content` with any of `mayHave` written over it.
+bool holdsKnown(const Bytes& content, const std::vector<pilot_io::ByteWrite>& mayHave,
+                const Bytes& file) {
     if (file == content) return true;
     if (file.size() != content.size()) return false;
     // Only the few bytes that differ are looked up among this program's own.
@@ -25,6 +31,10 @@ bool Expected::matches(const Bytes& file) const {
     }
     return true;
 }
+
+}  // namespace
+
+bool Expected::matches(const Bytes& file) const { return holdsKnown(content, mayHave, file); }
 
 SaveError::SaveError(Stage stage, std::string path, const std::string& reason, std::string backup,
                      Expected onDisk)
@@ -107,11 +117,10 @@ void checkStillThere(FileBinding& file, const std::string& backup, const Expecte
 }
 
 // The open file's content; nullopt when it is no longer a pilot file.
-std::optional<Bytes> readPilot(FileBinding& file, const std::string& backup = {}) {
+std::optional<Bytes> readPilot(FileBinding& file) {
     try {
-        return atStage(
-            Stage::Write, file.path(), [&] { return pilot_io::readPilotFile(file.file()); },
-            backup);
+        return atStage(Stage::Write, file.path(),
+                       [&] { return pilot_io::readPilotFile(file.file()); });
     } catch (const pilot_io::NotAPilotFile&) {
         return std::nullopt;
     }
@@ -133,13 +142,17 @@ void checkHoldsWritten(FileBinding& file, const HoldsWritten& holdsWritten,
         backup);
 }
 
-// The last steps of every write: the flush, the check that the path still names the file and
-// that the file holds what was written, the close, and the pruning of old copies.
-void finish(FileBinding& file, backups::Store& store, const std::string& backup,
-            const Expected& onDisk, const HoldsWritten& written, Writing writing) {
+// The whole file, read back through the handle that wrote it: a byte that another program changed
+// anywhere, a cut or a longer file is caught as well as a byte of the write's own.
+HoldsWritten holdsAll(const Bytes& content) {
+    return [&content](os_file::File& open) { return pilot_io::holds(open, content); };
+}
+
+// The checks once the bytes are in place: the path still names the file, and the file holds what
+// was written; then the close, and the pruning of old copies.
+void verifyAndClose(FileBinding& file, backups::Store& store, const std::string& backup,
+                    const Expected& onDisk, const HoldsWritten& written, Writing writing) {
     try {
-        atStage(
-            Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
         checkStillThere(file, backup, onDisk, writing);
         checkHoldsWritten(file, written, backup, onDisk, writing);
     } catch (...) {
@@ -151,17 +164,79 @@ void finish(FileBinding& file, backups::Store& store, const std::string& backup,
     store.prune(file.path(), backup);
 }
 
-HoldsWritten holdsBytes(const std::vector<pilot_io::ByteWrite>& writes) {
-    return [&writes](os_file::File& open) {
-        return std::all_of(writes.begin(), writes.end(), [&](const pilot_io::ByteWrite& w) {
-            open.seek(w.offset);
-            return open.readByte() == w.value;
-        });
-    };
+// The last steps of every write into a file in place: the flush, then the checks.
+void finish(FileBinding& file, backups::Store& store, const std::string& backup,
+            const Expected& onDisk, const HoldsWritten& written, Writing writing) {
+    try {
+        atStage(
+            Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+    verifyAndClose(file, store, backup, onDisk, written, writing);
 }
 
-HoldsWritten holdsAll(const Bytes& content) {
-    return [&content](os_file::File& open) { return pilot_io::readAll(open) == content; };
+// Creates a file with a name of its own in `folder` and opens it as `file`'s; returns its path.
+// The name ends in no pilot's extension, and its dot hides it, so that nothing takes it for a
+// pilot while it is written.
+std::string createTemporary(FileBinding& file, const fs::path& folder) {
+    std::random_device random;
+    for (int tries = 1;; ++tries) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".vandrel-%08x%08x.new", static_cast<unsigned>(random()),
+                      static_cast<unsigned>(random()));
+        const std::string at = os_file::utf8Path(folder / name);
+        try {
+            file.create(at);
+            return at;
+        } catch (const os_file::AlreadyExists&) {
+            if (tries == 100) throw;
+        }
+    }
+}
+
+// Makes the bound file, which did not exist, holding `content`, whole or not at all; false,
+// with nothing made, when a file came to its path meanwhile.
+bool createWhole(FileBinding& file, const Bytes& content, backups::Store& store, Writing writing) {
+    const fs::path parent = os_file::fsPath(file.path()).parent_path();
+    const fs::path folder = parent.empty() ? fs::path(".") : parent;
+    std::string temporary;
+    auto discard = [&] {
+        closeQuietly(file);
+        std::error_code ignored;
+        if (!temporary.empty()) fs::remove(os_file::fsPath(temporary), ignored);
+    };
+    auto failed = [&](const std::exception& e) {
+        discard();
+        return SaveError(Stage::Create, file.path(), e.what());
+    };
+    try {
+        temporary = createTemporary(file, folder);
+        file.file().lock(os_file::LockWait);
+        file.file().write(content.data(), content.size());
+        file.file().flush();
+        if (!os_file::renameNoReplace(temporary, file.path())) {
+            discard();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        throw failed(e);
+    }
+    try {
+        os_file::syncFolder(os_file::utf8Path(folder));
+    } catch (const std::exception& e) {
+        // Its name may not last: the file goes, unless another program's has taken its place.
+        try {
+            if (os_file::identityOf(file.path()) == file.file().identity()) {
+                temporary = file.path();
+            }
+        } catch (const std::exception&) {
+        }
+        throw failed(e);
+    }
+    verifyAndClose(file, store, {}, {}, holdsAll(content), writing);
+    return true;
 }
 
 // Runs `write` on the open file; on a failure the file is closed and the SaveError says what the
@@ -192,13 +267,13 @@ Bytes load(FileBinding& file) {
     }
 }
 
-SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store) {
-    return save(file, snapshot, edit, store, Expected{snapshot, {}});
-}
+namespace {
 
-SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
-                backups::Store& store, const Expected& onDisk) {
+// save(), into a file known to hold `known` with any of `mayHave` written over it: given apart,
+// so that a file expected to hold the snapshot needs no copy of it.
+SaveResult saveInto(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                    backups::Store& store, const Bytes& known,
+                    const std::vector<pilot_io::ByteWrite>& mayHave) {
     const pilot_io::Pilot loaded = pilot_io::parse(snapshot);
     atStage(Stage::Write, file.path(), [&] { pilot_edit::validate(loaded, edit); });
 
@@ -219,23 +294,23 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         return {Outcome::NotAPilotFile, {}, {}};
     }
-    if (!onDisk.matches(*current)) {
+    if (!holdsKnown(known, mayHave, *current)) {
         closeQuietly(file);
         return {Outcome::ChangedOnDisk, {}, {}};
     }
     // Worked out against the file as it is known to be: bytes that an earlier save left behind
     // when it stopped part-way are the program's own.
-    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, onDisk.content);
+    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, known);
     std::vector<pilot_io::ByteWrite> writes;
     for (const pilot_io::ByteWrite& w : planned) {
         if ((*current)[w.offset] != w.value) writes.push_back(w);
     }
     // The left-behind bytes that this save does not write go back to what they were.
-    for (const pilot_io::ByteWrite& w : onDisk.mayHave) {
+    for (const pilot_io::ByteWrite& w : mayHave) {
         const bool inPlan = std::any_of(planned.begin(), planned.end(),
                                         [&](const auto& p) { return p.offset == w.offset; });
-        if (!inPlan && (*current)[w.offset] != onDisk.content[w.offset]) {
-            writes.push_back({w.offset, onDisk.content[w.offset]});
+        if (!inPlan && (*current)[w.offset] != known[w.offset]) {
+            writes.push_back({w.offset, known[w.offset]});
         }
     }
     if (writes.empty()) {
@@ -249,7 +324,10 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
             atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
         // The backup must hold what the write goes into: another program may have written the
         // file while it was being made.
-        if (readPilot(file, backup) != current) {
+        const bool unchanged = atStage(
+            Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), *current); },
+            backup);
+        if (!unchanged) {
             closeQuietly(file);
             return {Outcome::ChangedOnDisk, {}, {}};
         }
@@ -257,12 +335,35 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
         closeQuietly(file);
         throw;
     }
-    const Expected partial{*current, writes};
-    writeOrClose(file, backup, partial,
-                 [&](os_file::File& open) { pilot_io::write(open, writes); });
-    finish(file, store, backup, partial, holdsBytes(writes), Writing::Save);
-    pilot_io::apply(*current, writes);
+    // The bytes that the writes replace: should the write stop part-way, the file holds what it
+    // held with any of the writes, which the error says (a copy of the whole made only then).
+    std::vector<pilot_io::ByteWrite> replaced;
+    for (const pilot_io::ByteWrite& w : writes)
+        replaced.push_back({w.offset, (*current)[w.offset]});
+    try {
+        writeOrClose(file, backup, {}, [&](os_file::File& open) { pilot_io::write(open, writes); });
+        pilot_io::apply(*current, writes);
+        finish(file, store, backup, {}, holdsAll(*current), Writing::Save);
+    } catch (const SaveError& e) {
+        if (e.stage() != Stage::Write && e.stage() != Stage::Close) throw;
+        Bytes before = std::move(*current);
+        pilot_io::apply(before, replaced);
+        throw SaveError(e.stage(), e.path(), e.what(), e.backup(),
+                        Expected{std::move(before), writes});
+    }
     return {Outcome::Saved, std::move(*current), backup};
+}
+
+}  // namespace
+
+SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                backups::Store& store) {
+    return saveInto(file, snapshot, edit, store, snapshot, {});
+}
+
+SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit& edit,
+                backups::Store& store, const Expected& onDisk) {
+    return saveInto(file, snapshot, edit, store, onDisk.content, onDisk.mayHave);
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
@@ -278,18 +379,10 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
     };
 
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(os_file::fsPath(file.path()), ec))) {
-        try {
-            file.create();
-            lock(file);
-            writeOrClose(file, {}, {}, write);
-            finish(file, store, {}, {}, holdsAll(content), writing);
-            const fs::path parent = os_file::fsPath(file.path()).parent_path();
-            os_file::syncFolder(os_file::utf8Path(parent.empty() ? fs::path(".") : parent));
-            return {content, {}, true};
-        } catch (const os_file::AlreadyExists&) {
-            // Made by another program meanwhile: it is backed up like any other.
-        }
+    // A file made by another program meanwhile is backed up like any other.
+    if (!fs::exists(fs::symlink_status(os_file::fsPath(file.path()), ec)) &&
+        createWhole(file, content, store, writing)) {
+        return {content, {}, true};
     }
 
     file.reopen();
@@ -305,9 +398,10 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
         }
         backup =
             atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), current); });
-        const Bytes again = atStage(
-            Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); }, backup);
-        if (again != current) {
+        const bool unchanged = atStage(
+            Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), current); },
+            backup);
+        if (!unchanged) {
             throw SaveError(Stage::Backup, file.path(),
                             "The file changed while it was being backed up; nothing was written",
                             backup);

@@ -1,8 +1,9 @@
 // The steps that touch a pilot file, shared by the editor and the command-line tool: a load keeps
 // the whole file as a snapshot and releases it; a save takes the writers' lock, checks that the
 // file is still what the load found, backs it up, checks again, writes only what the user
-// changed, and checks that the path still names the file it wrote; a restore copies a backup
-// over the file, or to where it was, in the same way.
+// changed, and checks that the path still names the file it wrote and that the file, read back
+// whole, holds what it must; a restore copies a backup over the file, or to where it was, in the
+// same way.
 #pragma once
 
 #include <optional>
@@ -37,9 +38,11 @@ class SaveError : public os_file::FileError {
                       // while it was being made: nothing written
         Write,        // a write or the flush failed part-way
         Replaced,     // the path names another file than the one written, or none
-        Overwritten,  // after the flush the file held other bytes than those written: another
-                      // program wrote into it meanwhile
+        Overwritten,  // after the flush the file, read back whole, was not what it was planned
+                      // against with the writes applied: another program wrote into it, cut
+                      // it or rewrote it meanwhile
         Close,
+        Create,  // a file that did not exist could not be made whole: there is still none
     };
     SaveError(Stage stage, std::string path, const std::string& reason, std::string backup = {},
               Expected onDisk = {});
@@ -104,8 +107,10 @@ RestoreResult restore(FileBinding& file, const std::string& backupPath, backups:
 // What a write is, for the words of its failures ("... was replaced while restoring").
 enum class Writing { Save, Restore };
 
-// Writes `content` as the whole of the bound file in the same way: made when there is none,
-// else after a backup of it as it is (a restore, or a save under another name).
+// Writes `content` as the whole of the bound file in the same way: made when there is none, whole
+// or not at all (written beside it under a name of its own, flushed, renamed into place where no
+// file has come meanwhile, and its folder flushed), else after a backup of it as it is, in place
+// (a restore, or a save under another name).
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
                          Writing writing);
 

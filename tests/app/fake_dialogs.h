@@ -28,6 +28,8 @@ class FakeDialogs : public Dialogs {
     QStringList errors;
     QStringList errorDetails;  // the detail of each error box, in the same order
     QStringList fileDialogFolders;
+    // The places each file-open dialog was given for its side bar, in the same order.
+    QList<QStringList> fileDialogSideBars;
     // The answers to the next questions; with none left, the question is cancelled.
     std::deque<Unsaved> nextUnsaved;
     std::deque<Changed> nextChanged;
@@ -42,14 +44,19 @@ class FakeDialogs : public Dialogs {
     std::function<void()> whileConfirming;
 
     QString openFileName(QWidget*, const QString& title, const QStringList& filters,
-                         const QString& folder) override {
+                         const QString& folder, const QStringList& sideBar = {}) override {
         fileDialogTitles << title;
         fileDialogFolders << folder;
+        fileDialogSideBars << sideBar;
         fileDialogFilters = filters;
         if (nextFileNames.empty()) return {};
         QString next = nextFileNames.front();
         nextFileNames.pop_front();
         return next;
+    }
+    // Answered from the same queue as the file-open dialog.
+    QString folderName(QWidget* parent, const QString& title, const QString& folder) override {
+        return openFileName(parent, title, {}, folder);
     }
     // Answered from the same queue as the file-open dialog.
     QString saveFileName(QWidget* parent, const QString& title, const QStringList& filters,

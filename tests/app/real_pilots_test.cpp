@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "Record.h"
 #include "main_window_fixture.h"
@@ -217,4 +218,95 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     load(dir.write("CORRAN.plt", fixture::addedCampaignPilot()));
     EXPECT_EQ(rows->rowCount(), MissionSlots);
     EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - CORRAN.plt");
+}
+
+// The player saves a rank while the game runs, edits the name and saves again; heeding the
+// warning, they quit the game, which writes the pilot it holds, before answering Save.
+TEST_F(RealPilotsTest, TheGamesWriteDuringASavesQuestionTakesBackTheEarlierSaves) {
+    window->setGameRunningProbe([] { return gameRun(7); });
+    dialogs.nextConfirm.push_back(true);
+    rankList()->setCurrentIndex(7);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    nameBox()->setText("Keyan");
+    bool quit = false;
+    dialogs.whileConfirming = [&] {
+        if (!std::exchange(quit, true)) fixture::writeFile(path, original);
+    };
+    dialogs.nextConfirm.push_back(true);
+    save();
+    settle();
+    EXPECT_EQ(window->statusText(),
+              "KEYAN.plt was written again after your save, and your changes are not in it");
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_EQ(nameBox()->text(), "Keyan");
+    EXPECT_TRUE(window->isWindowModified());
+
+    window->setGameRunningProbe([] { return notRunning; });
+    QTest::mouseClick(window->findChild<QToolButton*>("btnSaveAgain"), Qt::LeftButton);
+    const Bytes now = fixture::readFile(path);
+    EXPECT_EQ(now[RankOffset], 7);
+    EXPECT_EQ(now[NameOffset], 'K');
+}
+
+// A save while one run of the game runs, which never writes this pilot; a later run loads it and
+// flies the missions the save moved back to: that is the file's news, not the earlier run's.
+TEST_F(RealPilotsTest, AWriteByALaterRunOfTheGameDoesNotUndoTheSave) {
+    int run = 1;
+    window->setGameRunningProbe([&] { return gameRun(run); });
+    dialogs.confirmOtherwise = true;  // the warning and the lost-progress question
+    missionList()->setCurrentIndex(28);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    run = 2;
+    Bytes game = fixture::readFile(path);
+    gameFlies(game, 29, 30);
+    fixture::writeFile(path, game);
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(missionList()->currentIndex(), 30);
+}
+
+// A skips reset saved while the game runs; the game flies 31 and 32 and writes its memory: the
+// reset comes back, at the mission the game reached, and Save Again asks nothing.
+TEST_F(RealPilotsTest, AnUndoneSkipsResetComesBackAtTheMissionTheGameReached) {
+    window->setGameRunningProbe([] { return gameRun(7); });
+    dialogs.confirmOtherwise = true;
+    skipsList()->setCurrentIndex(0);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    window->setGameRunningProbe([] { return notRunning; });
+    Bytes game = original;
+    gameFlies(game, 31, 32);
+    fixture::writeFile(path, game);
+    settle();
+    ASSERT_EQ(window->statusText(),
+              "KEYAN.plt was written again after your save, and your changes are not in it");
+    EXPECT_EQ(skipsList()->currentIndex(), 0);
+    EXPECT_EQ(missionList()->currentIndex(), 32);
+    dialogs.questions.clear();
+    dialogs.confirmOtherwise = false;
+    QTest::mouseClick(window->findChild<QToolButton*>("btnSaveAgain"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join("|").toStdString();
+    EXPECT_EQ(pilot_io::parse(fixture::readFile(path)).currentMission, 33);
+}
+
+// Another program writes the rating while the warning is open and holds the writers' lock: the
+// save fails, and the write is news afterwards all the same.
+TEST_F(RealPilotsTest, AWriteBeforeASaveThatCouldNotLockIsStillNews) {
+    window->setGameRunningProbe([] { return gameRun(1); });
+    medalList()->setCurrentIndex(6);
+    dialogs.whileConfirming = [&] {
+        Bytes other = fixture::readFile(path);
+        other[RatingOffset] = 9;
+        fixture::writeFile(path, other);
+        faults.failLock = true;
+    };
+    dialogs.nextConfirm.push_back(true);
+    save();
+    faults.failLock = false;
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
 }

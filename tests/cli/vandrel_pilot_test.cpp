@@ -61,10 +61,11 @@ class VandrelPilot : public ::testing::Test {
   protected:
     // Starts the tool with its backups in this test's own folder, its output into files.
     pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& outPath,
-                std::filesystem::path errPath = {}) {
+                std::filesystem::path errPath = {}, const std::vector<std::string>& extraEnv = {}) {
         if (errPath.empty()) errPath = std::filesystem::path(outPath) += ".err";
         std::vector<std::string> env = {"XDG_DATA_HOME=" + data().string(),
                                         "HOME=" + dir.path().string(), "LC_ALL=C.UTF-8"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -89,11 +90,12 @@ class VandrelPilot : public ::testing::Test {
         return pid;
     }
 
-    // Runs the tool to its end.
-    Result run(const std::vector<std::string>& args) {
+    // Runs the tool to its end, with `extraEnv` added to its environment.
+    Result run(const std::vector<std::string>& args,
+               const std::vector<std::string>& extraEnv = {}) {
         const auto outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
         Result result;
-        if (pid_t pid = spawn(args, outPath, errPath); pid > 0) {
+        if (pid_t pid = spawn(args, outPath, errPath, extraEnv); pid > 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -433,6 +435,16 @@ TEST_F(VandrelPilot, DryRunAndNothingToChangeWriteNothing) {
 
     EXPECT_EQ(fixture::readFile(path), before);
     EXPECT_TRUE(backupFiles().empty());
+
+    // Back onto a hole: the mission before is marked completed, and the question says so.
+    const std::string campaign = pilot("CAMPAIGN.plt", fixture::campaignPilot());
+    Result back = run({"set", campaign, "--mission", "10", "--dry-run"});
+    EXPECT_EQ(back.status, 0);
+    EXPECT_NE(back.out.find("\nmission 9: not flown → completed\n"), std::string::npos) << back.out;
+    EXPECT_NE(back.out.find("\nSaving marks missions 10 to 30 as not flown, and marks mission 9 "
+                            "completed so that the pilot is at mission 10.\n"),
+              std::string::npos)
+        << back.out;
 }
 
 TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
@@ -443,7 +455,8 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         std::string says;
     };
     const Case cases[] = {
-        {{"frob", path}, "the commands are show, check, record, set, diff, backups and restore"},
+        {{"frob", path},
+         "the commands are show, check, record, set, diff, backups, restore and find"},
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
@@ -691,6 +704,41 @@ TEST_F(VandrelPilot, ABackupThatCannotBeMadeNamesItsFolder) {
     EXPECT_EQ(fixture::readFile(path), before);
 }
 
+// The game is the program being run: a file named as the game's program, given to the tool, is
+// no sign of it.
+TEST_F(VandrelPilot, AnArgumentNamedAsTheGameIsNotTheGameRunning) {
+    const std::string path = pilot("XWingAlliance.exe", keyan());
+    Result r = run({"set", path, "--rank", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fixture::readFile(path)[RankOffset], 5);
+}
+
+// Another program writes the total score while the set flushes its change: the set is not
+// reported done, and the file keeps the other program's byte.
+TEST_F(VandrelPilot, ASetIntoAFileWrittenDuringItsFlushFailsAndNamesTheBackup) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+    Result r =
+        run({"set", path, "--rank", "5"},
+            {std::string("LD_PRELOAD=") + VANDREL_FLUSH_SHIM, "VANDREL_SHIM_FILE=" + path,
+             "VANDREL_SHIM_OFFSET=" + std::to_string(TotalScoreOffset), "VANDREL_SHIM_BYTE=77",
+             // The sanitizer build's runtime need not come first for the shim.
+             "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const std::vector<std::filesystem::path> copies = backupFiles();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(r.err, "vandrel-pilot: " + path +
+                         ": not saved: KEYAN.plt was changed by another program while saving (" +
+                         copies.front().string() + " holds the file as it was before)\n");
+    EXPECT_EQ(fixture::readFile(copies.front()), before);
+    Bytes now = before;
+    now[RankOffset] = 5;
+    now[TotalScoreOffset] = 77;
+    EXPECT_EQ(fixture::readFile(path), now);
+}
+
 // Another writer holds the file: the set waits for it, then either writes into the file as the
 // other left it or says that it could not; a change reported is a change on disk.
 TEST_F(VandrelPilot, TwoSetsAtOnceNeverBothReportSuccessForOneChange) {
@@ -740,6 +788,25 @@ TEST_F(VandrelPilot, ControlCharactersInPathsAndNamesCannotDriveTheTerminal) {
               std::string::npos)
         << shown.out;
     EXPECT_NE(shown.out.find("name: K\\x1B[2Jn\\\\x\n"), std::string::npos) << shown.out;
+
+    // A name that holds an escape's text is told apart from one that holds the character.
+    const std::string escape = pilot("A\x1b.plt", keyan()), text = pilot("A\\x1B.plt", keyan());
+    EXPECT_EQ(run({"check", escape, text}).out, dir.path().string() + "/A\\x1B.plt: ok\n" +
+                                                    dir.path().string() + "/A\\\\x1B.plt: ok\n");
+
+    // What a usage error echoes is shown in the same way.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", path, "--rank", "\x1b[2J"},
+          {"set", path, "--name", "K\x1b"},
+          {"set", path, "--mission", "\x1b[2J"},
+          {"set", path, "--\x1b[2J"},
+          {"set", path, "--name", "--\x1b[2J"},
+          {"\x1b[2J", path}}) {
+        Result refused = run(args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("\\x1B"), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
@@ -792,6 +859,12 @@ TEST_F(VandrelPilot, BackupsOfAFileThatIsNotThereNorEverWasIsAnError) {
     EXPECT_EQ(none.status, 3);
     EXPECT_EQ(none.err, "vandrel-pilot: " + dir.file("nosuch.plt").string() +
                             ": No such file or directory, and no backups of it\n");
+    const std::filesystem::path loop = dir.file("loop.plt");
+    std::filesystem::create_symlink(loop, loop);
+    Result looped = run({"backups", loop.string()});
+    EXPECT_EQ(looped.status, 3);
+    EXPECT_EQ(looped.err, "vandrel-pilot: " + loop.string() +
+                              ": Too many levels of symbolic links, and no backups of it\n");
     const std::string path = pilot("KEYAN.plt", keyan());
     Result empty = run({"backups", "--json", path});
     EXPECT_EQ(empty.status, 0);
@@ -885,6 +958,81 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
               "vandrel-pilot: " + path +
                   " was changed; could not print the changes: No space left on device\n");
     EXPECT_EQ(fixture::readFile(path)[RankOffset], 5);
+}
+
+// find, in a home (the test's folder) where Steam and Wine keep the game, with a folder named.
+TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
+    namespace fs = std::filesystem;
+    const fs::path steam =
+        dir.file(".local/share/Steam/steamapps/common/Star Wars X-Wing Alliance");
+    const fs::path wine = dir.file(".wine/drive_c/GOG Games/Star Wars - X-Wing Alliance");
+    const fs::path reviews = dir.file("reviews");
+    for (const fs::path& folder : {steam, wine, reviews}) fs::create_directories(folder);
+    fixture::writeFile(steam / "XWingAlliance.exe", {'M', 'Z'});
+    fixture::writeFile(wine / "xwingalliance.exe", {'M', 'Z'});
+    fixture::writeFile(steam / "KEYAN.plt", fixture::campaignPilot());
+    fixture::writeFile(wine / "ODD.PLT", keyan());
+    fixture::writeFile(reviews / "SUBMITTED.plt", keyan());
+
+    Result text = run({"find", reviews.string()});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(
+        text.out,
+        "Steam (Proton): " + steam.string() +
+            "\n  KEYAN.plt  Tavi Rennek, Lieutenant, Marksman 2nd, mission 31 [Battle 4] "
+            "Reconnaissance of Imperial Convoy\n\n"
+            "Wine prefix ~/.wine: " +
+            wine.string() +
+            "\n  ODD.PLT  Keyan, Lieutenant, Certified, mission 8 [Joining] Deep Space Strike "
+            "Evaluation\n\n"
+            "Folder: " +
+            reviews.string() +
+            "\n  SUBMITTED.plt  Keyan, Lieutenant, Certified, mission 8 [Joining] Deep "
+            "Space Strike Evaluation\n");
+    EXPECT_EQ(text.err, "");
+
+    Result json = run({"find", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = linesOf(json.out);
+    ASSERT_EQ(objects.size(), 4u) << json.out;
+    EXPECT_EQ(objects[2],
+              " {\"file\": \"" + (wine / "ODD.PLT").string() + "\", \"gameFolder\": \"" +
+                  wine.string() +
+                  "\", \"source\": \"wine\", \"name\": \"Keyan\", \"rank\": {\"value\": 4, "
+                  "\"title\": \"Lieutenant\"}, \"rating\": {\"value\": 3, \"title\": "
+                  "\"Certified\"}, \"medal\": {\"value\": 1, \"title\": \"Kalidor "
+                  "Crescent\"}, \"currentMission\": {\"number\": 8, \"title\": \"[Joining] "
+                  "Deep Space Strike Evaluation\"}, \"skippedMissions\": [3, 5], "
+                  "\"shadowedBy\": null}");
+    EXPECT_NE(objects[1].find("\"source\": \"steam\""), std::string::npos) << objects[1];
+
+    // A broken library list is said with --verbose, and every place searched.
+    fixture::writeFile(dir.file(".local/share/Steam/steamapps/libraryfolders.vdf"),
+                       {'"', 'l', '"', ' ', '{', ' ', '"', '0', '"', ' ', '{', ' ', '"', 'p'});
+    Result verbose = run({"find", "--verbose"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("vandrel-pilot: searched " + dir.file(".wine").string() + "\n"),
+              std::string::npos)
+        << verbose.err;
+    EXPECT_NE(
+        verbose.err.find("vandrel-pilot: skipped " +
+                         dir.file(".local/share/Steam/steamapps/libraryfolders.vdf").string() +
+                         ": unreadable from line 1; the libraries listed before it are "
+                         "searched\n"),
+        std::string::npos)
+        << verbose.err;
+
+    // Nothing found: said on stderr, with the places searched, and still done.
+    for (const fs::path& folder : {steam, wine, reviews}) fs::remove_all(folder);
+    Result none = run({"find", reviews.string()});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(linesOf(none.err).front(),
+              "vandrel-pilot: skipped " + reviews.string() + ": No such file or directory");
+    EXPECT_NE(none.err.find("vandrel-pilot: no pilots found; searched:\n  " +
+                            dir.file(".steam/steam").string() + "\n"),
+              std::string::npos)
+        << none.err;
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {

@@ -4,6 +4,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "faulty_file.h"
 #include "pilot_fixture.h"
@@ -103,6 +110,38 @@ TEST(Backups, TheNewestIsNeverPrunedWhateverTheClockDid) {
     EXPECT_EQ(list.front().path, last);
     EXPECT_EQ(list.front().sequence, 25u);
     EXPECT_EQ(list.back().sequence, 6u);
+}
+
+// A copy numbered as high as a name holds (put there by hand, say): the copies made after it are
+// still listed, pruned and restored in the order they were made.
+TEST(Backups, ASequenceTooLargeToGrowStillGivesNamesInOrder) {
+    fixture::TempDir dir;
+    auto now = utc(5, 0, 0);
+    backups::Store store(fixture::utf8(dir.path()), [&] { return now; });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path folder = os_file::fsPath(store.make(pilot, fixture::zeroPilot())).parent_path();
+    fixture::writeFile(folder / "KEYAN-999999999999999998-20261216T050000Z.plt",
+                       fixture::zeroPilot());
+    std::vector<std::string> made;
+    for (int second = 1; second <= 3; ++second) {
+        now = utc(5, 0, second);
+        made.push_back(store.make(pilot, fixture::noisePilot(static_cast<std::uint32_t>(second))));
+    }
+    EXPECT_EQ(os_file::fsPath(made.back()).filename(),
+              "KEYAN-999999999999999999-20261216T050003Z.plt");
+
+    auto list = store.list(pilot);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
+    EXPECT_EQ(list[2].path, made[0]);
+    EXPECT_EQ(backups::newestRestorable(list)->path, made[2]);
+
+    store.prune(pilot, made[2], 2);
+    list = store.list(pilot);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
 }
 
 TEST(Backups, ACopyOfADamagedFileIsListedButNotTakenForTheNewest) {
@@ -205,11 +244,39 @@ TEST(Backups, DefaultFolderFollowsTheEnvironment) {
     EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
     setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as XDG asks
     EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
+    EXPECT_EQ(backups::Store().knownFolder(), "/home/pilot/.local/share/vandrel/backups");
+    unsetenv("HOME");
+    EXPECT_THROW(backups::defaultFolder(), std::runtime_error);
+    EXPECT_EQ(backups::Store().knownFolder(), std::nullopt);
+    EXPECT_EQ(backups::Store("/elsewhere").knownFolder(), "/elsewhere");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
     savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 #else
     EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).filename(), "backups");
     EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).parent_path().filename(), "vandrel");
+#endif
+}
+
+TEST(Backups, ACopysTimeIsSaidInLocalTime) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.path()));
+    // An earlier version named its copies in local time: the same digits come back.
+    dir.write("KEYAN-20261216-141800.plt", fixture::zeroPilot());
+    const auto list = store.list(fixture::utf8(dir.file("KEYAN.plt")));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(backups::madeText(list[0].made), "2026-12-16 14:18:00");
+#ifndef _WIN32
+    const char* savedZone = std::getenv("TZ");
+    const std::string zone = savedZone ? savedZone : "";
+    for (const auto& [tz, text] :
+         {std::pair{"UTC0", "2026-12-16 01:30:05"}, std::pair{"EAST-2", "2026-12-16 03:30:05"},
+          std::pair{"WEST5", "2026-12-15 20:30:05"}}) {
+        setenv("TZ", tz, 1);
+        tzset();
+        EXPECT_EQ(backups::madeText(utc(1, 30, 5)), text) << tz;
+    }
+    savedZone ? setenv("TZ", zone.c_str(), 1) : unsetenv("TZ");
+    tzset();
 #endif
 }
 
@@ -244,6 +311,30 @@ TEST(Backups, APilotReachedByTwoPathsHasOneFolder) {
     EXPECT_EQ(backups::newestRestorable(store.list(other)), nullptr);
     ASSERT_EQ(store.pilots().size(), 1u);
     EXPECT_EQ(store.pilots().front().path, real);
+}
+#endif
+
+#ifndef _WIN32
+// A path file that is a FIFO would block its reader; one linked to a device, fill its memory.
+TEST(Backups, APathFileThatIsNoRegularFileIsNoneAndItsFolderIsLeftAlone) {
+    fixture::TempDir dir;
+    backups::Store store(fixture::utf8(dir.file("backups")), [] { return utc(7, 0, 0); });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fs::path own = os_file::fsPath(store.pilotFolder(pilot));
+    const fs::path second = own.parent_path() / (own.filename().string() + "-2");
+    for (const fs::path& folder : {own, second}) {
+        fs::create_directories(folder);
+        fixture::writeFile(folder / "KEYAN-0005-20261216T010000Z.plt", fixture::noisePilot(5));
+    }
+    ASSERT_EQ(::mkfifo((own / "pilot-path.txt").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", second / "pilot-path.txt");
+
+    EXPECT_TRUE(store.list(pilot).empty());
+    EXPECT_TRUE(store.pilots().empty());
+    const std::string made = store.make(pilot, fixture::noisePilot(1));
+    EXPECT_EQ(os_file::fsPath(made).parent_path().filename().string(),
+              own.filename().string() + "-3");
+    EXPECT_EQ(store.list(pilot).size(), 1u);
 }
 #endif
 

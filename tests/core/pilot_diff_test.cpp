@@ -146,4 +146,14 @@ TEST(PilotDiff, TellsWhatASaveTakesFromTheProgress) {
     // Once done, in the past tense.
     EXPECT_EQ(pilot_diff::lostProgress(campaign, planned, pilot_diff::Tense::Done),
               "Saved: missions 5 to 7 and 10 to 30 are now not flown.");
+
+    // Back onto a hole: the mission before the chosen one is marked completed, and said so.
+    back.currentMission = 10;
+    const Bytes ontoHole = pilot_edit::planned(loaded, back, campaign);
+    EXPECT_EQ(pilot_diff::lostProgress(campaign, ontoHole),
+              "Saving marks missions 10 to 30 as not flown, and marks mission 9 completed so that "
+              "the pilot is at mission 10.");
+    EXPECT_EQ(pilot_diff::lostProgress(campaign, ontoHole, pilot_diff::Tense::Done),
+              "Saved: missions 10 to 30 are now not flown, and mission 9 is now completed so that "
+              "the pilot is at mission 10.");
 }

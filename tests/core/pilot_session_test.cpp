@@ -30,7 +30,7 @@ class SessionTest : public ::testing::Test {
         statuses[1] = 2;
         fixture::setMissions(original, statuses);
         path = dir.write("KEYAN.plt", original);
-        file = FileBinding(fixture::faultyOpener(faults));
+        file = FileBinding(fixture::faultyOpener(faults), fixture::faultyCreator(faults));
         file.assign(fixture::utf8(path));
         snapshot = pilot_session::load(file);
     }
@@ -198,6 +198,61 @@ TEST_F(SessionTest, RestoreMendsADamagedOrMissingPilot) {
     EXPECT_EQ(fixture::readFile(path), Bytes(100, 1));
 }
 
+// A pilot that is not there is made whole or not at all: never a part of one at its path, nor a
+// file of the program's own left beside it.
+TEST_F(SessionTest, AFileThatDidNotExistIsMadeWholeOrNotAtAll) {
+    using pilot_session::Writing;
+    const Bytes content = fixture::noisePilot(4);
+    auto strays = [&] {
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            found += entry.path().filename().string().starts_with(".");
+        }
+        return found;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"disk full", [&] { faults.failAtWrite = faults.writes; }},
+        {"flush fails", [&] { faults.failFlush = true; }},
+        {"cannot be made", [&] { faults.failOpen = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        faults = {};
+        c.fault();
+        try {
+            pilot_session::writeWhole(file, content, store, Writing::Save);
+            ADD_FAILURE() << "written";
+        } catch (const pilot_session::SaveError& e) {
+            EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Create);
+            EXPECT_EQ(e.path(), fixture::utf8(path));
+            EXPECT_TRUE(e.backup().empty());
+        }
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(strays(), 0);
+        EXPECT_FALSE(file.isOpen());
+    }
+
+    faults = {};
+    EXPECT_TRUE(pilot_session::writeWhole(file, content, store, Writing::Save).created);
+    EXPECT_EQ(fixture::readFile(path), content);
+    EXPECT_EQ(strays(), 0);
+
+    // Another program makes the file while ours is written: its file is backed up, then written
+    // over in place, as any file that was there.
+    fs::remove(path);
+    faults.beforeNextWrite = [&] { fixture::writeFile(path, original); };
+    const auto result = pilot_session::writeWhole(file, content, store, Writing::Save);
+    EXPECT_FALSE(result.created);
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(result.backup)), original);
+    EXPECT_EQ(fixture::readFile(path), content);
+    EXPECT_EQ(strays(), 0);
+}
+
 // Another program acts between the check and the first write: the bytes never land unseen.
 TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
     pilot_edit::Edit edit = loadedEdit();
@@ -240,12 +295,26 @@ TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
 }
 
 // Another program writes the file in place while the flush runs: the same file, so only reading
-// back what was written tells.
+// it back whole tells, wherever the other program wrote.
 TEST_F(SessionTest, AFileWrittenDuringTheFlushIsNeverReportedSavedOrRestored) {
     pilot_edit::Edit edit = loadedEdit();
     edit.rank = 7;
-    Bytes game = original;
-    game[RankOffset] = 0;
+    Bytes rankBack = original, scored = original;
+    rankBack[RankOffset] = 0;
+    scored[TotalScoreOffset] ^= 0x40;
+    // Another program's pilot that happens to hold the saved rank too.
+    Bytes other = fixture::noisePilot(9);
+    other[RankOffset] = 7;
+    struct Writer {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Writer writers[] = {
+        {"our own byte", [&] { fixture::writeFile(path, rankBack); }},
+        {"the total score", [&] { fixture::writeFile(path, scored); }},
+        {"cut short", [&] { fs::resize_file(path, 1000); }},
+        {"rewritten whole", [&] { fixture::writeFile(path, other); }},
+    };
     const std::string good = fixture::utf8(dir.write("good.plt", fixture::noisePilot(4)));
     struct Case {
         const char* what;
@@ -257,21 +326,27 @@ TEST_F(SessionTest, AFileWrittenDuringTheFlushIsNeverReportedSavedOrRestored) {
         {"restore", [&] { pilot_session::restore(file, good, store); },
          "KEYAN.plt was changed by another program while restoring"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fixture::writeFile(path, original);
-        faults.beforeNextFlush = [&] { fixture::writeFile(path, game); };
-        try {
-            c.act();
-            ADD_FAILURE() << "reported done";
-        } catch (const pilot_session::SaveError& e) {
-            EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Overwritten);
-            EXPECT_EQ(e.what(), std::string(c.reason));
-            ASSERT_FALSE(e.backup().empty());
-            EXPECT_EQ(fixture::readFile(os_file::fsPath(e.backup())), original);
+    for (const Writer& w : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + w.what);
+            fixture::writeFile(path, original);
+            Bytes written;
+            faults.beforeNextFlush = [&] {
+                w.act();
+                written = fixture::readFile(path);
+            };
+            try {
+                c.act();
+                ADD_FAILURE() << "reported done";
+            } catch (const pilot_session::SaveError& e) {
+                EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Overwritten);
+                EXPECT_EQ(e.what(), std::string(c.reason));
+                ASSERT_FALSE(e.backup().empty());
+                EXPECT_EQ(fixture::readFile(os_file::fsPath(e.backup())), original);
+            }
+            EXPECT_EQ(fixture::readFile(path), written);
+            EXPECT_FALSE(file.isOpen());
         }
-        EXPECT_EQ(fixture::readFile(path), game);
-        EXPECT_FALSE(file.isOpen());
     }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vandrel-pilot.exe under Wine on a pilot file: show, set and restore, with a name and a path
-# outside ASCII, and the backup in the prefix's %APPDATA%.
+# outside ASCII, and the backup in the prefix's %APPDATA%; then find, on installs that the
+# registry names, with a VirtualStore copy.
 #   bash tests/e2e/cli_wine.sh WINE VANDREL_PILOT_EXE   (WINEPREFIX set, as the user who owns it)
 set -euo pipefail
 # Wine takes the encoding of names and arguments from the locale, as a player's UTF-8 desktop has.
@@ -46,3 +47,53 @@ echo "e2e: set ok (5 bytes changed, backup in %APPDATA%)"
 "$wine" "$exe" restore "$pilot" >/dev/null || fail "restore"
 cmp -s "$pilot" original.plt || fail "restore did not put the file back"
 echo "e2e: restore ok"
+
+# find: Steam, GOG and the CD install where the registry says, as their installers leave it
+# (Steam's root in lower case with slashes, its library list's backslashes escaped), and the copy
+# of a pilot under Program Files that Windows keeps in the VirtualStore.
+reg_add() { "$wine" reg add "$@" /f >/dev/null 2>&1 || fail "reg add $*"; }
+c=$WINEPREFIX/drive_c
+reg_add 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ /d 'c:/program files (x86)/steam'
+mkdir -p "$c/Program Files (x86)/Steam/steamapps" "$c/SteamLibrary/steamapps/common/Star Wars X-Wing Alliance"
+printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"C:\\\\SteamLibrary"\n\t}\n}\n' \
+    >"$c/Program Files (x86)/Steam/steamapps/libraryfolders.vdf"
+: >"$c/SteamLibrary/steamapps/common/Star Wars X-Wing Alliance/XWingAlliance.exe"
+cp original.plt "$c/SteamLibrary/steamapps/common/Star Wars X-Wing Alliance/STEAM.plt"
+
+gog='C:\Program Files (x86)\GOG Galaxy\Games\Star Wars - X-Wing Alliance'
+reg_add 'HKLM\SOFTWARE\WOW6432Node\GOG.com\Games\1421404763' /v path /t REG_SZ /d "$gog"
+mkdir -p "$c/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance"
+: >"$c/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance/XWINGALLIANCE.EXE"
+cp original.plt "$c/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance/KEYAN.plt"
+cp original.plt "$c/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance/OLD.plt"
+local_app_data=$(echo "$c"/users/*/AppData/Local)
+user=$(basename "$(dirname "$(dirname "$local_app_data")")")
+mkdir -p "$local_app_data/VirtualStore/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance"
+cp original.plt "$local_app_data/VirtualStore/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance/KEYAN.plt"
+store="C:\users\\$user\AppData\Local\VirtualStore${gog#C:}"
+
+reg_add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\X-Wing Alliance' \
+    /v DisplayName /t REG_SZ /d 'Star Wars: X-Wing Alliance'
+reg_add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\X-Wing Alliance' \
+    /v InstallLocation /t REG_SZ /d 'C:\XWA'
+mkdir -p "$c/XWA"
+: >"$c/XWA/XWingAlliance.exe"
+cp original.plt "$c/XWA/CD.plt"
+
+found=$("$wine" "$exe" find | tr -d '\r')
+pilot='Keyan, Lieutenant, Target Drone, mission 4 [Prologue] '
+for line in 'Steam: C:\SteamLibrary\steamapps\common\Star Wars X-Wing Alliance' "GOG: $gog" \
+    "VirtualStore: $store" 'CD install: C:\XWA' \
+    "    not the copy the game uses: it reads and writes $store\KEYAN.plt"; do
+    grep -qxF -- "$line" <<<"$found" || fail "find: no line '$line' in: $found"
+done
+for file in STEAM KEYAN OLD CD; do
+    grep -qF -- "  $file.plt  $pilot" <<<"$found" || fail "find: no $file.plt in: $found"
+done
+[[ $(grep -c 'not the copy the game uses' <<<"$found") == 1 ]] || fail "find: one copy shadowed: $found"
+json=$("$wine" "$exe" find --json | tr -d '\r')
+for member in '"source": "gog", "name": "Keyan"' '"source": "virtualstore"' \
+    "\"shadowedBy\": \"${store//\\/\\\\}\\\\KEYAN.plt\""; do
+    grep -qF -- "$member" <<<"$json" || fail "find --json: no $member in: $json"
+done
+echo "e2e: find ok (Steam, GOG and the CD install from the registry, a VirtualStore copy marked)"

@@ -28,7 +28,7 @@ offers() {
     fi
 }
 
-offers "--help|--version|backups|check|diff|record|restore|set|show" ""
+offers "--help|--version|backups|check|diff|find|record|restore|set|show" ""
 offers "record|restore" re
 offers "--rank|--rating|--reset-skips" set KEYAN.plt --r
 offers "--csv|--help|--json" show --
@@ -38,5 +38,7 @@ offers 'Lieutenant|Lieutenant\ JG' set KEYAN.plt --rank Li
 offers 'Jedi\ 1st|Jedi\ 2nd|Jedi\ 3rd|Jedi\ 4th|Jedi\ Master' set KEYAN.plt --rating Jedi
 offers "KEYAN.plt|OTHER.PLT|Pilots|Saves.plt" show ""
 offers "Saves.plt" show Sa
+offers "--help|--json|--verbose" find --
+offers "Pilots|Saves.plt" find ""
 if ((failed == 0)); then echo "completion: 10 checks passed"; fi
 exit "$failed"

@@ -1,0 +1,118 @@
+// Where the game's pilots are on this computer. The finder first works out the places that
+// launchers and Wine keep games in (Steam's libraries from libraryfolders.vdf and the app
+// manifest, Proton's and Wine's prefixes, Heroic's installed.json, Lutris's and Bottles' folders,
+// and on Windows the registry), then looks at fixed paths under each, a level or two deep. It
+// never walks the home folder or a disk, so its cost grows with the places it knows, not with the
+// size of the home. A game folder holds XWingAlliance.exe (in any case) and its pilots, the
+// 152076-byte .plt files directly in it and in UserData/<name>/Pilot/.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pilot_io.h"
+
+namespace pilot_finder {
+
+enum class Source {
+    Steam,         // a Steam library's steamapps/common
+    SteamFlatpak,  // the same, of Flatpak Steam
+    Proton,        // inside a Proton prefix, steamapps/compatdata/<id>/pfx
+    Wine,          // inside a Wine prefix: $WINEPREFIX, ~/.wine, ~/.local/share/wineprefixes/*
+    Heroic,        // where Heroic installed it
+    Lutris,        // in ~/Games/<name>, a Lutris prefix or folder
+    Bottles,       // inside a bottle of Bottles
+    Gog,           // where the GOG registry entry says (Windows)
+    Cd,            // where the CD install's uninstall entry says (Windows)
+    VirtualStore,  // Windows' copies of a game folder under Program Files
+    Folder,        // a folder the user named, or found a level or two below it
+};
+
+// "steam", "steam-flatpak", "proton", "wine", "heroic", "lutris", "bottles", "gog", "cd",
+// "virtualstore", "folder".
+std::string_view sourceKey(Source source);
+
+struct FoundPilot {
+    std::string path;
+    pilot_io::Pilot pilot;
+    std::chrono::system_clock::time_point lastWritten;
+    // The VirtualStore copy that the game reads and writes instead of this one; empty when none.
+    std::string shadowedBy;
+};
+
+struct GameFolder {
+    std::string path;
+    Source source = Source::Folder;
+    // The Steam root, prefix, bottle or folder it was found through; for a VirtualStore folder,
+    // the game folder under Program Files that it shadows.
+    std::string place;
+    // It holds XWingAlliance.exe. A named folder of pilots alone, and a VirtualStore folder, do
+    // not.
+    bool hasGame = false;
+    // Sorted by path.
+    std::vector<FoundPilot> pilots;
+};
+
+// What the finder reads of the registry (on Windows the system's, in tests a made-up one).
+class Registry {
+  public:
+    virtual ~Registry() = default;
+    // As os_system::registryString and registrySubkeys: nothing for what is not there, an
+    // exception with the reason for what cannot be read.
+    virtual std::optional<std::string> string(const std::string& key,
+                                              const std::string& name) const = 0;
+    virtual std::vector<std::string> subkeys(const std::string& key) const = 0;
+};
+
+// Where to look, as the environment of a process says it. Empty fields are not looked at.
+struct Environment {
+    // Linux and other Unix systems.
+    std::string home;
+    std::string winePrefix;     // $WINEPREFIX
+    std::string xdgDataHome;    // empty: home/.local/share
+    std::string xdgConfigHome;  // empty: home/.config
+    // Windows.
+    std::shared_ptr<const Registry> registry;
+    std::string localAppData;     // %LOCALAPPDATA%
+    std::string programFiles;     // %ProgramFiles%
+    std::string programFilesX86;  // %ProgramFiles(x86)%
+
+    // This process's: on Windows the registry and the Windows variables, elsewhere the others.
+    static Environment ofThisProcess();
+};
+
+struct Skipped {
+    std::string place;
+    std::string reason;
+};
+
+struct Result {
+    // In the order they were found; a folder reached in two ways is listed once, by the first.
+    std::vector<GameFolder> folders;
+    // Every place looked at, found or not: folders, files and registry keys.
+    std::vector<std::string> searched;
+    // Places that are there but could not be read, each with the system's reason; the search went
+    // on without them.
+    std::vector<Skipped> skipped;
+};
+
+// Every game folder in the places `environment` names, then in each of `folders` (its pilots
+// directly in it, whether or not it holds the game, and game folders a level or two below it).
+// Each folder found is also given to `found` at once, for a window that fills as it goes. Stops
+// early, with what it has, when `stop` is requested. Never throws for a place that cannot be read.
+Result find(const Environment& environment, const std::vector<std::string>& folders = {},
+            const std::function<void(const GameFolder&)>& found = {}, std::stop_token stop = {});
+
+// How a game folder was found, for a heading or a column: "Steam (Proton)" ("Steam" on
+// Windows), "Flatpak Steam (Proton)", "Proton prefix <prefix>", "Wine prefix ~/.wine", "Heroic",
+// "Lutris <folder>", "Bottles <bottle>", "GOG", "CD install", "VirtualStore", "Folder" (one named)
+// or "Folder <folder>" (one below it); paths under `home` begin with ~.
+std::string whereText(const GameFolder& folder, const std::string& home);
+
+}  // namespace pilot_finder
