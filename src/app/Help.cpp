@@ -194,8 +194,8 @@ const QStringList& TfrmHelp::moreLines() {
         tr("The current mission"),
         tr("-------------------"),
         tr("It is the mission after the last one completed or skipped. The game's campaigns "
-           "have holes (missions never flown before later ones that were won): they stay as they "
-           "are. Moving the current mission forward marks only the missions passed over as "
+           "have holes (missions never flown before later ones that were completed): they stay "
+           "as they are. Moving the current mission forward marks only the missions passed over as "
            "completed; moving it back marks every mission from the new one on as not flown, and "
            "SAVE asks first, naming the missions that were flown."),
         QString(),
