@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot-wine.png for the README: the Windows build of the editor under Wine, in a
-# Wine desktop (which draws the Windows frame), with the sample pilot loaded. Needs
+# Makes docs/screenshot-wine.png for docs/windows.md: the Windows build of the editor under Wine,
+# in a Wine desktop (which draws the Windows frame), with the sample pilot loaded. Needs
 # `bash scripts/windows-gui.sh` and a Linux build (for build/samples/SAMPLE.plt) first, and Xvfb,
 # xdotool and ImageMagick.
 set -euo pipefail

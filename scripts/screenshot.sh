@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots under Xvfb: docs/screenshot.png, the main window with the sample
-# pilot loaded, docs/screenshot-restore.png, its Restore window after two saves, and
-# docs/screenshot-record.png, its Service Record window.
+# Makes the screenshots of the README and docs/backups.md under Xvfb: docs/screenshot.png, the
+# main window with the sample pilot loaded, docs/screenshot-restore.png, its Restore window after
+# two saves, and docs/screenshot-record.png, its Service Record window.
 # Needs a build (build/bin/vandrel, build/bin/vandrel-pilot, build/samples/SAMPLE.plt), Xvfb,
 # xdotool and ImageMagick.
 set -euo pipefail

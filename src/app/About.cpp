@@ -36,20 +36,20 @@ class StretchedPicture : public QLabel {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
-    setObjectName(tr("frmAbout"));
+    setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Vandrel"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(window_metrics::scaled(QSize(218, 377)));
 
     Panel2 = new QFrame(this);
-    Panel2->setObjectName(tr("Panel2"));
+    Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setLineWidth(1);
     place(Panel2, 8, 8, 201, 257);
 
     Image1 = new StretchedPicture(Panel2);
-    Image1->setObjectName(tr("Image1"));
+    Image1->setObjectName(QStringLiteral("Image1"));
     place(Image1, 1, 1, 199, 255);
     QImage image = prepared.valid() ? prepared.get() : picture();
     if (!image.isNull()) Image1->setPixmap(QPixmap::fromImage(std::move(image)));
@@ -67,7 +67,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     addLabel("Label4", tr("Free software, MIT licence"), 33, 304);
 
     btnOK = new QPushButton(tr("&Ok"), this);
-    btnOK->setObjectName(tr("btnOK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     place(btnOK, 68, 344, 75, 25);
     connect(btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);

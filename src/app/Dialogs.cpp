@@ -6,6 +6,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <exception>
+
+#include "os_file.h"
+#include "pilot_text.h"
 
 QString Dialogs::openFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,
                               const QString& folder) {
@@ -124,6 +128,19 @@ bool Dialogs::confirm(QWidget* parent, const QString& text, const QString& actio
 }
 
 int Dialogs::exec(QDialog& dialog) { return dialog.exec(); }
+
+void Dialogs::guarded(QWidget* parent, const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const os_file::FileError& e) {
+        current().error(parent, QString::fromStdString(e.what()),
+                        pilot_text::displayPath(e.path()));
+    } catch (const std::exception& e) {
+        current().error(parent, QString::fromStdString(e.what()), {});
+    } catch (...) {
+        current().error(parent, QCoreApplication::translate("Dialogs", "Unknown error"), {});
+    }
+}
 
 namespace {
 Dialogs realDialogs;

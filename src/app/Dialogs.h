@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -49,6 +50,10 @@ class Dialogs {
 
     // Shows one of the program's own windows modally until it is closed; returns its result.
     virtual int exec(QDialog& dialog);
+
+    // Runs a command; an error it does not handle itself goes to the application's error box
+    // with the system's reason, and the program goes on: no error leaves an event handler.
+    static void guarded(QWidget* parent, const std::function<void()>& command);
 
     static Dialogs& current();
     // Replaces the dialogs in use (nullptr restores the real ones); the caller keeps ownership.

@@ -103,65 +103,132 @@ const QStringList& TfrmHelp::moreLines() {
     static const QStringList lines = {
         QString(),
         QString(),
-        tr("Beyond this guide"),
-        tr("-----------------"),
-        tr("Backups: before every save or restore, Vandrel copies the pilot-file as it is into a "
-           "folder of that pilot's own, under ~/.local/share/vandrel/backups on Linux and "
-           "%APPDATA%\\vandrel\\backups on Windows. It keeps the 20 newest copies of each pilot."),
-        tr("RESTORE BACKUP (FILE menu) shows the file as it is now and each copy of it, with what "
-           "differs in bold, and asks before it writes. With no pilot loaded it first lists the "
-           "pilots that have copies, so that a pilot-file that no longer loads, or is gone, can "
-           "be "
-           "put back. The pilot as it is then is backed up too, so a restore can be undone the "
-           "same way."),
-        tr("Changed on disk: when the game writes the pilot-file while it is loaded here, the "
-           "boxes show the file as it is now if you changed nothing. With changes of yours, SAVE "
-           "asks first: RELOAD drops your changes and shows the file, SAVE ANYWAY writes only "
-           "your changes into the file as it is now, CANCEL (Return) leaves both as they are."),
-        tr("Current mission: it is the mission after the last one completed or skipped. The "
-           "game's campaigns have holes (missions never flown before later ones that were won): "
-           "they stay as they are. Moving the current mission forward marks only the missions "
-           "passed over as completed; moving it back marks every mission from the new one on as "
-           "not flown, and SAVE asks first, naming the missions that were flown."),
+        tr("Every command"),
+        tr("-------------"),
+        tr("File"),
+        QString(),
+        tr(" - Load (Ctrl+O)"),
+        tr("   Loads a pilot. When it refuses a pilot-file that has backups, it offers them."),
+        QString(),
+        tr(" - Reload (F5)"),
+        tr("   Reads the pilot-file again."),
+        QString(),
+        tr(" - Open Recent"),
+        tr("   Lists the 8 pilots loaded last; Clear Recent empties the list."),
+        QString(),
+        tr(" - Save (Ctrl+S)"),
+        tr("   Writes your changes into the pilot-file, after a backup of it."),
+        QString(),
+        tr(" - Save As (Ctrl+Shift+S)"),
+        tr("   Writes the pilot with your changes to another pilot-file and goes on with that "
+           "one: the way to keep your changes when the pilot-file cannot be written where it "
+           "is."),
+        QString(),
+        tr(" - Close (Ctrl+W)"),
+        tr("   Closes a pilot without saving."),
+        QString(),
+        tr(" - Restore Backup"),
+        tr("   Shows the pilot-file as it is now and each copy of it, with what differs in bold, "
+           "and asks before it writes. With no pilot loaded it first lists the pilots that have "
+           "copies, so that a pilot-file that no longer loads, or is gone, can be put back. The "
+           "pilot as it is then is backed up too, so a restore can be undone the same way."),
+        QString(),
+        tr(" - Exit (Ctrl+Q)"),
+        tr("   Quits Vandrel."),
+        QString(),
+        tr("Edit"),
+        QString(),
+        tr(" - Undo (Ctrl+Z), Redo"),
+        tr("   Take each change back, and do it again. A box you changed has its label in bold."),
+        QString(),
+        tr(" - Revert All Changes"),
+        tr("   Puts every box back as it was loaded."),
+        QString(),
+        tr("View"),
+        QString(),
+        tr(" - Service Record (Ctrl+I)"),
+        tr("   Shows what the game recorded of the pilot: its scores, the lasers and warheads "
+           "that hit, the craft lost, and for each mission how often it was flown and won, its "
+           "best score and best time. Vandrel never changes it."),
+        QString(),
+        tr("Help"),
+        QString(),
+        tr(" - Help (F1)"),
+        tr("   This text."),
+        QString(),
+        tr(" - About"),
+        tr("   Information about Vandrel."),
+        QString(),
+        QString(),
+        tr("Backups"),
+        tr("-------"),
+        tr("Before every save or restore, Vandrel copies the pilot-file as it is into a folder "
+           "of that pilot's own, under ~/.local/share/vandrel/backups on Linux and "
+           "%APPDATA%\\vandrel\\backups on Windows. It keeps the 20 newest copies of each "
+           "pilot."),
+        QString(),
+        QString(),
+        tr("When another program writes the pilot-file"),
+        tr("-------------------------------------------"),
+        tr("When the game writes the pilot-file while it is loaded here, the boxes show the file "
+           "as it is now if you changed nothing. With changes of yours, SAVE asks first: RELOAD "
+           "drops your changes and shows the file, SAVE ANYWAY writes only your changes into the "
+           "file as it is now, CANCEL (Return) leaves both as they are."),
+        QString(),
         tr("While X-Wing Alliance runs, SAVE asks first: the game writes the pilot-file when it "
            "exits, over what you saved. When that happens, the status bar says so, the boxes "
-           "keep your changes, and SAVE AGAIN writes them into the file as the game left it."),
-        tr("SERVICE RECORD (VIEW menu, Ctrl+I) shows what the game recorded of the pilot: its "
-           "scores, the lasers and warheads that hit, the craft lost, and for each mission how "
-           "often it was flown and won, its best score and best time. Vandrel never changes it."),
-        tr("SAVE AS (FILE menu, Ctrl+Shift+S) writes the pilot with your changes to another "
-           "pilot-file and goes on with that one: the way to keep your changes when the pilot-file "
-           "cannot be written where it is."),
-        tr("OPEN RECENT (FILE menu) lists the 8 pilots loaded last; RELOAD (F5) reads the "
-           "pilot-file again. A box you changed has its label in bold. UNDO (Ctrl+Z) and REDO "
-           "(EDIT menu) take each change back and do it again; REVERT ALL CHANGES puts every box "
-           "back as it was loaded."),
+           "keep your changes, and SAVE AGAIN beside the status writes them into the file as the "
+           "game left it."),
+        QString(),
+        tr("When the pilot-file is deleted or moved away, the status bar says so, with RESTORE "
+           "BACKUP beside it when it has copies; SAVE then asks whether to write the pilot, with "
+           "your changes, again where it was."),
+        QString(),
+        QString(),
+        tr("The current mission"),
+        tr("-------------------"),
+        tr("It is the mission after the last one completed or skipped. The game's campaigns "
+           "have holes (missions never flown before later ones that were won): they stay as they "
+           "are. Moving the current mission forward marks only the missions passed over as "
+           "completed; moving it back marks every mission from the new one on as not flown, and "
+           "SAVE asks first, naming the missions that were flown."),
+        QString(),
+        QString(),
+        tr("Where the pilot-files are"),
+        tr("-------------------------"),
+        tr("In the game's folder. Under Wine, inside the prefix, for example "
+           "~/.wine/drive_c/Program Files (x86)/.../X-Wing Alliance; with Proton or Steam, in "
+           "the game's folder under ~/.steam/steam/steamapps/common/."),
+        QString(),
+        QString(),
+        tr("From the command line"),
+        tr("---------------------"),
+        tr("vandrel KEYAN.plt loads that pilot at start; dropping a pilot-file on the window "
+           "loads it too."),
+        QString(),
         tr("The command-line tool vandrel-pilot shows, checks, sets, compares and restores "
            "pilot-files, and prints their service record, with the same code: see "
            "vandrel-pilot --help."),
-        tr("Where the pilot-files are: in the game's folder. Under Wine, inside the prefix, for "
-           "example ~/.wine/drive_c/Program Files (x86)/.../X-Wing Alliance; with Proton or "
-           "Steam, in the game's folder under ~/.steam/steam/steamapps/common/."),
     };
     return lines;
 }
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
-    setObjectName(tr("frmHelp"));
+    setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(tr("Vandrel Help"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
     // Created first, so that it comes first in the tab order.
     btnClose = new QPushButton(tr("&Close"), this);
-    btnClose->setObjectName(tr("btnClose"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     place(btnClose, 352, 216, 75, 25);
     connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
 
     Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(tr("Memo2"));
+    Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
     // Long lines wrap at the box's width; the box is made wide enough for the guide's longest
     // line, so that one wraps only on a narrow screen.

@@ -15,7 +15,8 @@ class TfrmHelp : public QDialog {
 
     // The guide, one entry a line; trailing spaces belong to the lines.
     static const QStringList& guideLines();
-    // What the program does beyond the guide, a paragraph a line, after it.
+    // After the guide: every command the program has, then what it does beyond the guide, in
+    // short sections; a paragraph a line.
     static const QStringList& moreLines();
 
   private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "PilotWatcher.h"
 #include "pilot_diff.h"
@@ -86,10 +87,18 @@ class SetValue : public QUndoCommand {
 
 }  // namespace
 
+PilotDocument::PausedWatch::PausedWatch(PilotDocument& document) : document_(document) {
+    document_.watcher_->pause();
+}
+
+PilotDocument::PausedWatch::~PausedWatch() { document_.watcher_->resume(); }
+
 PilotDocument::PilotDocument(QObject* parent)
     : QObject(parent),
+      SkippedMissions(75, 0),
       watcher_(new PilotWatcher(
-          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)) {
+          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)),
+      gameProbe_([] { return game_process::state(); }) {
     connect(watcher_, &PilotWatcher::changed, this,
             [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
 }
@@ -101,14 +110,20 @@ void PilotDocument::load(const std::string& path) {
     watcher_->watch(PilotFile.path(), PilotSnapshot);
 }
 
+void PilotDocument::bind(const std::string& path) {
+    close();
+    PilotFile.assign(path);
+}
+
 pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected) {
     try {
         pilot_session::SaveResult result =
             pilot_session::save(PilotFile, PilotSnapshot, values_, Backups, expected);
+        if (result.outcome == pilot_session::Outcome::Saved) {
+            rememberSave(expected.content, result.content);
+        }
         if (result.outcome == pilot_session::Outcome::Saved ||
             result.outcome == pilot_session::Outcome::NothingToSave) {
-            lastSave_ =
-                LastSave{pilot_io::parse(expected.content), pilot_io::parse(result.content)};
             take(result.content);
         }
         return result;
@@ -152,23 +167,49 @@ std::optional<std::string> PilotDocument::lostProgress(
 
 std::optional<pilot_io::Bytes> PilotDocument::readDisk() const { return watcher_->readDisk(); }
 
-void PilotDocument::pauseWatch() { watcher_->pause(); }
+void PilotDocument::markSeen(const std::optional<pilot_io::Bytes>& content) {
+    watcher_->setSeen(content);
+}
 
-void PilotDocument::resumeWatch() { watcher_->resume(); }
+void PilotDocument::rememberSave(const pilot_io::Bytes& before, const pilot_io::Bytes& saved) {
+    const game_process::State game = gameProbe_();
+    // A save made with no game running, or none that could be seen, is undone by no one.
+    if (game.seen != game_process::State::Seen::Running) {
+        gameSaves_.reset();
+        return;
+    }
+    if (!gameSaves_ || gameSaves_->run != game.run) {
+        gameSaves_ = GameSaves{game.run, pilot_io::parse(before), {}};
+    }
+    gameSaves_->saved = pilot_io::parse(saved);
+}
 
 void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
     if (!PilotLoaded) return;
     if (!content && isGone()) {
         emit gone();
-    } else if (content && takeBackUndoneSave(*content)) {
-        emit saveUndone();
-    } else if (content && !isModified()) {
+        return;
+    }
+    if (!content) {
+        emit changedOnDisk();
+        return;
+    }
+    if (takeBackSavesUndoneBy(*content)) return;
+    if (!isModified()) {
+        const pilot_io::Bytes before = PilotSnapshot;
         // Nothing of the player's to lose: the document holds the file as it is now.
         take(*content);
-        emit reloaded();
+        emit reloaded(before);
     } else {
         emit changedOnDisk();
     }
+}
+
+bool PilotDocument::takeBackSavesUndoneBy(const pilot_io::Bytes& content) {
+    const pilot_io::Bytes before = PilotSnapshot;
+    if (!takeBackUndoneSaves(content)) return false;
+    emit saveUndone(before);
+    return true;
 }
 
 bool PilotDocument::isGone() const {
@@ -176,27 +217,43 @@ bool PilotDocument::isGone() const {
     return !std::filesystem::exists(os_file::fsPath(PilotFile.path()), ec) && !ec;
 }
 
-bool PilotDocument::takeBackUndoneSave(const pilot_io::Bytes& content) {
-    if (!lastSave_) return false;
+bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
+    // The game's next write is the one that holds its memory; later ones are its own progress.
+    const std::optional<GameSaves> saves = std::exchange(gameSaves_, std::nullopt);
+    if (!saves) return false;
+    // Only the run that was running at the saves holds them in its memory: a write while
+    // another run, or none that can be seen, runs is claimed by no one. (Once that run is gone,
+    // the write was its last.)
+    const game_process::State game = gameProbe_();
+    if (game.seen == game_process::State::Seen::Unknown ||
+        (game.seen == game_process::State::Seen::Running && game.run != saves->run)) {
+        return false;
+    }
     const pilot_io::Pilot now = pilot_io::parse(content);
-    std::vector<pilot_edit::Attribute> keep =
-        pilot_edit::undone(lastSave_->before, lastSave_->saved, now);
+    std::vector<pilot_edit::Attribute> keep = pilot_edit::undone(saves->before, saves->saved, now);
     if (keep.empty()) return false;
-    lastSave_.reset();
     // The player's changes since the save stay too.
     const pilot_edit::Edit edit = values_;
     for (pilot_edit::Attribute a : pilot_edit::changed(loaded(), edit)) {
         if (std::find(keep.begin(), keep.end(), a) == keep.end()) keep.push_back(a);
     }
     take(content);
-    // The player's values over the file as it is: unsaved changes, no step.
-    setValues(pilot_edit::rebased(edit, keep, now));
+    // The player's values over the file as it is: unsaved changes, no step. A current mission
+    // that neither the saves nor the player moved is the one the game has flown to.
+    pilot_edit::Edit values = pilot_edit::rebased(edit, keep, now);
+    if (saves->saved.currentMission == saves->before.currentMission &&
+        edit.currentMission == saves->saved.currentMission) {
+        values.currentMission = now.currentMission;
+    }
+    setValues(values);
     return true;
 }
 
 void PilotDocument::take(pilot_io::Bytes content) {
     PilotSnapshot = std::move(content);
     PilotOnDisk = {PilotSnapshot, {}};
+    // What the program itself wrote or read is no news; anything else the file holds later is.
+    watcher_->setSeen(PilotSnapshot);
     const pilot_io::Pilot pilot = loaded();
     PilotName = pilot.name;
     MissionNumber = pilot.currentMission;
@@ -209,7 +266,7 @@ void PilotDocument::take(pilot_io::Bytes content) {
 
 void PilotDocument::close() {
     watcher_->stop();
-    lastSave_.reset();
+    gameSaves_.reset();
     History.clear();
     PilotLoaded = false;
     PilotSnapshot.clear();

@@ -1,18 +1,20 @@
 // The pilot being edited: the file it is bound to, the whole file as the latest load or save
 // left it, what the disk is known to hold, the six values the player edits (the model), the
 // history of those edits and the watch on the file. The main window is a view of it: it shows
-// the values, asks the document to change them, one undoable step each, and asks the questions;
-// the document asks none.
+// the values and asks the document to change them, one undoable step each; the flows ask the
+// questions; the document asks none.
 #pragma once
 
 #include <QObject>
 #include <QUndoStack>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backups.h"
 #include "file_binding.h"
+#include "game_process.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
 #include "pilot_session.h"
@@ -23,6 +25,8 @@ class PilotDocument : public QObject {
     Q_OBJECT
 
   public:
+    using GameProbe = std::function<game_process::State()>;
+
     // One of the six values, as one step of the history changes it.
     enum class Field { Name, Rank, Rating, Medal, Mission, Skips };
 
@@ -55,10 +59,22 @@ class PilotDocument : public QObject {
     // Binds the document to the file at `path` (UTF-8) and reads it whole; throws as
     // pilot_session::load does, bound to the path all the same.
     void load(const std::string& path);
+    // Binds the document, with no pilot loaded, to the file at `path`: what a restore writes.
+    void bind(const std::string& path);
     // Saves the values into the file, expected to hold `expected` (what the program knows, or
-    // the file as the player was shown it): one attempt, with its outcome. Throws as
-    // pilot_session::save does; a write that stopped part-way leaves what the file may hold.
+    // the file as the player was shown it): one attempt, with its outcome. Saves made while one
+    // run of the game runs are remembered together, since that run writes the pilot from its
+    // memory, without them. Throws as pilot_session::save does; a write that stopped part-way
+    // leaves what the file may hold.
     pilot_session::SaveResult save(const pilot_session::Expected& expected);
+
+    // What tells whether the game runs, and which run of it; a test's stand-in.
+    void setGameProbe(GameProbe probe) { gameProbe_ = std::move(probe); }
+    game_process::State game() const { return gameProbe_(); }
+    // Whether `content`, which the file now holds, takes back saves made while the game ran, as
+    // that run's write from its memory does; if so, the document holds it with those saves'
+    // changes as unsaved ones, and says so (saveUndone).
+    bool takeBackSavesUndoneBy(const pilot_io::Bytes& content);
     // Copies the backup at `backupPath` over the bound file; throws as pilot_session::restore
     // does.
     pilot_session::RestoreResult restore(const std::string& backupPath);
@@ -77,12 +93,25 @@ class PilotDocument : public QObject {
     std::optional<std::string> lostProgress(const pilot_session::Expected& expected) const;
     // The bound file as it is now; nothing when it is gone or no pilot file.
     std::optional<pilot_io::Bytes> readDisk() const;
+    // The player was told that the file holds `content` (a failed save's report, the question
+    // about a file changed on disk): the watch does not tell it again.
+    void markSeen(const std::optional<pilot_io::Bytes>& content);
     // Whether the bound path names no file now (deleted or moved away).
     bool isGone() const;
-    // Around the program's own dealings with the file (a save and its questions): what happens
-    // to it meanwhile is no news.
-    void pauseWatch();
-    void resumeWatch();
+
+    // Around the program's own dealings with the file (a save and its questions): nothing is
+    // reported meanwhile; once the last pause ends, what the file holds then is looked at, and
+    // anything but the program's own writes is news.
+    class PausedWatch {
+      public:
+        explicit PausedWatch(PilotDocument& document);
+        ~PausedWatch();
+        PausedWatch(const PausedWatch&) = delete;
+        PausedWatch& operator=(const PausedWatch&) = delete;
+
+      private:
+        PilotDocument& document_;
+    };
 
     // The pilot as the snapshot holds it.
     pilot_io::Pilot loaded() const;
@@ -103,26 +132,33 @@ class PilotDocument : public QObject {
     // The values changed, by a step, its undo or the program.
     void valuesChanged();
     // Another program wrote the file, and nothing of the player's was lost: the document holds
-    // the file as it is now.
-    void reloaded();
+    // the file as it is now; `before` is what it held until then.
+    void reloaded(const pilot_io::Bytes& before);
     // Another program wrote the file while the player has unsaved changes.
     void changedOnDisk();
     // The file was deleted, or moved away: its path names no file now.
     void gone();
-    // The file holds again what the latest save changed (the game wrote it from its memory):
-    // the document holds the file as it is, with the player's changes as unsaved ones.
-    void saveUndone();
+    // The game, which ran when the latest saves were made, wrote the pilot from its memory:
+    // the file holds again what those saves changed. The document holds the file as it is, with
+    // every change of those saves, and the player's since, as unsaved ones; `before` is what it
+    // held until then.
+    void saveUndone(const pilot_io::Bytes& before);
 
   private:
     void diskChanged(const std::optional<pilot_io::Bytes>& content);
-    bool takeBackUndoneSave(const pilot_io::Bytes& content);
+    bool takeBackUndoneSaves(const pilot_io::Bytes& content);
+    void rememberSave(const pilot_io::Bytes& before, const pilot_io::Bytes& saved);
 
     pilot_edit::Edit values_;
     PilotWatcher* watcher_ = nullptr;
-    // The pilot before and after the latest save, to tell when the file loses that save again.
-    struct LastSave {
+    GameProbe gameProbe_;
+    // The saves made while one run of the game ran: the pilot before the first of them, as that
+    // run holds it in its memory, and after the last, to tell when its next write takes them
+    // back.
+    struct GameSaves {
+        std::string run;
         pilot_io::Pilot before;
         pilot_io::Pilot saved;
     };
-    std::optional<LastSave> lastSave_;
+    std::optional<GameSaves> gameSaves_;
 };

@@ -26,11 +26,14 @@ void PilotWatcher::stop() {
     seen_.reset();
 }
 
-void PilotWatcher::pause() { paused_ = true; }
+void PilotWatcher::pause() { ++paused_; }
 
 void PilotWatcher::resume() {
-    paused_ = false;
-    if (!path_.empty()) seen_ = readDisk();
+    if (--paused_ == 0) check();
+}
+
+void PilotWatcher::setSeen(const std::optional<pilot_io::Bytes>& content) {
+    if (!path_.empty()) seen_ = content;
 }
 
 std::optional<pilot_io::Bytes> PilotWatcher::readDisk() const {
@@ -38,14 +41,14 @@ std::optional<pilot_io::Bytes> PilotWatcher::readDisk() const {
 }
 
 void PilotWatcher::check() {
-    if (paused_ || path_.empty()) return;
+    if (paused_ > 0 || path_.empty()) return;
     const QString path = pilot_text::displayPath(path_);
     // A file replaced by a rename drops out of the watch; anything but a file is not watched,
     // so that the watch holds no folder that stands in its place.
     if (!watcher_.files().contains(path) && QFileInfo(path).isFile()) watcher_.addPath(path);
     std::optional<pilot_io::Bytes> content = readDisk();
     // The program's own writes, whole or broken off, are no news, and nor is what the last
-    // command found.
+    // report told.
     if ((content && known_(*content)) || content == seen_) return;
     seen_ = content;
     emit changed(content);

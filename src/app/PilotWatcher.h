@@ -1,6 +1,7 @@
 // Watches a pilot file, and its folder to find it again when a program replaces it by a rename,
 // and reports only news: a content that the program does not know the file to hold, and that no
-// command of the program has seen already. Paused around the program's own writes.
+// report has told already. Paused around the program's own dealings with the file (a save and
+// its questions): what happened meanwhile is looked at when the last pause ends.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -22,10 +23,14 @@ class PilotWatcher : public QObject {
     // Watches the file at `path` (in the file layer's UTF-8), which holds `content` now.
     void watch(const std::string& path, const pilot_io::Bytes& content);
     void stop();
-    // While paused, what happens to the file is the program's own doing; resuming takes the
-    // file as it is then as seen.
+    // Pauses nest; when the last ends, the file is looked at at once, so that a write made
+    // meanwhile by another program is news like any other.
     void pause();
     void resume();
+
+    // What the file is now known to hold (the program's own write, or what a report told the
+    // player): no news.
+    void setSeen(const std::optional<pilot_io::Bytes>& content);
 
     // The pilot file as it is now; nothing when it is gone or no pilot file.
     std::optional<pilot_io::Bytes> readDisk() const;
@@ -40,7 +45,7 @@ class PilotWatcher : public QObject {
     std::function<bool(const pilot_io::Bytes&)> known_;
     QFileSystemWatcher watcher_;
     std::string path_;
-    bool paused_ = false;
-    // The file as the last command or report found it.
+    int paused_ = 0;
+    // What the file was last known to hold: the program's own write, or the last report.
     std::optional<pilot_io::Bytes> seen_;
 };

@@ -1,8 +1,14 @@
 #include "RecentPilots.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSettings>
+#include <algorithm>
+
+#include "PilotMessages.h"
 
 namespace {
 
@@ -58,4 +64,29 @@ QString RecentPilots::shortFolder(const QString& path) {
     }
 #endif
     return folder;
+}
+
+void RecentPilots::fillMenu(QMenu* menu, const std::function<void(const QString&)>& open) {
+    menu->clear();
+    const QStringList recent = list();
+    auto fileName = [](const QString& path) { return PilotMessages::fileName(path); };
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(fileName(path));
+        // Pilots of one file name in two folders are told apart by their folder.
+        const auto sameName = std::count_if(recent.begin(), recent.end(), [&](const QString& p) {
+            return fileName(p).compare(fileName(path), Qt::CaseInsensitive) == 0;
+        });
+        if (sameName > 1) text += QStringLiteral(" \u2014 ") + shortFolder(path);
+        QAction* item = menu->addAction(text);
+        item->setObjectName(QStringLiteral("recent%1").arg(i + 1));
+        item->setStatusTip(path);
+        QObject::connect(item, &QAction::triggered, menu, [open, path] { open(path); });
+    }
+    menu->addSeparator();
+    QAction* clearAll =
+        menu->addAction(QCoreApplication::translate("RecentPilots", "Clear Recent"));
+    clearAll->setObjectName(QStringLiteral("Clearrecent1"));
+    clearAll->setEnabled(!recent.isEmpty());
+    QObject::connect(clearAll, &QAction::triggered, menu, [] { clear(); });
 }

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QMenu;
 
 class RecentPilots {
   public:
@@ -20,4 +23,8 @@ class RecentPilots {
     static QString lastFolder();
     // A pilot's folder as the recent list shows it: the home folder as ~ on Linux.
     static QString shortFolder(const QString& path);
+    // Fills the Open Recent menu: one item a pilot, which calls `open` with its path, and Clear
+    // Recent. Built each time the menu opens: an item must not be deleted while it is being
+    // triggered.
+    static void fillMenu(QMenu* menu, const std::function<void(const QString&)>& open);
 };

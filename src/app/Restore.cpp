@@ -97,24 +97,77 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
                          const std::optional<pilot_io::Bytes>& now, QWidget* parent,
                          Confirm confirm)
     : QDialog(parent), list_(list), confirm_(std::move(confirm)) {
-    setObjectName(tr("frmRestore"));
+    setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(tr("Restore backup"));
     setSizeGripEnabled(true);
 
     auto* intro = new QLabel(tr("Each copy is the pilot as it was just before a save or "
                                 "restore at that time."),
                              this);
-    intro->setObjectName(tr("lblRestoreIntro"));
+    intro->setObjectName(QStringLiteral("lblRestoreIntro"));
     intro->setWordWrap(true);
 
     lstBackups = new QTreeWidget(this);
-    lstBackups->setObjectName(tr("lstBackups"));
+    lstBackups->setObjectName(QStringLiteral("lstBackups"));
     lstBackups->setRootIsDecorated(false);
     lstBackups->setHeaderLabels({tr("Made"), tr("Name"), tr("Rank"), tr("Rating"), tr("Medal"),
                                  tr("Current mission"), tr("Skips used"),
                                  tr("Copy of the pilot in")});
     intro->setBuddy(lstBackups);
 
+    fillRows(now);
+    // As wide as what they hold, with room between one column's text and the next.
+    for (int column = 0; column < lstBackups->columnCount(); ++column) {
+        lstBackups->resizeColumnToContents(column);
+        lstBackups->setColumnWidth(column,
+                                   lstBackups->columnWidth(column) + window_metrics::scaled(8));
+    }
+    // Whose copy it is, only when some copy is not the pilot's own.
+    const bool allOwn = std::all_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
+        return b.origin == backups::Origin::Own;
+    });
+    lstBackups->setColumnHidden(lstBackups->columnCount() - 1, allOwn);
+    auto* others = new QLabel(tr("After this pilot's own copies come those of pilots with the "
+                                 "same file name in other folders, with their folder: restoring "
+                                 "one gives this file that other pilot's state."),
+                              this);
+    others->setObjectName(QStringLiteral("lblOtherFolders"));
+    others->setWordWrap(true);
+    others->setVisible(!allOwn);
+    // The newest of the pilot's own copies that is a pilot file; another pilot's copy is only
+    // ever chosen by hand.
+    if (const backups::Backup* newest = backups::newestRestorable(list_)) {
+        lstBackups->setCurrentItem(
+            lstBackups->topLevelItem(1 + static_cast<int>(newest - list_.data())));
+    }
+    connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
+
+    createButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(lstBackups);
+    layout->addWidget(others);
+    layout->addLayout(buttonRow(btnRestore, btnCancel));
+    fitToScreen(parent);
+    lstBackups->setFocus();
+}
+
+void TfrmRestore::createButtons() {
+    btnRestore = new QPushButton(tr("&Restore..."), this);
+    btnRestore->setObjectName(QStringLiteral("btnRestore"));
+    btnRestore->setDefault(true);
+    connect(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick);
+    // Only a copy can be restored: not the row of the file as it is now.
+    auto enable = [this] { btnRestore->setEnabled(chosen() != nullptr); };
+    connect(lstBackups, &QTreeWidget::currentItemChanged, this, enable);
+    enable();
+    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmRestore::fillRows(const std::optional<pilot_io::Bytes>& now) {
     // The file as it is now, which each copy is compared with.
     const QStringList nowCells = now ? cells(now) : QStringList{tr("(no pilot file)")};
     const QVariantList nowValues = values(now);
@@ -142,49 +195,9 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
         }
         lstBackups->addTopLevelItem(item);
     }
-    // As wide as what they hold, with room between one column's text and the next.
-    for (int column = 0; column < lstBackups->columnCount(); ++column) {
-        lstBackups->resizeColumnToContents(column);
-        lstBackups->setColumnWidth(column,
-                                   lstBackups->columnWidth(column) + window_metrics::scaled(8));
-    }
-    // Whose copy it is, only when some copy is not the pilot's own.
-    const bool allOwn = std::all_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
-        return b.origin == backups::Origin::Own;
-    });
-    lstBackups->setColumnHidden(lstBackups->columnCount() - 1, allOwn);
-    auto* others = new QLabel(tr("After this pilot's own copies come those of pilots with the "
-                                 "same file name in other folders, with their folder: restoring "
-                                 "one gives this file that other pilot's state."),
-                              this);
-    others->setObjectName(tr("lblOtherFolders"));
-    others->setWordWrap(true);
-    others->setVisible(!allOwn);
-    // The newest of the pilot's own copies that is a pilot file; another pilot's copy is only
-    // ever chosen by hand.
-    if (const backups::Backup* newest = backups::newestRestorable(list_)) {
-        lstBackups->setCurrentItem(
-            lstBackups->topLevelItem(1 + static_cast<int>(newest - list_.data())));
-    }
-    connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
+}
 
-    btnRestore = new QPushButton(tr("&Restore..."), this);
-    btnRestore->setObjectName(tr("btnRestore"));
-    btnRestore->setDefault(true);
-    connect(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick);
-    // Only a copy can be restored: not the row of the file as it is now.
-    auto enable = [this] { btnRestore->setEnabled(chosen() != nullptr); };
-    connect(lstBackups, &QTreeWidget::currentItemChanged, this, enable);
-    enable();
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(tr("btnCancel"));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(lstBackups);
-    layout->addWidget(others);
-    layout->addLayout(buttonRow(btnRestore, btnCancel));
+void TfrmRestore::fitToScreen(const QWidget* parent) {
     int width = 0;
     for (int column = 0; column < lstBackups->columnCount(); ++column) {
         if (!lstBackups->isColumnHidden(column)) width += lstBackups->columnWidth(column);
@@ -214,7 +227,6 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
         }
     }
     resize(std::min(width + window_metrics::scaled(40), room), window_metrics::scaled(300));
-    lstBackups->setFocus();
 }
 
 const backups::Backup* TfrmRestore::chosen() const {
@@ -232,11 +244,11 @@ void TfrmRestore::btnRestoreClick() {
 
 TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent)
     : QDialog(parent), pilots_(pilots) {
-    setObjectName(tr("frmRestorePilot"));
+    setObjectName(QStringLiteral("frmRestorePilot"));
     setWindowTitle(tr("Restore backup"));
 
     lstPilots = new QTreeWidget(this);
-    lstPilots->setObjectName(tr("lstPilots"));
+    lstPilots->setObjectName(QStringLiteral("lstPilots"));
     lstPilots->setRootIsDecorated(false);
     lstPilots->setHeaderLabels({tr("Pilot"), tr("Newest backup")});
     for (const backups::Pilot& pilot : pilots_) {
@@ -248,11 +260,11 @@ TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QW
     connect(lstPilots, &QTreeWidget::itemActivated, this, &TfrmRestorePilot::btnNextClick);
 
     btnNext = new QPushButton(tr("&Backups..."), this);
-    btnNext->setObjectName(tr("btnNext"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->setDefault(true);
     connect(btnNext, &QPushButton::clicked, this, &TfrmRestorePilot::btnNextClick);
     btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(tr("btnCancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* intro =

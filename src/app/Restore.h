@@ -33,6 +33,12 @@ class TfrmRestore : public QDialog {
 
   private:
     void btnRestoreClick();
+    // The row of the file as it is now, then one row a copy, its values that differ marked.
+    void fillRows(const std::optional<pilot_io::Bytes>& now);
+    void createButtons();
+    // Wide enough for every column, within the screen: on a screen too narrow, the long columns
+    // share the room left.
+    void fitToScreen(const QWidget* parent);
 
     std::vector<backups::Backup> list_;
     Confirm confirm_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -47,6 +48,18 @@ void centerOnScreen(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void setBold(QLabel* label, bool bold) {
+    QFont font = label->font();
+    font.setBold(bold);
+    font.setPointSizeF(label->parentWidget()->font().pointSizeF());
+    const QString text = QString(label->text()).remove(QLatin1Char('&'));
+    while (bold && font.pointSizeF() > 6 &&
+           QFontMetrics(font).horizontalAdvance(text) > label->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label->setFont(font);
 }
 
 }  // namespace window_metrics

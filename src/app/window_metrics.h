@@ -5,6 +5,7 @@
 
 #include <QSize>
 
+class QLabel;
 class QWidget;
 
 namespace window_metrics {
@@ -16,5 +17,8 @@ QSize scaled(QSize designSize);
 // Sets a child's geometry from design pixels.
 void place(QWidget* widget, int left, int top, int width, int height);
 void centerOnScreen(QWidget* window);
+// A label in bold, or not; bold text that would run into the box beside it is set smaller until
+// it fits the label's room.
+void setBold(QLabel* label, bool bold);
 
 }  // namespace window_metrics

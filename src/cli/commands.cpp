@@ -36,12 +36,12 @@ const std::string_view* titleOf(const std::array<std::string_view, N>& table, in
     return value >= 0 && static_cast<std::size_t>(value) < N ? &table[value] : nullptr;
 }
 
-// "4 Lieutenant", or "Unknown (12)" as the editor and the comparison word it.
+// "4 Lieutenant": the stored value, then its title; "12 Unknown" for a value its table has no
+// title for.
 template <std::size_t N>
 std::string valueText(const std::array<std::string_view, N>& table, int value) {
     const std::string_view* title = titleOf(table, value);
-    return title ? std::to_string(value) + " " + cli_text::printable(*title)
-                 : "Unknown (" + std::to_string(value) + ")";
+    return std::to_string(value) + " " + (title ? cli_text::printable(*title) : "Unknown");
 }
 
 // {"value": 4, "title": "Lieutenant"}, the title null when the table has none.
@@ -282,21 +282,8 @@ int record(const Command& command, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-int set(const Command& command, std::ostream& out, std::ostream& err) {
-    const std::string& path = command.files.front();
-    const SetRequest& request = command.set;
-    FileBinding file;
-    file.assign(path);
-    Bytes snapshot;
-    try {
-        requireFileOrNothing(path);
-        // A dry run writes nothing, so it needs no right to write.
-        snapshot = request.dryRun ? pilot_io::readPilotFile(path) : pilot_session::load(file);
-    } catch (const std::exception& e) {
-        err << "vandrel-pilot: " << readFailure(path, e) << "\n";
-        return ExitFile;
-    }
-    const Pilot loaded = pilot_io::parse(snapshot);
+// The pilot as loaded, with what `request` asks changed.
+pilot_edit::Edit requested(const Pilot& loaded, const SetRequest& request) {
     pilot_edit::Edit edit = pilot_edit::asLoaded(loaded);
     if (request.name) edit.name = *request.name;
     if (request.rank) edit.rank = *request.rank;
@@ -304,32 +291,32 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
     if (request.medal) edit.medal = *request.medal;
     if (request.mission) edit.currentMission = *request.mission;
     if (request.resetSkips) edit.keepSkips = false;
+    return edit;
+}
 
-    // Worked out against the file as it is, so that a set that stopped part-way, run again,
-    // finishes what it began.
-    Bytes planned = snapshot;
-    try {
-        planned = pilot_edit::planned(loaded, edit, snapshot);
-    } catch (const std::invalid_argument& e) {
-        err << "vandrel-pilot: " << shown(path) << ": not saved: " << reason(e) << "\n";
-        return ExitFile;
+// What a set that failed once the file was open says, and which copy holds the file as it was.
+void setFailure(const std::string& path, const pilot_session::SaveError& e,
+                const backups::Store& store, std::ostream& err) {
+    using Stage = pilot_session::SaveError::Stage;
+    err << "vandrel-pilot: " << shown(path) << ": not saved: ";
+    if (e.stage() == Stage::Backup && e.backup().empty()) err << backupFailure(store);
+    err << reason(e);
+    if (e.stage() == Stage::Write) {
+        err << " (the write stopped part-way; " << shown(e.backup())
+            << " holds the file as it was)";
+    } else if (e.stage() == Stage::Overwritten) {
+        err << " (" << shown(e.backup()) << " holds the file as it was before)";
     }
-    const std::vector<std::string> lines =
-        pilot_diff::lines(pilot_diff::compare(snapshot, planned));
-    if (lines.empty()) {
-        out << "nothing to change\n";
-        return 0;
-    }
-    if (request.dryRun) {
-        for (const std::string& line : lines) out << line << "\n";
-        if (auto lost = pilot_diff::lostProgress(snapshot, planned)) out << *lost << "\n";
-        out << "dry run: nothing written\n";
-        return 0;
-    }
+    err << "\n";
+}
 
+// Saves `edit` into `file`, given as `path` and loaded as `snapshot`, and prints `changes` once
+// they are on the disk.
+int saveSet(const std::string& path, FileBinding& file, const Bytes& snapshot,
+            const pilot_edit::Edit& edit, const std::vector<std::string>& changes,
+            std::ostream& out, std::ostream& err) {
     if (game_process::running()) {
-        err << "vandrel-pilot: X-Wing Alliance is running. It writes " << shown(fileName(path))
-            << " when it exits, over what you save now.\n";
+        err << "vandrel-pilot: " << game_process::runningWarning(shown(fileName(path))) << "\n";
     }
     backups::Store store;
     try {
@@ -350,7 +337,7 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
                     << ": changed by another program while being set; nothing written\n";
                 return ExitFile;
         }
-        for (const std::string& line : lines) out << line << "\n";
+        for (const std::string& line : changes) out << line << "\n";
         if (auto lost =
                 pilot_diff::lostProgress(snapshot, result.content, pilot_diff::Tense::Done)) {
             out << *lost << "\n";
@@ -358,21 +345,50 @@ int set(const Command& command, std::ostream& out, std::ostream& err) {
         out << "backup: " << shown(result.backup) << "\n";
         return 0;
     } catch (const pilot_session::SaveError& e) {
-        using Stage = pilot_session::SaveError::Stage;
-        err << "vandrel-pilot: " << shown(path) << ": not saved: ";
-        if (e.stage() == Stage::Backup && e.backup().empty()) err << backupFailure(store);
-        err << reason(e);
-        if (e.stage() == Stage::Write) {
-            err << " (the write stopped part-way; " << shown(e.backup())
-                << " holds the file as it was)";
-        } else if (e.stage() == Stage::Overwritten) {
-            err << " (" << shown(e.backup()) << " holds the file as it was before)";
-        }
-        err << "\n";
+        setFailure(path, e, store, err);
     } catch (const std::exception& e) {
         err << "vandrel-pilot: " << shown(path) << ": not saved: " << reason(e) << "\n";
     }
     return ExitFile;
+}
+
+int set(const Command& command, std::ostream& out, std::ostream& err) {
+    const std::string& path = command.files.front();
+    const SetRequest& request = command.set;
+    FileBinding file;
+    file.assign(path);
+    Bytes snapshot;
+    try {
+        requireFileOrNothing(path);
+        // A dry run writes nothing, so it needs no right to write.
+        snapshot = request.dryRun ? pilot_io::readPilotFile(path) : pilot_session::load(file);
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+        return ExitFile;
+    }
+    const Pilot loaded = pilot_io::parse(snapshot);
+    const pilot_edit::Edit edit = requested(loaded, request);
+
+    // Worked out against the file as it is, so that a set that stopped part-way, run again,
+    // finishes what it began.
+    Bytes planned = snapshot;
+    try {
+        planned = pilot_edit::planned(loaded, edit, snapshot);
+    } catch (const std::invalid_argument& e) {
+        err << "vandrel-pilot: " << shown(path) << ": not saved: " << reason(e) << "\n";
+        return ExitFile;
+    }
+    const std::vector<std::string> changes =
+        pilot_diff::lines(pilot_diff::compare(snapshot, planned));
+    if (changes.empty()) {
+        out << "nothing to change\n";
+        return 0;
+    }
+    if (!request.dryRun) return saveSet(path, file, snapshot, edit, changes, out, err);
+    for (const std::string& line : changes) out << line << "\n";
+    if (auto lost = pilot_diff::lostProgress(snapshot, planned)) out << *lost << "\n";
+    out << "dry run: nothing written\n";
+    return 0;
 }
 
 // What a listed copy is, beside its path.
@@ -489,9 +505,13 @@ std::string changesJson(const std::vector<pilot_diff::Change>& changes) {
     std::string json;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const pilot_diff::Change& c = changes[i];
+        // A number in decimal is a JSON number as it is written.
+        auto value = [&c](const std::string& text) {
+            return c.numbers ? text : cli_text::jsonUtf8(text);
+        };
         json += (i ? ", " : "") + std::string("{\"attribute\": ") +
-                cli_text::jsonUtf8(c.attribute) + ", \"before\": " + cli_text::jsonUtf8(c.before) +
-                ", \"after\": " + cli_text::jsonUtf8(c.after) + "}";
+                cli_text::jsonUtf8(c.attribute) + ", \"before\": " + value(c.before) +
+                ", \"after\": " + value(c.after) + "}";
     }
     return json;
 }
@@ -539,50 +559,83 @@ int diff(const Command& command, std::ostream& out, std::ostream& err) {
     return d.empty() ? 0 : ExitProblems;
 }
 
+// The copy that restore writes over `path`: the one the command names (a bare name is a copy in
+// the pilot's folder, anything else a path), or the newest of the pilot's own that is a pilot
+// file. Nothing when there is none, said on `err`.
+std::optional<std::string> copyToRestore(const Command& command, const std::string& path,
+                                         const backups::Store& store, std::ostream& err) {
+    if (command.backup) {
+        const std::string& named = *command.backup;
+        return hasSeparator(named) ? named : store.find(path, named).value_or(named);
+    }
+    const std::vector<backups::Backup> list = store.list(path);
+    if (const backups::Backup* newest = backups::newestRestorable(list)) return newest->path;
+    err << "vandrel-pilot: " << shown(path) << ": no backup of this pilot in "
+        << shown(store.pilotFolder(path));
+    if (!list.empty()) {
+        err << "; name one of the " << list.size()
+            << " that 'vandrel-pilot backups' lists to restore it";
+    }
+    err << "\n";
+    return std::nullopt;
+}
+
+// A copy is a pilot file; anything else (the folder's pilot-path.txt, a text file named by
+// mistake) would be written over the pilot. A damaged copy only when asked for.
+bool mayRestore(const std::string& from, bool force, std::ostream& err) {
+    if (os_file::fsPath(from).filename() == "pilot-path.txt") {
+        err << "vandrel-pilot: " << shown(from)
+            << ": the file that names a backups folder's pilot, not a copy; nothing restored\n";
+        return false;
+    }
+    std::error_code ec;
+    if (!force && std::filesystem::exists(os_file::fsPath(from), ec) &&
+        !pilot_io::readPilotFileIfAny(from)) {
+        err << "vandrel-pilot: " << shown(from)
+            << ": not a pilot file; nothing restored (to restore it all the same, give "
+               "--force)\n";
+        return false;
+    }
+    return true;
+}
+
+// What a restore that failed once the file was open says: what the file may hold now, and
+// which copy holds it as it was.
+void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
+                    const backups::Store& store, std::ostream& err) {
+    using Stage = pilot_session::SaveError::Stage;
+    err << "vandrel-pilot: " << shown(path) << ": not restored: ";
+    if (e.stage() == Stage::Backup) {
+        // Nothing written: either no copy could be made, or the file changed meanwhile.
+        err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
+        return;
+    }
+    if (e.stage() == Stage::Create) {
+        err << reason(e) << "; there is still no file\n";
+        return;
+    }
+    err << reason(e);
+    if (e.stage() == Stage::Write || e.stage() == Stage::Close || e.stage() == Stage::Overwritten) {
+        // The copy's bytes went into the file before the failure.
+        err << "; " << shown(fileName(path)) << " may now hold the copy in part";
+    }
+    err << "; "
+        << (e.backup().empty() ? std::string("there was no file before")
+                               : shown(e.backup()) + " holds the file as it was")
+        << "\n";
+}
+
 int restore(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     backups::Store store;
     try {
         requireFileOrNothing(path);
-        std::string from;
-        if (command.backup) {
-            // A bare name is a copy in the pilot's folder; anything else is a path.
-            from = *command.backup;
-            if (!hasSeparator(from)) from = store.find(path, from).value_or(from);
-        } else {
-            const std::vector<backups::Backup> list = store.list(path);
-            const backups::Backup* newest = backups::newestRestorable(list);
-            if (!newest) {
-                err << "vandrel-pilot: " << shown(path) << ": no backup of this pilot in "
-                    << shown(store.pilotFolder(path));
-                if (!list.empty()) {
-                    err << "; name one of the " << list.size()
-                        << " that 'vandrel-pilot backups' lists to restore it";
-                }
-                err << "\n";
-                return ExitFile;
-            }
-            from = newest->path;
-        }
-        // A copy is a pilot file; anything else (the folder's pilot-path.txt, a text file named
-        // by mistake) would be written over the pilot. A damaged copy only when asked for.
-        if (os_file::fsPath(from).filename() == "pilot-path.txt") {
-            err << "vandrel-pilot: " << shown(from)
-                << ": the file that names a backups folder's pilot, not a copy; nothing restored\n";
-            return ExitFile;
-        }
-        std::error_code ec;
-        if (!command.force && std::filesystem::exists(os_file::fsPath(from), ec) &&
-            !pilot_io::readPilotFileIfAny(from)) {
-            err << "vandrel-pilot: " << shown(from)
-                << ": not a pilot file; nothing restored (to restore it all the same, give "
-                   "--force)\n";
-            return ExitFile;
-        }
+        const std::optional<std::string> from = copyToRestore(command, path, store, err);
+        if (!from || !mayRestore(*from, command.force, err)) return ExitFile;
         FileBinding file;
         file.assign(path);
-        const pilot_session::RestoreResult result = pilot_session::restore(file, from, store);
-        out << "restored: " << shown(path) << " from " << shown(from) << "\n";
+        const pilot_session::RestoreResult result = pilot_session::restore(file, *from, store);
+        out << "restored: " << shown(path) << " from " << shown(*from) << "\n";
         if (!result.backup.empty()) {
             out << "backup: " << shown(result.backup) << "\n";
         } else if (result.created) {
@@ -594,27 +647,7 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
     } catch (const NotAFile& e) {
         err << "vandrel-pilot: " << shown(path) << ": " << e.what() << "\n";
     } catch (const pilot_session::SaveError& e) {
-        using Stage = pilot_session::SaveError::Stage;
-        err << "vandrel-pilot: " << shown(path) << ": not restored: ";
-        if (e.stage() == Stage::Backup) {
-            // Nothing written: either no copy could be made, or the file changed meanwhile.
-            err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
-            return ExitFile;
-        }
-        if (e.stage() == Stage::Create) {
-            err << reason(e) << "; there is still no file\n";
-            return ExitFile;
-        }
-        err << reason(e);
-        if (e.stage() == Stage::Write || e.stage() == Stage::Close ||
-            e.stage() == Stage::Overwritten) {
-            // The copy's bytes went into the file before the failure.
-            err << "; " << shown(fileName(path)) << " may now hold the copy in part";
-        }
-        err << "; "
-            << (e.backup().empty() ? std::string("there was no file before")
-                                   : shown(e.backup()) + " holds the file as it was")
-            << "\n";
+        restoreFailure(path, e, store, err);
     } catch (const os_file::FileError& e) {
         err << "vandrel-pilot: " << shown(path)
             << ": not restored: " << (e.path() != path ? shown(e.path()) + ": " : "") << reason(e)

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "cp1252.h"
 #include "pilot_layout.h"
@@ -178,6 +179,133 @@ Option split(const std::string& arg) {
     return {arg.substr(2, eq - 2), arg.substr(eq + 1)};
 }
 
+bool isOption(const std::string& arg) { return arg.size() >= 2 && arg.compare(0, 2, "--") == 0; }
+
+// The arguments after the command, taken one at a time.
+// An option as a usage error repeats it: what the user typed is escaped.
+std::string shownOption(const Option& option) {
+    return "--" + cli_text::printableText(option.name);
+}
+
+class Arguments {
+  public:
+    explicit Arguments(const std::vector<std::string>& args) : args_(args) {}
+
+    bool done() const { return next_ >= args_.size(); }
+    const std::string& take() { return args_[next_++]; }
+
+    // The value of `option`: after its "=", or the next argument.
+    std::string valueOf(const Option& option) {
+        if (option.value) return *option.value;
+        // "--name --dry-run" forgot the name: taking the option as it would write.
+        if (done() || isOption(args_[next_])) {
+            const std::string shown = shownOption(option);
+            std::string refusal = shown + " needs a value";
+            if (!done()) {
+                refusal += "; to use one that begins with --, write " + shown + "=" +
+                           cli_text::printableText(args_[next_]);
+            }
+            throw UsageError(refusal);
+        }
+        return take();
+    }
+
+  private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 1;  // after the command
+};
+
+void flag(const Option& option, bool& target) {
+    if (option.value) throw UsageError(shownOption(option) + " takes no value");
+    target = true;
+}
+
+// The command that `verb` names.
+Kind commandKind(const std::string& verb) {
+    static const std::pair<std::string_view, Kind> commands[] = {
+        {"show", Kind::Show}, {"check", Kind::Check},     {"record", Kind::Record},
+        {"set", Kind::Set},   {"backups", Kind::Backups}, {"restore", Kind::Restore},
+        {"diff", Kind::Diff},
+    };
+    for (const auto& [name, kind] : commands) {
+        if (verb == name) return kind;
+    }
+    throw UsageError("unknown command \"" + cli_text::printableText(verb) +
+                     "\"; the commands are show, check, record, set, diff, backups and restore");
+}
+
+// One of set's options into `set`; false for an option that set does not have.
+bool takeSetOption(SetRequest& set, const Option& option, Arguments& rest) {
+    const std::string& name = option.name;
+    if (name == "name") {
+        set.name = pilotName(rest.valueOf(option));
+    } else if (name == "rank") {
+        set.rank = choice("rank", rest.valueOf(option), RankTitles);
+    } else if (name == "rating") {
+        set.rating = choice("rating", rest.valueOf(option), RatingTitles);
+    } else if (name == "medal") {
+        set.medal = choice("medal", rest.valueOf(option), MedalTitles);
+    } else if (name == "mission") {
+        set.mission = missionNumber(rest.valueOf(option));
+    } else if (name == "reset-skips") {
+        flag(option, set.resetSkips);
+    } else if (name == "dry-run") {
+        flag(option, set.dryRun);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// One option of `command`; an option that its command does not have is a usage error.
+void takeOption(Command& command, const std::string& verb, const Option& option, Arguments& rest) {
+    const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
+                           command.kind == Kind::Backups || command.kind == Kind::Diff;
+    if (takesJson && option.name == "json") return flag(option, command.json);
+    if (command.kind == Kind::Restore && option.name == "force") return flag(option, command.force);
+    if (command.kind == Kind::Set && takeSetOption(command.set, option, rest)) return;
+    throw UsageError("unknown option " + shownOption(option) + " for " + verb);
+}
+
+bool setsAnything(const SetRequest& set) {
+    return set.name || set.rank || set.rating || set.medal || set.mission || set.resetSkips;
+}
+
+// The files of `command`, as many as it takes.
+void takeOperands(Command& command, const std::string& verb, std::vector<std::string> operands) {
+    switch (command.kind) {
+        case Kind::Show:
+        case Kind::Check:
+        case Kind::Record:
+            if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
+            break;
+        case Kind::Set:
+            if (operands.size() != 1) throw UsageError("set takes one FILE");
+            if (!setsAnything(command.set)) {
+                throw UsageError(
+                    "set has nothing to set; give one or more of --name, --rank, --rating, "
+                    "--medal, --mission, --reset-skips");
+            }
+            break;
+        case Kind::Backups:
+            if (operands.size() != 1) throw UsageError("backups takes one FILE");
+            break;
+        case Kind::Diff:
+            if (operands.size() != 2) throw UsageError("diff takes two FILEs");
+            break;
+        case Kind::Restore:
+            if (operands.empty() || operands.size() > 2) {
+                throw UsageError("restore takes FILE and at most one BACKUP");
+            }
+            if (operands.size() == 2) command.backup = operands[1];
+            operands.resize(1);
+            break;
+        default:
+            break;
+    }
+    command.files = std::move(operands);
+}
+
 bool isHelp(const std::string& arg) { return arg == "-h" || arg == "--help"; }
 bool isVersion(const std::string& arg) { return arg == "-V" || arg == "-v" || arg == "--version"; }
 
@@ -222,132 +350,33 @@ std::string commandHelp(const std::string& command) {
 }
 
 Command parse(const std::vector<std::string>& args) {
-    Command command;
     if (args.empty()) throw UsageError("");
     const std::string& verb = args.front();
     if (isHelp(verb) || verb == "help") return only(Kind::Help);
     if (isVersion(verb)) return only(Kind::Version);
-    if (verb == "show") {
-        command.kind = Kind::Show;
-    } else if (verb == "check") {
-        command.kind = Kind::Check;
-    } else if (verb == "record") {
-        command.kind = Kind::Record;
-    } else if (verb == "set") {
-        command.kind = Kind::Set;
-    } else if (verb == "backups") {
-        command.kind = Kind::Backups;
-    } else if (verb == "restore") {
-        command.kind = Kind::Restore;
-    } else if (verb == "diff") {
-        command.kind = Kind::Diff;
-    } else {
-        throw UsageError(
-            "unknown command \"" + cli_text::printableText(verb) +
-            "\"; the commands are show, check, record, set, diff, backups and restore");
-    }
+    Command command = only(commandKind(verb));
 
     std::vector<std::string> operands;
     bool optionsEnd = false;
-    bool anythingToSet = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    Arguments rest(args);
+    while (!rest.done()) {
+        const std::string& arg = rest.take();
         // Help and the version, after a command as before one.
         if (!optionsEnd && isHelp(arg)) {
-            command = only(Kind::Help);
-            command.helpFor = verb;
-            return command;
+            Command help = only(Kind::Help);
+            help.helpFor = verb;
+            return help;
         }
         if (!optionsEnd && isVersion(arg)) return only(Kind::Version);
-        if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        if (optionsEnd || !isOption(arg)) {
             operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
+        } else if (arg == "--") {
             optionsEnd = true;
-            continue;
-        }
-        Option option = split(arg);
-        const std::string shownOption = "--" + cli_text::printableText(option.name);
-        auto flag = [&](bool& target) {
-            if (option.value) throw UsageError(shownOption + " takes no value");
-            target = true;
-        };
-        auto value = [&]() -> std::string {
-            if (option.value) return *option.value;
-            // "--name --dry-run" forgot the name: taking the option as it would write.
-            if (i + 1 >= args.size() || args[i + 1].compare(0, 2, "--") == 0) {
-                std::string refusal = shownOption + " needs a value";
-                if (i + 1 < args.size()) {
-                    refusal += "; to use one that begins with --, write " + shownOption + "=" +
-                               cli_text::printableText(args[i + 1]);
-                }
-                throw UsageError(refusal);
-            }
-            return args[++i];
-        };
-        const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
-                               command.kind == Kind::Backups || command.kind == Kind::Diff;
-        if (takesJson && option.name == "json") {
-            flag(command.json);
-        } else if (command.kind == Kind::Set && option.name == "name") {
-            command.set.name = pilotName(value());
-            anythingToSet = true;
-        } else if (command.kind == Kind::Set && option.name == "rank") {
-            command.set.rank = choice("rank", value(), RankTitles);
-            anythingToSet = true;
-        } else if (command.kind == Kind::Set && option.name == "rating") {
-            command.set.rating = choice("rating", value(), RatingTitles);
-            anythingToSet = true;
-        } else if (command.kind == Kind::Set && option.name == "medal") {
-            command.set.medal = choice("medal", value(), MedalTitles);
-            anythingToSet = true;
-        } else if (command.kind == Kind::Set && option.name == "mission") {
-            command.set.mission = missionNumber(value());
-            anythingToSet = true;
-        } else if (command.kind == Kind::Set && option.name == "reset-skips") {
-            flag(command.set.resetSkips);
-            anythingToSet = true;
-        } else if (command.kind == Kind::Set && option.name == "dry-run") {
-            flag(command.set.dryRun);
-        } else if (command.kind == Kind::Restore && option.name == "force") {
-            flag(command.force);
         } else {
-            throw UsageError("unknown option " + shownOption + " for " + verb);
+            takeOption(command, verb, split(arg), rest);
         }
     }
-
-    switch (command.kind) {
-        case Kind::Show:
-        case Kind::Check:
-        case Kind::Record:
-            if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
-            break;
-        case Kind::Set:
-            if (operands.size() != 1) throw UsageError("set takes one FILE");
-            if (!anythingToSet) {
-                throw UsageError(
-                    "set has nothing to set; give one or more of --name, --rank, --rating, "
-                    "--medal, --mission, --reset-skips");
-            }
-            break;
-        case Kind::Backups:
-            if (operands.size() != 1) throw UsageError("backups takes one FILE");
-            break;
-        case Kind::Diff:
-            if (operands.size() != 2) throw UsageError("diff takes two FILEs");
-            break;
-        case Kind::Restore:
-            if (operands.empty() || operands.size() > 2) {
-                throw UsageError("restore takes FILE and at most one BACKUP");
-            }
-            if (operands.size() == 2) command.backup = operands[1];
-            operands.resize(1);
-            break;
-        default:
-            break;
-    }
-    command.files = operands;
+    takeOperands(command, verb, std::move(operands));
     return command;
 }
 

@@ -2,6 +2,7 @@
 // over whatever another program saved meanwhile.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace game_process {
@@ -13,5 +14,20 @@ inline constexpr std::string_view GameExecutable = "XWingAlliance.exe";
 // the file it executes, matched without regard to case; any other argument never counts (a
 // `tail -f XWingAlliance.exe` is not the game). False where the processes cannot be listed.
 bool running(std::string_view executable = GameExecutable);
+
+// What can be seen of the game: whether it runs and, when it does, which run of it (one process,
+// by its id and the time it started), so that what one run of the game holds in its memory is
+// told from the next run's.
+struct State {
+    enum class Seen { Running, NotRunning, Unknown };
+    Seen seen = Seen::Unknown;
+    std::string run;
+
+    bool operator==(const State&) const = default;
+};
+State state(std::string_view executable = GameExecutable);
+
+// The warning before a save while the game runs, for the pilot file `fileName`.
+std::string runningWarning(const std::string& fileName);
 
 }  // namespace game_process

@@ -81,7 +81,7 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
     const pilot_record::Record a = pilot_record::read(before), b = pilot_record::read(after);
     for (const pilot_record::Field& f : pilot_record::pilotFields()) {
         const std::int32_t x = a.*f.value, y = b.*f.value;
-        if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y)});
+        if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y), true});
     }
     for (int n = 1; n <= MissionSlots; ++n) {
         auto mission = [n] { return "mission " + std::to_string(n) + " "; };
@@ -92,12 +92,12 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
             if (x == y) continue;
             out.push_back({mission() + f.name,
                            f.isTime ? pilot_record::timeText(x) : std::to_string(x),
-                           f.isTime ? pilot_record::timeText(y) : std::to_string(y)});
+                           f.isTime ? pilot_record::timeText(y) : std::to_string(y), !f.isTime});
         }
         // The low byte is the status, which the mission ranges tell; the wins are told when
         // they differ beyond it.
         if ((static_cast<std::uint32_t>(m.won) >> 8) != (static_cast<std::uint32_t>(k.won) >> 8)) {
-            out.push_back({mission() + "wins", std::to_string(m.won), std::to_string(k.won)});
+            out.push_back({mission() + "wins", std::to_string(m.won), std::to_string(k.won), true});
         }
     }
 }
@@ -155,16 +155,17 @@ std::string nameText(const std::string& cp1252Bytes) {
 Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) {
     const pilot_io::Pilot a = pilot_io::parse(before), b = pilot_io::parse(after);
     Difference d;
-    auto add = [&](const char* what, std::string x, std::string y) {
-        if (x != y) d.attributes.push_back({what, std::move(x), std::move(y)});
+    auto add = [&](const char* what, std::string x, std::string y, bool numbers = false) {
+        if (x != y) d.attributes.push_back({what, std::move(x), std::move(y), numbers});
     };
     add("name", nameText(a.name), nameText(b.name));
     add("rank", rankText(a.rank), rankText(b.rank));
     add("rating", ratingText(a.rating), ratingText(b.rating));
     add("medal", medalText(a.medal), medalText(b.medal));
-    add("current mission", std::to_string(a.currentMission), std::to_string(b.currentMission));
+    add("current mission", std::to_string(a.currentMission), std::to_string(b.currentMission),
+        true);
     add("skips used", std::to_string(a.skippedMissions.size()),
-        std::to_string(b.skippedMissions.size()));
+        std::to_string(b.skippedMissions.size()), true);
 
     for (int n = 1; n <= MissionSlots; ++n) {
         const std::uint8_t x = before[missionStatusOffset(n)], y = after[missionStatusOffset(n)];

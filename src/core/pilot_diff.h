@@ -17,6 +17,9 @@ struct Change {
     std::string attribute;
     std::string before;
     std::string after;
+    // Both values are counts or scores in decimal ("current mission", "total score"), not titles,
+    // names or times.
+    bool numbers = false;
 };
 
 // Missions first to last (1 to 73), whose status went from `before` to `after` ("completed",

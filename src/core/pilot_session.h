@@ -47,6 +47,10 @@ class SaveError : public os_file::FileError {
     SaveError(Stage stage, std::string path, const std::string& reason, std::string backup = {},
               Expected onDisk = {});
     Stage stage() const { return stage_; }
+    // Whether bytes of the file at path() may have changed: the write began.
+    bool mayHaveWritten() const {
+        return stage_ == Stage::Write || stage_ == Stage::Close || stage_ == Stage::Overwritten;
+    }
     const std::string& backup() const { return backup_; }
     const Expected& onDisk() const { return onDisk_; }
 

@@ -134,3 +134,65 @@ TEST(SafeQuestions, ReturnCancelsAndTheTextSaysWhatEachAnswerDoes) {
     EXPECT_TRUE(cases[0].box->informativeText().contains(
         "Save Anyway writes only your changes into the file as it is now"));
 }
+
+// What another program writes while the program has the file in hand (a save's close, a question
+// open) is news once that is over: never taken as seen.
+class WritesMeanwhileTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        original = fixture::campaignPilot();
+        path = dir.write("KEYAN.plt", original);
+        load(path);
+    }
+    // The game writes the pilot as it holds it, with the rank it has.
+    void gameWrites(int rank) const {
+        Bytes game = fixture::readFile(path);
+        game[RankOffset] = static_cast<std::uint8_t>(rank);
+        fixture::writeFile(path, game);
+    }
+    Bytes original;
+    std::filesystem::path path;
+};
+
+TEST_F(WritesMeanwhileTest, AWriteDuringTheSavesCloseIsReported) {
+    medalList()->setCurrentIndex(6);
+    faults.beforeNextClose = [this] { gameWrites(9); };
+    save();
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_TRUE(window->statusDetail().startsWith("rank: Lieutenant → "))
+        << window->statusDetail().toStdString();
+    EXPECT_EQ(rankList()->currentIndex(), 9);
+    EXPECT_EQ(medalList()->currentIndex(), 6);
+}
+
+TEST_F(WritesMeanwhileTest, AWriteWhileTheLostProgressQuestionIsOpenIsReportedAfterCancel) {
+    missionList()->setCurrentIndex(19);
+    dialogs.whileConfirming = [this] { gameWrites(9); };
+    save();  // Cancel, the default
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(fixture::readFile(path)[RankOffset], 9);
+}
+
+// The pilot was deleted; while Save asks whether to write it again, the game writes it anew:
+// nothing is written over what the player was not shown, and the question is what it holds now.
+TEST_F(WritesMeanwhileTest, APilotMadeAgainWhileTheWriteAgainQuestionIsOpenIsAskedAbout) {
+    medalList()->setCurrentIndex(6);
+    std::filesystem::remove(path);
+    settle();
+    ASSERT_EQ(window->statusText(), "KEYAN.plt was deleted or moved");
+    Bytes game = original;
+    game[RankOffset] = 9;
+    dialogs.whileConfirming = [&] { fixture::writeFile(path, game); };
+    dialogs.nextConfirm.push_back(true);
+    save();
+    ASSERT_EQ(dialogs.questions.size(), 2);
+    EXPECT_TRUE(dialogs.questions[0].startsWith("KEYAN.plt was deleted or moved. Write"));
+    EXPECT_TRUE(
+        dialogs.questions[1].startsWith("KEYAN.plt has changed on disk since it was loaded"))
+        << dialogs.questions[1].toStdString();
+    EXPECT_EQ(fixture::readFile(path), game);  // Cancel: nothing written
+}

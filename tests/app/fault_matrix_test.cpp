@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         {"invalid name", [&] { return dir.file("K\xEF\xBF\xBDY.plt"); }, false, "Load failed",
          QString::fromUtf8("K\xEF\xBF\xBDY.plt: the name is not valid text")},
         {"wrong size", [&] { return dir.write("small.plt", fixture::zeroPilot(1000)); }, false,
-         "No pilot loaded", "small.plt: 1000 bytes; a pilot file has 152076",
+         "No pilot loaded", "small.plt: 1 000 bytes; a pilot file has 152 076",
          "small.plt is 1 000 bytes; a pilot file is 152 076 bytes.\n\nChoose a pilot file of the "
          "game: a .plt file in its folder."},
         {"directory",
@@ -253,7 +253,14 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
              lock = std::make_unique<fixture::Unwritable>(p);
              return p;
          },
-         false, "Load failed", "*"},
+         false, "Load failed", "*locked.plt: "},
+        // A save that cannot open the file again keeps the status text: nothing succeeded.
+        {"made read-only after the load",
+         [&] {
+             lock = std::make_unique<fixture::Unwritable>(good);
+             return good;
+         },
+         true, "Load succesful", "*KEYAN.plt was not saved: "},
         {"backup folder blocked",
          [&] {
              fixture::writeFile(dir.file("blocker"), {1});
@@ -276,9 +283,11 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         }
         QTest::qWait(50);
         EXPECT_EQ(window->statusText(), c.status);
-        if (c.detail == "*") {
-            EXPECT_TRUE(window->statusDetail().startsWith("locked.plt: "));
-            EXPECT_TRUE(isUnwritableText(window->statusDetail().mid(12)))
+        if (c.detail.startsWith('*')) {
+            // The file's name, then the system's reason for refusing to write.
+            const QString prefix = c.detail.mid(1);
+            EXPECT_TRUE(window->statusDetail().startsWith(prefix));
+            EXPECT_TRUE(isUnwritableText(window->statusDetail().mid(prefix.size())))
                 << window->statusDetail().toStdString();
         } else {
             EXPECT_EQ(window->statusDetail(), c.detail);

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -123,6 +125,30 @@ TEST_F(MainWindowTest, HelpAndAboutLeaveALoadedPilotAsItWas) {
     EXPECT_EQ(dialogs.windows[2].name, "frmAbout");
 }
 
+// Each command of the menus has an entry of its own, " - Save As (Ctrl+Shift+S)", under its
+// menu's name.
+TEST_F(MainWindowTest, TheHelpNamesEveryCommandOfTheMenus) {
+    const QStringList more = TfrmHelp::moreLines();
+    for (QAction* top : window->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        const QString menuName = menu->title().remove(QLatin1Char('&'));
+        const qsizetype heading = more.indexOf(menuName);
+        ASSERT_GE(heading, 0) << menuName.toStdString();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            QString name = action->text().remove(QLatin1Char('&'));
+            name.remove(QStringLiteral("..."));
+            const auto entry =
+                std::find_if(more.begin() + heading, more.end(), [&](const QString& line) {
+                    return line.startsWith(QStringLiteral(" - ") + name) ||
+                           line.contains(QStringLiteral(", ") + name);
+                });
+            EXPECT_NE(entry, more.end()) << menuName.toStdString() << " > " << name.toStdString();
+        }
+    }
+}
+
 TEST(HelpWindow, ShowsTheGuideReadOnly) {
     TfrmHelp help;
     auto* memo = help.findChild<QPlainTextEdit*>("Memo2");
@@ -134,8 +160,8 @@ TEST(HelpWindow, ShowsTheGuideReadOnly) {
     const QStringList shown = memo->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(shown.mid(0, 76), expected);
     EXPECT_EQ(shown.mid(76), TfrmHelp::moreLines());
-    for (const char* topic : {"RESTORE BACKUP", "SAVE ANYWAY", "OPEN RECENT", "RELOAD", "UNDO",
-                              "vandrel-pilot", "Proton", "Wine"}) {
+    for (const char* topic : {"Restore Backup", "SAVE ANYWAY", "SAVE AGAIN", "Open Recent",
+                              "Reload", "Undo", "vandrel-pilot", "Proton", "Wine"}) {
         EXPECT_TRUE(shown.join(' ').contains(topic)) << topic;
     }
     EXPECT_TRUE(memo->isReadOnly());
@@ -175,7 +201,14 @@ TEST(HelpWindow, LongLinesWrapAtTheBoxsWidthOnly) {
         };
         if (width(i) > width(longest)) longest = i;
     }
-    EXPECT_GT(linesOfBlock(80), 1) << "a paragraph after the guide wraps";
+    int paragraph = 76;
+    for (int i = 76; i < memo->document()->blockCount(); ++i) {
+        if (memo->document()->findBlockByNumber(i).length() >
+            memo->document()->findBlockByNumber(paragraph).length()) {
+            paragraph = i;
+        }
+    }
+    EXPECT_GT(linesOfBlock(paragraph), 1) << "a paragraph after the guide wraps";
     memo->resize(memo->width() / 2, memo->height());
     QTest::qWait(20);
     EXPECT_GT(linesOfBlock(longest), 1);

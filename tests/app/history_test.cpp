@@ -1,4 +1,5 @@
 // What the player changed is marked, and each change can be taken back and done again.
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "main_window_fixture.h"
@@ -81,6 +82,12 @@ TEST_F(HistoryTest, AChangedBoxIsMarkedAndSaysWhatWasLoaded) {
     skipsList()->setCurrentIndex(0);
     EXPECT_TRUE(bold("Label6"));
     EXPECT_EQ(skipsList()->toolTip(), "Loaded: 1");
+    // In bold, the longest label still ends before its box begins.
+    missionList()->setCurrentIndex(0);
+    auto* mission = window->findChild<QLabel*>("Label5");
+    ASSERT_TRUE(mission->font().bold());
+    EXPECT_LE(QFontMetrics(mission->font()).horizontalAdvance("Current mission:"),
+              missionList()->x() - mission->x());
 
     rankList()->setCurrentIndex(2);  // back to what was loaded
     EXPECT_FALSE(bold("Label3"));

@@ -45,11 +45,13 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 class MainWindowTest : public ::testing::Test {
   protected:
+    static inline const game_process::State notRunning{game_process::State::Seen::NotRunning, {}};
+
     void SetUp() override {
         QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
         window = std::make_unique<TMainForm>();
         // The game is not running, whatever runs on the test's machine.
-        window->setGameRunningProbe([] { return false; });
+        window->setGameRunningProbe([] { return notRunning; });
         // The pilot's file and its backups go through layers that fail when a test says so.
         doc().PilotFile.setOpener(fixture::faultyOpener(faults));
         doc().Backups =

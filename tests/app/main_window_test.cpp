@@ -186,6 +186,10 @@ TEST_F(MainWindowTest, NameBoxTakesOnlyWhatAPilotFileCanStore) {
     nameBox()->paste();
     EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_EQ(window->statusDetail(), "A control character cannot be stored in a pilot name");
+
+    // The reason goes with the next command.
+    trigger("Undo1");
+    EXPECT_EQ(window->statusDetail(), "");
 }
 
 TEST_F(MainWindowTest, AfterALoadTheNameBoxHasTheFocus) {

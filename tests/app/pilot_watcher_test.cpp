@@ -46,13 +46,22 @@ TEST(PilotWatcher, ReportsOnlyNews) {
     ASSERT_EQ(reports.count(), 1);
     EXPECT_EQ(reports.takeFirst().at(0).value<std::optional<Bytes>>(), pilotWithRank(5));
 
-    // While paused, and what the resume finds: the program's own doing.
+    // While paused nothing is said; the program's own write meanwhile is no news when the
+    // last pause ends, and another program's is, though it made no event since.
+    watcher.pause();
+    watcher.pause();
+    fixture::writeFile(path, ours);
+    settle();
+    watcher.resume();
+    watcher.resume();
+    settle();
+    EXPECT_EQ(reports.count(), 0);
     watcher.pause();
     fixture::writeFile(path, pilotWithRank(6));
     settle();
     watcher.resume();
-    settle();
-    EXPECT_EQ(reports.count(), 0);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.takeFirst().at(0).value<std::optional<Bytes>>(), pilotWithRank(6));
 
     // Replaced by a rename, then deleted: still watched, and the file's going is news too.
     fixture::writeFile(dir.file("new.tmp"), pilotWithRank(7));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "Record.h"
 #include "main_window_fixture.h"
@@ -16,6 +17,11 @@ using namespace pilot_layout;
 
 class RealPilotsTest : public MainWindowTest {
   protected:
+    // The game seen running, in its run `n`.
+    static game_process::State gameRun(int n) {
+        return {game_process::State::Seen::Running, std::to_string(n) + "@100"};
+    }
+
     // The campaign pilot at Battle 4 (current mission 31), with missions 12 and 20 skipped.
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -94,7 +100,7 @@ TEST_F(RealPilotsTest, TheLostProgressQuestionIsAboutTheFileAsItIsNow) {
 }
 
 TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
-    window->setGameRunningProbe([] { return true; });
+    window->setGameRunningProbe([] { return gameRun(1); });
     medalList()->setCurrentIndex(6);
     save();  // Cancel, the default
     EXPECT_EQ(dialogs.questions,
@@ -107,12 +113,18 @@ TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
     EXPECT_EQ(fixture::readFile(path)[MedalOffset], 6);
 }
 
-// The game exits after the save and writes the pilot from its memory: the save is gone, and
-// Save Again brings it back into the file as the game left it.
-TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
+// Two saves while one run of the game runs; it exits and writes the pilot from its memory: both
+// saves are gone, and Save Again brings both back into the file as the game left it.
+TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogether) {
+    window->setGameRunningProbe([] { return gameRun(7); });
+    dialogs.confirmOtherwise = true;  // save while the game runs
     rankList()->setCurrentIndex(7);
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
+    nameBox()->setText("Keyan");
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    window->setGameRunningProbe([] { return notRunning; });
     Bytes game = original;
     gameFlies(game, 31, 32);
     fixture::writeFile(path, game);
@@ -122,6 +134,7 @@ TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
     auto* again = window->findChild<QToolButton*>("btnSaveAgain");
     ASSERT_TRUE(again->isVisible());
     EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_EQ(missionList()->currentIndex(), 32);  // the game's progress shows
     EXPECT_TRUE(window->isWindowModified());
 
@@ -131,8 +144,28 @@ TEST_F(RealPilotsTest, ASaveThatTheGameWritesOverIsSaidAndCanBeDoneAgain) {
     EXPECT_FALSE(again->isVisible());
     Bytes expected = game;
     expected[RankOffset] = 7;
+    std::fill_n(expected.begin(), NameLength, 0);
+    std::copy_n("Keyan", 5, expected.begin());
     EXPECT_EQ(fixture::readFile(path), expected);
-    EXPECT_EQ(backupFiles().size(), 2u);
+    EXPECT_EQ(backupFiles().size(), 3u);
+}
+
+// A save made with no game running is undone by no one: the game loads the pilot later and flies
+// the missions the save moved back to, which is news of the file, not a lost save.
+TEST_F(RealPilotsTest, WritesAfterASaveMadeWithoutTheGameAreTheFilesNews) {
+    missionList()->setCurrentIndex(28);  // back to 29
+    dialogs.nextConfirm.push_back(true);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    Bytes game = fixture::readFile(path);
+    gameFlies(game, 29, 30);
+    fixture::writeFile(path, game);
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_EQ(window->statusDetail(), "current mission: 29 → 31");
+    EXPECT_FALSE(window->findChild<QToolButton*>("btnSaveAgain")->isVisible());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(missionList()->currentIndex(), 30);
 }
 
 TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilot) {
@@ -176,4 +209,95 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     load(dir.write("CORRAN.plt", fixture::addedCampaignPilot()));
     EXPECT_EQ(rows->rowCount(), MissionSlots);
     EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - CORRAN.plt");
+}
+
+// The player saves a rank while the game runs, edits the name and saves again; heeding the
+// warning, they quit the game, which writes the pilot it holds, before answering Save.
+TEST_F(RealPilotsTest, TheGamesWriteDuringASavesQuestionTakesBackTheEarlierSaves) {
+    window->setGameRunningProbe([] { return gameRun(7); });
+    dialogs.nextConfirm.push_back(true);
+    rankList()->setCurrentIndex(7);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    nameBox()->setText("Keyan");
+    bool quit = false;
+    dialogs.whileConfirming = [&] {
+        if (!std::exchange(quit, true)) fixture::writeFile(path, original);
+    };
+    dialogs.nextConfirm.push_back(true);
+    save();
+    settle();
+    EXPECT_EQ(window->statusText(),
+              "KEYAN.plt was written again after your save, and your changes are not in it");
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_EQ(nameBox()->text(), "Keyan");
+    EXPECT_TRUE(window->isWindowModified());
+
+    window->setGameRunningProbe([] { return notRunning; });
+    QTest::mouseClick(window->findChild<QToolButton*>("btnSaveAgain"), Qt::LeftButton);
+    const Bytes now = fixture::readFile(path);
+    EXPECT_EQ(now[RankOffset], 7);
+    EXPECT_EQ(now[NameOffset], 'K');
+}
+
+// A save while one run of the game runs, which never writes this pilot; a later run loads it and
+// flies the missions the save moved back to: that is the file's news, not the earlier run's.
+TEST_F(RealPilotsTest, AWriteByALaterRunOfTheGameDoesNotUndoTheSave) {
+    int run = 1;
+    window->setGameRunningProbe([&] { return gameRun(run); });
+    dialogs.confirmOtherwise = true;  // the warning and the lost-progress question
+    missionList()->setCurrentIndex(28);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    run = 2;
+    Bytes game = fixture::readFile(path);
+    gameFlies(game, 29, 30);
+    fixture::writeFile(path, game);
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(missionList()->currentIndex(), 30);
+}
+
+// A skips reset saved while the game runs; the game flies 31 and 32 and writes its memory: the
+// reset comes back, at the mission the game reached, and Save Again asks nothing.
+TEST_F(RealPilotsTest, AnUndoneSkipsResetComesBackAtTheMissionTheGameReached) {
+    window->setGameRunningProbe([] { return gameRun(7); });
+    dialogs.confirmOtherwise = true;
+    skipsList()->setCurrentIndex(0);
+    save();
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    window->setGameRunningProbe([] { return notRunning; });
+    Bytes game = original;
+    gameFlies(game, 31, 32);
+    fixture::writeFile(path, game);
+    settle();
+    ASSERT_EQ(window->statusText(),
+              "KEYAN.plt was written again after your save, and your changes are not in it");
+    EXPECT_EQ(skipsList()->currentIndex(), 0);
+    EXPECT_EQ(missionList()->currentIndex(), 32);
+    dialogs.questions.clear();
+    dialogs.confirmOtherwise = false;
+    QTest::mouseClick(window->findChild<QToolButton*>("btnSaveAgain"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join("|").toStdString();
+    EXPECT_EQ(pilot_io::parse(fixture::readFile(path)).currentMission, 33);
+}
+
+// Another program writes the rating while the warning is open and holds the writers' lock: the
+// save fails, and the write is news afterwards all the same.
+TEST_F(RealPilotsTest, AWriteBeforeASaveThatCouldNotLockIsStillNews) {
+    window->setGameRunningProbe([] { return gameRun(1); });
+    medalList()->setCurrentIndex(6);
+    dialogs.whileConfirming = [&] {
+        Bytes other = fixture::readFile(path);
+        other[RatingOffset] = 9;
+        fixture::writeFile(path, other);
+        faults.failLock = true;
+    };
+    dialogs.nextConfirm.push_back(true);
+    save();
+    faults.failLock = false;
+    settle();
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk");
 }

@@ -126,6 +126,7 @@ TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
     Bytes odd = keyan();
     fixture::setName(odd, std::string("Ren\xE9\x1B", 5));  // é, and ESC kept out of the terminal
     odd[RankOffset] = 12;
+    odd[MedalOffset] = 200;
     const std::string a = pilot("KEYAN.plt", keyan()), b = pilot("ODD.plt", odd);
 
     Result text = run({"show", a, b});
@@ -136,8 +137,8 @@ TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
                             "current mission: 8 [Joining] Deep Space Strike Evaluation\n"
                             "skipped missions: 3, 5\n\nfile: " +
                             b +
-                            "\nname: Ren\xC3\xA9\\x1B\nrank: Unknown (12)\n"
-                            "rating: 3 Certified\nmedal: 1 Kalidor Crescent\n"
+                            "\nname: Ren\xC3\xA9\\x1B\nrank: 12 Unknown\n"
+                            "rating: 3 Certified\nmedal: 200 Unknown\n"
                             "current mission: 8 [Joining] Deep Space Strike Evaluation\n"
                             "skipped missions: 3, 5\n");
 
@@ -147,7 +148,7 @@ TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
                             "\", \"name\": \"Ren\xC3\xA9\\u001B\", "
                             "\"rank\": {\"value\": 12, \"title\": null}, "
                             "\"rating\": {\"value\": 3, \"title\": \"Certified\"}, "
-                            "\"medal\": {\"value\": 1, \"title\": \"Kalidor Crescent\"}, "
+                            "\"medal\": {\"value\": 200, \"title\": null}, "
                             "\"currentMission\": {\"number\": 8, \"title\": "
                             "\"[Joining] Deep Space Strike Evaluation\"}, "
                             "\"skippedMissions\": [3, 5]}\n]\n");
@@ -741,6 +742,7 @@ TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
     for (int n = 8; n <= 9; ++n) game[missionStatusOffset(n)] = msCompleted;
     game[2000] ^= 1;
     fixture::set32(game, TotalScoreOffset, 70000);
+    fixture::set32(game, missionRecordOffset(8) + RecordBestTime, 197);
     const std::string a = pilot("KEYAN.plt", original), b = pilot("game.plt", game);
 
     Result same = run({"diff", a, a});
@@ -750,15 +752,19 @@ TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out,
               "rating: Certified → Ace 3rd\ncurrent mission: 8 → 10\n"
-              "missions 8–9: not flown → completed\ntotal score: 0 → 70000\n1 other byte\n");
+              "missions 8–9: not flown → completed\ntotal score: 0 → 70000\n"
+              "mission 8 best time: 0:00 → 3:17\n1 other byte\n");
+    // Counts and scores are JSON numbers; titles, statuses and times are strings.
     Result json = run({"diff", "--json", a, b});
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out,
               "{\"attributes\": [{\"attribute\": \"rating\", \"before\": \"Certified\", "
               "\"after\": \"Ace 3rd\"}, {\"attribute\": \"current mission\", \"before\": "
-              "\"8\", \"after\": \"10\"}], \"missions\": [{\"first\": 8, \"last\": 9, "
+              "8, \"after\": 10}], \"missions\": [{\"first\": 8, \"last\": 9, "
               "\"before\": \"not flown\", \"after\": \"completed\"}], \"record\": [{\"attribute\": "
-              "\"total score\", \"before\": \"0\", \"after\": \"70000\"}], \"otherBytes\": 1}\n");
+              "\"total score\", \"before\": 0, \"after\": 70000}, {\"attribute\": "
+              "\"mission 8 best time\", \"before\": \"0:00\", \"after\": \"3:17\"}], "
+              "\"otherBytes\": 1}\n");
 
     // A bare name is a backup of the first file.
     ASSERT_EQ(run({"set", a, "--rank", "6"}).status, 0);

@@ -23,6 +23,8 @@ struct Faults {
     std::function<void()> beforeNextWrite;
     // Runs once, just before the next flush: another program that writes while the flush runs.
     std::function<void()> beforeNextFlush;
+    // Runs once, just before the next close: another program that writes while a slow close runs.
+    std::function<void()> beforeNextClose;
     int writes = 0;  // writes that went through, across every file this layer opened
     int reads = 0;
     int opens = 0;
@@ -69,6 +71,7 @@ class FaultyFile final : public os_file::File {
         real_->flush();
     }
     void close() override {
+        if (auto act = std::exchange(faults_.beforeNextClose, nullptr)) act();
         real_->close();
         if (faults_.failClose || (faults_.failCloseAfterWriting && wrote_))
             throw os_file::FileError(path_, "Input/output error");

@@ -1,0 +1,70 @@
+// Every text that the editor's reports and questions show, built from what happened: a failure's
+// status text, its detail, its box and the next step; the questions before a save or a restore;
+// what the status says of another program's writes. Pure functions, with no window.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backups.h"
+#include "pilot_io.h"
+
+class PilotMessages {
+    Q_DECLARE_TR_FUNCTIONS(PilotMessages)
+
+  public:
+    // What failed, for the words of its report.
+    enum class Failed { Load, Save, Restore };
+
+    // A failure as the player is told it: the status text (empty: the status text stays as it
+    // is) and the detail beside it, and the box that says which file, why and what to do next.
+    struct Report {
+        enum class Box { None, Message, Error, OfferRestore };
+        QString status;
+        QString detail;
+        Box box = Box::None;
+        QString text;
+        QString informative;
+    };
+
+    // A load of `path` refused or failed; `hasBackups` offers them for a pilot refused for its
+    // size.
+    static Report loadFailure(const std::exception& e, const std::string& path, bool hasBackups);
+    // A save or restore into `path` failed once the file was open; `backupsFolder` is where its
+    // copy could not be made (empty when it cannot be told).
+    static Report writeFailure(Failed what, const std::exception& e, const std::string& path,
+                               const std::string& backupsFolder);
+    // The file could not be opened again to write into it: the status text stays, the detail says
+    // that nothing was saved.
+    static Report notSaved(const std::string& path, const std::string& reason);
+    // A file could not be written whole (Save As, or written again where it was).
+    static Report notWritten(const std::string& path, const std::string& reason);
+
+    // The name and extension of a path, without its folder; `\` and `/` both separate folders.
+    static QString fileName(const QString& path);
+    static QString fileName(const std::string& path);
+    // "KEYAN.plt: the reason", beside a status text.
+    static QString failureDetail(const std::string& path, const QString& reason);
+
+    static QString unsavedQuestion(const std::string& path);
+    static QString gameRunningWarning(const std::string& path);
+    static QString changedOnDiskQuestion(const std::string& path, const pilot_io::Bytes& loaded,
+                                         const std::optional<pilot_io::Bytes>& now);
+    static QString writeAgainQuestion(const std::string& path);
+    static QString replaceQuestion(const std::string& path);
+    static QString restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,
+                                   const std::vector<backups::Backup>& list,
+                                   const std::optional<pilot_io::Bytes>& now);
+
+    // The six attributes that differ from `before` to `after`, as the status names them:
+    // "rank: Captain → Lieutenant, current mission: 53 → 55"; empty when none does.
+    static QString attributeChanges(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
+
+  private:
+    static QString nextStep(Failed what);
+    static Report withNextStep(Report report, Failed what);
+};

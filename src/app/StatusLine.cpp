@@ -1,0 +1,72 @@
+#include "StatusLine.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "ElidingLabel.h"
+#include "window_metrics.h"
+
+StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
+    // Permanent labels, not a temporary message: hovering a menu item must not erase the outcome
+    // of the last command. The text and its detail are one item, which no style divides.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(window_metrics::scaled(8));
+    text_ = new ElidingLabel(this);
+    text_->setObjectName(QStringLiteral("statusText"));
+    detail_ = new ElidingLabel(this);
+    detail_->setObjectName(QStringLiteral("statusDetail"));
+    // The design's text is shown whole; the detail takes the room left, its tooltip the rest.
+    // A text too long for the bar (beside Save Again) ends in "…" with the whole in its tooltip.
+    text_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(text_);
+    layout->addWidget(detail_, 1);
+    btnSaveAgain = addOffer("btnSaveAgain", tr("Save &Again"), Offer::SaveAgain);
+    btnRestoreBackup = addOffer("btnRestoreBackup", tr("Restore &Backup..."), Offer::RestoreBackup);
+}
+
+QToolButton* StatusLine::addOffer(const char* name, const QString& text, Offer offer) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->hide();
+    connect(button, &QToolButton::clicked, this, [this, offer] { emit offerTaken(offer); });
+    layout()->addWidget(button);
+    return button;
+}
+
+QString StatusLine::text() const { return text_->text(); }
+
+QString StatusLine::detail() const { return detail_->text(); }
+
+void StatusLine::setStatus(const QString& text, const QString& detail) {
+    btnSaveAgain->hide();
+    btnRestoreBackup->hide();
+    text_->setText(text);
+    text_->updateGeometry();
+    setDetail(detail);
+}
+
+void StatusLine::setDetail(const QString& detail) {
+    // Cut short with "…" where the bar is too narrow, the whole in its tooltip; whole for a
+    // screen reader.
+    detail_->setText(detail);
+    detail_->setAccessibleDescription(detail);
+    text_->setAccessibleDescription(detail);
+}
+
+void StatusLine::showHint(const QString& hint) {
+    hint_ = hint;
+    setDetail(hint);
+}
+
+void StatusLine::clearHint() {
+    if (!hint_.isEmpty() && detail() == hint_) setDetail({});
+    hint_.clear();
+}
+
+void StatusLine::offer(Offer offer) {
+    (offer == Offer::SaveAgain ? btnSaveAgain : btnRestoreBackup)->show();
+}
