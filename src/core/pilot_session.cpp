@@ -97,11 +97,9 @@ Words wordsOf(Writing writing) {
                                        : Words{"saving", "your changes are not in it"};
 }
 
-void checkStillThere(FileBinding& file, const std::string& backup, const Expected& onDisk,
+void checkStillThere(FileBinding& file, const os_file::Identity& written, const std::string& backup,
                      Writing writing) {
     const std::string& path = file.path();
-    const os_file::Identity written = atStage(
-        Stage::Write, path, [&] { return file.file().identity(); }, backup, onDisk);
     const Words words = wordsOf(writing);
     std::string failure;
     try {
@@ -148,12 +146,13 @@ HoldsWritten holdsAll(const Bytes& content) {
     return [&content](os_file::File& open) { return pilot_io::holds(open, content); };
 }
 
-// The checks once the bytes are in place: the path still names the file, and the file holds what
-// was written; then the close, and the pruning of old copies.
-void verifyAndClose(FileBinding& file, backups::Store& store, const std::string& backup,
-                    const Expected& onDisk, const HoldsWritten& written, Writing writing) {
+// The checks once the bytes are in place: the path still names the file written, `identity`, and
+// the file holds what was written; then the close, and the pruning of old copies.
+void verifyAndClose(FileBinding& file, backups::Store& store, const os_file::Identity& identity,
+                    const std::string& backup, const Expected& onDisk, const HoldsWritten& written,
+                    Writing writing) {
     try {
-        checkStillThere(file, backup, onDisk, writing);
+        checkStillThere(file, identity, backup, writing);
         checkHoldsWritten(file, written, backup, onDisk, writing);
     } catch (...) {
         closeQuietly(file);
@@ -167,14 +166,17 @@ void verifyAndClose(FileBinding& file, backups::Store& store, const std::string&
 // The last steps of every write into a file in place: the flush, then the checks.
 void finish(FileBinding& file, backups::Store& store, const std::string& backup,
             const Expected& onDisk, const HoldsWritten& written, Writing writing) {
+    os_file::Identity identity;
     try {
         atStage(
             Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
+        identity = atStage(
+            Stage::Write, file.path(), [&] { return file.file().identity(); }, backup, onDisk);
     } catch (...) {
         closeQuietly(file);
         throw;
     }
-    verifyAndClose(file, store, backup, onDisk, written, writing);
+    verifyAndClose(file, store, identity, backup, onDisk, written, writing);
 }
 
 // Creates a file with a name of its own in `folder` and opens it as `file`'s; returns its path.
@@ -202,6 +204,9 @@ bool createWhole(FileBinding& file, const Bytes& content, backups::Store& store,
     const fs::path parent = os_file::fsPath(file.path()).parent_path();
     const fs::path folder = parent.empty() ? fs::path(".") : parent;
     std::string temporary;
+    // Taken before the rename: under Wine, a handle whose file was renamed by its path no longer
+    // tells its volume.
+    os_file::Identity made;
     auto discard = [&] {
         closeQuietly(file);
         std::error_code ignored;
@@ -216,6 +221,7 @@ bool createWhole(FileBinding& file, const Bytes& content, backups::Store& store,
         file.file().lock(os_file::LockWait);
         file.file().write(content.data(), content.size());
         file.file().flush();
+        made = file.file().identity();
         if (!os_file::renameNoReplace(temporary, file.path())) {
             discard();
             return false;
@@ -228,14 +234,12 @@ bool createWhole(FileBinding& file, const Bytes& content, backups::Store& store,
     } catch (const std::exception& e) {
         // Its name may not last: the file goes, unless another program's has taken its place.
         try {
-            if (os_file::identityOf(file.path()) == file.file().identity()) {
-                temporary = file.path();
-            }
+            if (os_file::identityOf(file.path()) == made) temporary = file.path();
         } catch (const std::exception&) {
         }
         throw failed(e);
     }
-    verifyAndClose(file, store, {}, {}, holdsAll(content), writing);
+    verifyAndClose(file, store, made, {}, {}, holdsAll(content), writing);
     return true;
 }
 

@@ -138,11 +138,12 @@ TEST(OsFile, ARenameNeverReplacesAFileAndWorksWhileTheFileIsOpen) {
     fixture::TempDir dir;
     const auto from = dir.write(".new", {1}), taken = dir.write("taken.plt", {2});
     auto open = os_file::openExisting(fixture::utf8(from));
+    const os_file::Identity identity = open->identity();
     EXPECT_FALSE(os_file::renameNoReplace(fixture::utf8(from), fixture::utf8(taken)));
     EXPECT_EQ(fixture::readFile(taken), Bytes{2});
     EXPECT_EQ(fixture::readFile(from), Bytes{1});
     EXPECT_TRUE(os_file::renameNoReplace(fixture::utf8(from), fixture::utf8(dir.file("free.plt"))));
     EXPECT_FALSE(std::filesystem::exists(from));
-    EXPECT_EQ(open->identity(), os_file::identityOf(fixture::utf8(dir.file("free.plt"))));
+    EXPECT_EQ(os_file::identityOf(fixture::utf8(dir.file("free.plt"))), identity);
     open->close();
 }
