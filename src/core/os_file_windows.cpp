@@ -256,7 +256,8 @@ std::vector<std::string> regularFilesIn(const std::string& folder) {
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        names.push_back(narrow(found.cFileName, static_cast<int>(wcslen(found.cFileName))));
+        names.push_back(
+            os_windows::utf8(found.cFileName, static_cast<int>(wcslen(found.cFileName))));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
