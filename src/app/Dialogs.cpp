@@ -48,11 +48,11 @@ QString Dialogs::folderName(QWidget* parent, const QString& title, const QString
 }
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& title, const QStringList& nameFilters,
-                              const QString& folder) {
+                              const QString& folder, const QString& defaultSuffix) {
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(QStringLiteral("plt"));
+    dialog.setDefaultSuffix(defaultSuffix);
     dialog.setNameFilters(nameFilters);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -32,7 +32,8 @@ class Dialogs {
     // The file-save dialog, opened in `folder`, that asks nothing of a file that exists (the
     // caller asks); an empty result means the user cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& title,
-                                 const QStringList& nameFilters, const QString& folder);
+                                 const QStringList& nameFilters, const QString& folder,
+                                 const QString& defaultSuffix = QStringLiteral("plt"));
     // A refusal: the text, one OK button, an exclamation icon; `informative` below it says which
     // file, why, and what the player can do next.
     virtual void message(QWidget* parent, const QString& text, const QString& informative = {});

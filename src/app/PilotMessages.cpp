@@ -1,5 +1,6 @@
 #include "PilotMessages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -208,6 +209,21 @@ QString PilotMessages::writeAgainQuestion(const std::string& path) {
 
 QString PilotMessages::replaceQuestion(const std::string& path) {
     return tr("%1 already exists. Replace it? It is backed up first.").arg(fileName(path));
+}
+
+QString PilotMessages::replaceExportQuestion(const QString& path) {
+    return tr("%1 already exists. Replace it with the pilots listed?").arg(fileName(path));
+}
+
+QString PilotMessages::exportFailure(const QString& path, const QString& reason) {
+    return tr("The pilots could not be exported to %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString PilotMessages::exportNextStep() {
+    return tr(
+        "Nothing was written there. Choose another folder, or make room on the disk, and "
+        "export again.");
 }
 
 QString PilotMessages::restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,

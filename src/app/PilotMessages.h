@@ -56,6 +56,10 @@ class PilotMessages {
                                          const std::optional<pilot_io::Bytes>& now);
     static QString writeAgainQuestion(const std::string& path);
     static QString replaceQuestion(const std::string& path);
+    // The Pilots window's export of its rows.
+    static QString replaceExportQuestion(const QString& path);
+    static QString exportFailure(const QString& path, const QString& reason);
+    static QString exportNextStep();
     static QString restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,
                                    const std::vector<backups::Backup>& list,
                                    const std::optional<pilot_io::Bytes>& now);

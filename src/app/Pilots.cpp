@@ -1,14 +1,19 @@
 #include "Pilots.h"
 
-#include <QDateTime>
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
-#include <QFont>
-#include <QHBoxLayout>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
 #include <QTableView>
@@ -17,8 +22,8 @@
 #include <exception>
 
 #include "Dialogs.h"
-#include "pilot_diff.h"
-#include "pilot_layout.h"
+#include "PilotMessages.h"
+#include "csv.h"
 #include "pilot_text.h"
 
 namespace {
@@ -37,113 +42,6 @@ QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-PilotsModel::PilotsModel(std::string home, QObject* parent)
-    : QAbstractTableModel(parent), home_(std::move(home)) {}
-
-int PilotsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int PilotsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Columns;
-}
-
-QVariant PilotsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-        case File:
-            return tr("File");
-        case Name:
-            return tr("Pilot");
-        case Rank:
-            return tr("Rank");
-        case Rating:
-            return tr("Rating");
-        case Mission:
-            return tr("Current mission");
-        case Where:
-            return tr("Where");
-        case Written:
-            return tr("Last written");
-    }
-    return {};
-}
-
-QVariant PilotsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    const pilot_io::Pilot& p = row.pilot.pilot;
-    const bool shadowed = !row.pilot.shadowedBy.empty();
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        switch (index.column()) {
-            case File:
-                return shadowed ? tr("%1 (not used by the game)").arg(row.file) : row.file;
-            case Name:
-                return row.name;
-            case Rank:
-                return utf8(pilot_diff::rankText(p.rank));
-            case Rating:
-                return utf8(pilot_diff::ratingText(p.rating));
-            case Mission:
-                return QStringLiteral("%1 %2")
-                    .arg(p.currentMission)
-                    .arg(pilot_text::title(pilot_layout::MissionTitles, p.currentMission - 1));
-            case Where:
-                return row.where;
-            case Written:
-                if (row.pilot.lastWritten.time_since_epoch().count() == 0) return {};
-                return QDateTime::fromSecsSinceEpoch(
-                           std::chrono::system_clock::to_time_t(row.pilot.lastWritten))
-                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        }
-    }
-    if (role == Qt::ToolTipRole) {
-        if (shadowed) {
-            return tr("The game reads and writes %1, not this copy.")
-                .arg(pilot_text::displayPath(row.pilot.shadowedBy));
-        }
-        if (index.column() == File) return pilot_text::displayPath(row.pilot.path);
-        if (index.column() == Mission || index.column() == Where)
-            return data(index, Qt::DisplayRole);
-    }
-    if (role == Qt::FontRole && shadowed) {
-        QFont font;
-        font.setItalic(true);
-        return font;
-    }
-    return {};
-}
-
-void PilotsModel::add(const pilot_finder::GameFolder& folder) {
-    const QString where = utf8(pilot_finder::whereText(folder, home_));
-    for (const pilot_finder::FoundPilot& found : folder.pilots) {
-        Row row{found,
-                pilot_text::displayPath(os_file::utf8Path(
-                    os_file::fsPath(found.path).lexically_relative(os_file::fsPath(folder.path)))),
-                pilot_text::nameToText(found.pilot.name), where};
-        const auto at =
-            std::upper_bound(rows_.begin(), rows_.end(), row, [](const Row& a, const Row& b) {
-                if (const int w = a.where.compare(b.where, Qt::CaseInsensitive)) return w < 0;
-                if (const int n = a.name.compare(b.name, Qt::CaseInsensitive)) return n < 0;
-                return a.pilot.path < b.pilot.path;
-            });
-        const int position = static_cast<int>(at - rows_.begin());
-        beginInsertRows({}, position, position);
-        rows_.insert(at, std::move(row));
-        endInsertRows();
-    }
-}
-
-void PilotsModel::clear() {
-    beginResetModel();
-    rows_.clear();
-    endResetModel();
-}
-
-QString PilotsModel::path(int row) const {
-    return pilot_text::displayPath(rows_.at(static_cast<std::size_t>(row)).pilot.path);
-}
-
 TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window), environment_(std::move(environment)) {
     setObjectName(QStringLiteral("frmPilots"));
@@ -153,22 +51,52 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
     lblStatus->setObjectName(QStringLiteral("lblPilotsStatus"));
     lblStatus->setAccessibleName(tr("Search"));
     lblStatus->setWordWrap(true);
+    prgReading = new QProgressBar(this);
+    prgReading->setObjectName(QStringLiteral("prgReading"));
+    prgReading->setAccessibleName(tr("Pilots read"));
+    prgReading->hide();
+    createTable();
+    auto* close = new QShortcut(QKeySequence::Cancel, this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblStatus);
+    layout->addWidget(prgReading);
+    layout->addWidget(tblPilots, 1);
+    layout->addLayout(createFolders());
+    resize(1100, 480);
+
+    showAddedFolders();
+    refresh();
+}
+
+void TfrmPilots::createTable() {
     model_ = new PilotsModel(environment_.home, this);
     tblPilots = new QTableView(this);
     tblPilots->setObjectName(QStringLiteral("tblPilots"));
     tblPilots->setAccessibleName(tr("Pilots found"));
     tblPilots->setModel(model_);
     tblPilots->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblPilots->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblPilots->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tblPilots->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblPilots->setTabKeyNavigation(false);
     tblPilots->verticalHeader()->hide();
     tblPilots->setWordWrap(false);
     tblPilots->horizontalHeader()->setStretchLastSection(true);
+    tblPilots->horizontalHeader()->setSortIndicator(PilotsModel::Where, Qt::AscendingOrder);
+    tblPilots->setSortingEnabled(true);
     // Return and a double click, or a single click where the desktop wants that.
     connect(tblPilots, &QAbstractItemView::activated, this, &TfrmPilots::choose);
+    auto* copy = new QAction(tr("&Copy"), tblPilots);
+    copy->setObjectName(QStringLiteral("actCopyPilots"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &TfrmPilots::copyRows);
+    tblPilots->addAction(copy);
+    tblPilots->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
+QLayout* TfrmPilots::createFolders() {
     auto* lblFolders = new QLabel(tr("Folders you &added:"), this);
     lblFolders->setObjectName(QStringLiteral("lblPilotFolders"));
     lstFolders = new QListWidget(this);
@@ -176,38 +104,33 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
     lstFolders->setAccessibleName(tr("Folders you added"));
     lstFolders->setMaximumHeight(fontMetrics().lineSpacing() * 4 + 2 * lstFolders->frameWidth());
     lblFolders->setBuddy(lstFolders);
-
-    btnAddFolder = new QPushButton(tr("Add &Folder..."), this);
-    btnAddFolder->setObjectName(QStringLiteral("btnAddFolder"));
-    btnRemoveFolder = new QPushButton(tr("&Remove Folder"), this);
-    btnRemoveFolder->setObjectName(QStringLiteral("btnRemoveFolder"));
-    auto* btnRefresh = new QPushButton(tr("Search &Again"), this);
-    btnRefresh->setObjectName(QStringLiteral("btnSearchAgain"));
-    connect(btnAddFolder, &QPushButton::clicked, this, &TfrmPilots::btnAddFolderClick);
-    connect(btnRemoveFolder, &QPushButton::clicked, this, &TfrmPilots::btnRemoveFolderClick);
-    connect(btnRefresh, &QPushButton::clicked, this, &TfrmPilots::refresh);
     connect(lstFolders, &QListWidget::currentRowChanged, this,
             [this](int row) { btnRemoveFolder->setEnabled(row >= 0); });
-    auto* close = new QShortcut(QKeySequence::Cancel, this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+
+    auto button = [this](const QString& text, const char* name, void (TfrmPilots::*click)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
+    btnAddFolder = button(tr("Add &Folder..."), "btnAddFolder", &TfrmPilots::btnAddFolderClick);
+    btnRemoveFolder =
+        button(tr("&Remove Folder"), "btnRemoveFolder", &TfrmPilots::btnRemoveFolderClick);
+    btnExport = button(tr("&Export..."), "btnExport", &TfrmPilots::btnExportClick);
+    QPushButton* btnRefresh = button(tr("Search &Again"), "btnSearchAgain", &TfrmPilots::refresh);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnAddFolder);
     buttons->addWidget(btnRemoveFolder);
     buttons->addStretch();
+    buttons->addWidget(btnExport);
     buttons->addWidget(btnRefresh);
-    auto* folders = new QHBoxLayout;
-    folders->addWidget(lstFolders, 1);
-    folders->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblStatus);
-    layout->addWidget(tblPilots, 1);
-    layout->addWidget(lblFolders);
-    layout->addLayout(folders);
-    resize(960, 440);
-
-    showAddedFolders();
-    refresh();
+    auto* folders = new QGridLayout;
+    folders->addWidget(lblFolders, 0, 0);
+    folders->addWidget(lstFolders, 1, 0);
+    folders->addLayout(buttons, 0, 1, 2, 1);
+    folders->setColumnStretch(0, 1);
+    return folders;
 }
 
 TfrmPilots::~TfrmPilots() { stopSearch(); }
@@ -226,6 +149,7 @@ void TfrmPilots::refresh() {
     searching_ = true;
     model_->clear();
     gameFolders_.clear();
+    prgReading->hide();
     lblStatus->setText(tr("Searching where the game is kept..."));
     std::vector<std::string> folders;
     for (const QString& folder : addedFolders()) folders.push_back(pilot_text::nativePath(folder));
@@ -241,15 +165,24 @@ void TfrmPilots::refresh() {
 
 void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environment,
                         const std::vector<std::string>& folders, std::stop_token stop) {
+    pilot_finder::Progress progress;
+    progress.found = [this, id](const pilot_finder::GameFolder& folder) {
+        QMetaObject::invokeMethod(
+            this, [this, id, folder] { found(id, folder); }, Qt::QueuedConnection);
+    };
+    progress.reading = [this, id](const std::string& folder, std::size_t read, std::size_t files) {
+        // Once for each hundredth of a folder read, so that a large one does not flood the
+        // window's thread.
+        if (read * 100 / files == (read - 1) * 100 / files) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, folder = pilot_text::displayPath(folder), read = static_cast<int>(read),
+             files = static_cast<int>(files)] { reading(id, folder, read, files); },
+            Qt::QueuedConnection);
+    };
     pilot_finder::Result result;
     try {
-        result = pilot_finder::find(
-            environment, folders,
-            [this, id](const pilot_finder::GameFolder& folder) {
-                QMetaObject::invokeMethod(
-                    this, [this, id, folder] { found(id, folder); }, Qt::QueuedConnection);
-            },
-            std::move(stop));
+        result = pilot_finder::find(environment, folders, progress, std::move(stop));
     } catch (const std::exception& e) {
         // Only a failure of the program itself gets here (out of memory): the search ends.
         result.skipped.push_back({{}, e.what()});
@@ -257,6 +190,16 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
     QMetaObject::invokeMethod(
         this, [this, id, result = std::move(result)] { finished(id, result); },
         Qt::QueuedConnection);
+}
+
+void TfrmPilots::reading(unsigned id, const QString& folder, int read, int files) {
+    if (id != searchId_) return;
+    // A folder of a few pilots is read before a bar could be seen.
+    prgReading->setVisible(read < files && files > 1);
+    prgReading->setRange(0, files);
+    prgReading->setValue(read);
+    prgReading->setFormat(tr("%v of %m pilots read"));
+    lblStatus->setText(tr("Reading the pilots in %1...").arg(folder));
 }
 
 void TfrmPilots::found(unsigned id, const pilot_finder::GameFolder& folder) {
@@ -267,11 +210,13 @@ void TfrmPilots::found(unsigned id, const pilot_finder::GameFolder& folder) {
     // Each column as wide as its widest cell; the player may widen them after.
     tblPilots->resizeColumnsToContents();
     if (first && model_->rowCount() > 0) tblPilots->selectRow(0);
+    lblStatus->setText(tr("Searching where the game is kept..."));
 }
 
 void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     if (id != searchId_) return;
     searching_ = false;
+    prgReading->hide();
     const int pilots = model_->rowCount();
     QString status = pilots == 1 ? tr("1 pilot found.")
                      : pilots    ? tr("%1 pilots found.").arg(pilots)
@@ -300,6 +245,72 @@ void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
 
 void TfrmPilots::choose(const QModelIndex& index) {
     if (index.isValid()) emit pilotChosen(model_->path(index.row()));
+}
+
+std::vector<std::vector<std::string>> TfrmPilots::shownRows(const QModelIndexList& selected) const {
+    std::vector<int> rows;
+    if (selected.isEmpty()) {
+        for (int r = 0; r < model_->rowCount(); ++r) rows.push_back(r);
+    } else {
+        for (const QModelIndex& index : selected) rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (const int r : rows) {
+        std::vector<std::string>& row = cells.emplace_back();
+        for (int c = 0; c < PilotsModel::Columns; ++c) {
+            row.push_back(
+                model_->index(r, c).data(PilotsModel::ExportRole).toString().toStdString());
+        }
+    }
+    return cells;
+}
+
+void TfrmPilots::copyRows() {
+    QStringList lines;
+    for (const std::vector<std::string>& row :
+         shownRows(tblPilots->selectionModel()->selectedRows())) {
+        QStringList cells;
+        // A tab or a line break inside a cell would split it.
+        for (const std::string& cell : row)
+            cells << QString::fromStdString(cell).replace(
+                QRegularExpression(QStringLiteral("[\\t\\r\\n]+")), QStringLiteral(" "));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    if (!lines.isEmpty())
+        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TfrmPilots::btnExportClick() {
+    const QString chosen = Dialogs::current().saveFileName(
+        this, tr("Export pilots"), {tr("CSV files (*.csv)")},
+        QDir(QDir::homePath()).filePath(QStringLiteral("pilots.csv")), QStringLiteral("csv"));
+    if (chosen.isEmpty()) return;
+    if (QFileInfo::exists(chosen) &&
+        !Dialogs::current().confirm(this, PilotMessages::replaceExportQuestion(chosen),
+                                    tr("&Replace"))) {
+        return;
+    }
+    std::string text;
+    std::vector<std::string> header;
+    for (int c = 0; c < PilotsModel::Columns; ++c) {
+        header.push_back(
+            model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    }
+    text += csv::record(header);
+    for (const std::vector<std::string>& row : shownRows()) text += csv::record(row);
+    QSaveFile file(chosen);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        Dialogs::current().message(this, PilotMessages::exportFailure(chosen, file.errorString()),
+                                   PilotMessages::exportNextStep());
+        return;
+    }
+    lblStatus->setText(tr("%1 pilots exported to %2.")
+                           .arg(model_->rowCount())
+                           .arg(QDir::toNativeSeparators(chosen)));
 }
 
 void TfrmPilots::btnAddFolderClick() {

@@ -1,54 +1,26 @@
 // The Pilots window: every pilot found where the game is kept on this computer, and in the
-// folders the player added, sorted by where and then by name, as the search finds them. Return
-// or a double click on a pilot chooses it. A copy that the game does not use (Windows keeps the
-// one it uses in the VirtualStore) is marked, its tooltip naming the other. The window stays
-// beside the main window; the search runs on a thread of its own.
+// folders the player added (a squadron's submitted pilots), as the search finds them, with what a
+// reviewer sorts by. Return or a double click on a pilot chooses it; Ctrl+C copies the selected
+// rows as tab-separated text, Export writes the rows as CSV. A copy that the game does not use
+// (Windows keeps the one it uses in the VirtualStore) is marked, its tooltip naming the other.
+// The window stays beside the main window; the search runs on a thread of its own, and a bar
+// shows how far it has read a folder of many pilots.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "PilotsModel.h"
 #include "pilot_finder.h"
 
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QTableView;
-
-// The pilots found, a row each, kept in the window's order.
-class PilotsModel : public QAbstractTableModel {
-    Q_OBJECT
-
-  public:
-    enum Column { File, Name, Rank, Rating, Mission, Where, Written, Columns };
-
-    explicit PilotsModel(std::string home, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    // Puts the folder's pilots among the rows, each where the order wants it.
-    void add(const pilot_finder::GameFolder& folder);
-    void clear();
-    // The pilot file of a row, as the system writes paths.
-    QString path(int row) const;
-
-  private:
-    struct Row {
-        pilot_finder::FoundPilot pilot;
-        QString file;  // from the game folder on
-        QString name;
-        QString where;  // how its folder was found
-    };
-    std::vector<Row> rows_;
-    std::string home_;
-};
 
 class TfrmPilots : public QWidget {
     Q_OBJECT
@@ -74,7 +46,13 @@ class TfrmPilots : public QWidget {
     void searchFinished();
 
   private:
+    void createTable();
+    QLayout* createFolders();
     void choose(const QModelIndex& index);
+    void copyRows();
+    void btnExportClick();
+    // The rows shown, in their order, each cell as ExportRole gives it.
+    std::vector<std::vector<std::string>> shownRows(const QModelIndexList& selected = {}) const;
     void btnAddFolderClick();
     void btnRemoveFolderClick();
     void showAddedFolders();
@@ -84,6 +62,7 @@ class TfrmPilots : public QWidget {
                 const std::vector<std::string>& folders, std::stop_token stop);
     // What the search found, on the window's thread; `id` tells a search that was replaced.
     void found(unsigned id, const pilot_finder::GameFolder& folder);
+    void reading(unsigned id, const QString& folder, int read, int files);
     void finished(unsigned id, const pilot_finder::Result& result);
     void stopSearch();
 
@@ -91,9 +70,11 @@ class TfrmPilots : public QWidget {
     PilotsModel* model_ = nullptr;
     QTableView* tblPilots = nullptr;
     QLabel* lblStatus = nullptr;
+    QProgressBar* prgReading = nullptr;
     QListWidget* lstFolders = nullptr;
     QPushButton* btnAddFolder = nullptr;
     QPushButton* btnRemoveFolder = nullptr;
+    QPushButton* btnExport = nullptr;
     QStringList gameFolders_;
     unsigned searchId_ = 0;
     bool searching_ = false;

@@ -15,6 +15,7 @@
 #include "os_file.h"
 #include "os_system.h"
 #include "pilot_layout.h"
+#include "pilot_summary.h"
 
 namespace pilot_finder {
 
@@ -94,9 +95,8 @@ class SystemRegistry final : public Registry {
 
 class Search {
   public:
-    Search(const Environment& env, const std::function<void(const GameFolder&)>& found,
-           std::stop_token stop)
-        : env_(env), found_(found), stop_(std::move(stop)) {}
+    Search(const Environment& env, const Progress& progress, std::stop_token stop)
+        : env_(env), progress_(progress), stop_(std::move(stop)) {}
 
     void knownPlaces() {
         if (!env_.home.empty()) unixPlaces();
@@ -432,13 +432,11 @@ class Search {
     }
 
     // The pilot files in a game folder's listing, and in its UserData/<name>/Pilot/ folders.
-    std::vector<FoundPilot> pilotsIn(const std::vector<Entry>& entries) {
-        std::vector<FoundPilot> pilots;
-        auto take = [&](const std::vector<Entry>& files) {
-            for (const Entry& e : files) {
-                if (e.file && sameName(utf8(e.path.extension()), ".plt")) {
-                    if (auto pilot = read(e.path)) pilots.push_back(std::move(*pilot));
-                }
+    std::vector<FoundPilot> pilotsIn(const fs::path& folder, const std::vector<Entry>& entries) {
+        std::vector<fs::path> files;
+        auto take = [&](const std::vector<Entry>& listing) {
+            for (const Entry& e : listing) {
+                if (e.file && sameName(utf8(e.path.extension()), ".plt")) files.push_back(e.path);
             }
         };
         take(entries);
@@ -449,9 +447,15 @@ class Search {
                     const auto inUser = list(user.path);
                     const Entry* pilotFolder = inUser ? named(*inUser, "Pilot", true) : nullptr;
                     if (!pilotFolder) continue;
-                    if (const auto files = list(pilotFolder->path)) take(*files);
+                    if (const auto listing = list(pilotFolder->path)) take(*listing);
                 }
             }
+        }
+        std::vector<FoundPilot> pilots;
+        const std::string shown = utf8(folder);
+        for (std::size_t i = 0; i < files.size() && !stopped(); ++i) {
+            if (auto pilot = read(files[i])) pilots.push_back(std::move(*pilot));
+            if (progress_.reading) progress_.reading(shown, i + 1, files.size());
         }
         std::sort(pilots.begin(), pilots.end(),
                   [](const FoundPilot& a, const FoundPilot& b) { return a.path < b.path; });
@@ -465,7 +469,9 @@ class Search {
         FoundPilot found;
         found.path = utf8(file);
         try {
-            found.pilot = pilot_io::parse(pilot_io::readPilotFile(found.path));
+            const pilot_io::Bytes content = pilot_io::readPilotFile(found.path);
+            found.pilot = pilot_io::parse(content);
+            found.summary = pilot_summary::summarize(content);
         } catch (const pilot_io::NotAPilotFile&) {
             return std::nullopt;  // its size changed meanwhile
         } catch (const std::exception& e) {
@@ -488,7 +494,7 @@ class Search {
         game.source = source;
         game.place = place;
         game.hasGame = hasGame;
-        game.pilots = pilotsIn(entries);
+        game.pilots = pilotsIn(folder, entries);
         if (!hasGame && game.pilots.empty()) return;
         std::optional<GameFolder> shadow = virtualStore(game);
         publish(std::move(game));
@@ -496,7 +502,7 @@ class Search {
     }
 
     void publish(GameFolder game) {
-        if (found_) found_(game);
+        if (progress_.found) progress_.found(game);
         result_.folders.push_back(std::move(game));
     }
 
@@ -518,7 +524,7 @@ class Search {
         copies.path = utf8(store);
         copies.source = Source::VirtualStore;
         copies.place = game.path;
-        copies.pilots = pilotsIn(*entries);
+        copies.pilots = pilotsIn(store, *entries);
         if (copies.pilots.empty()) return std::nullopt;
         std::map<std::string, std::string> byPlace;
         for (const FoundPilot& copy : copies.pilots) {
@@ -533,7 +539,7 @@ class Search {
     }
 
     const Environment& env_;
-    const std::function<void(const GameFolder&)>& found_;
+    const Progress& progress_;
     std::stop_token stop_;
     Result result_;
     // What was looked at already, by the file each is: Steam roots and prefixes, libraries, and
@@ -604,8 +610,8 @@ Environment Environment::ofThisProcess() {
 }
 
 Result find(const Environment& environment, const std::vector<std::string>& folders,
-            const std::function<void(const GameFolder&)>& found, std::stop_token stop) {
-    Search search(environment, found, std::move(stop));
+            const Progress& progress, std::stop_token stop) {
+    Search search(environment, progress, std::move(stop));
     search.knownPlaces();
     for (const std::string& folder : folders) search.namedFolder(folder);
     return search.take();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pilot_io.h"
+#include "pilot_summary.h"
 
 namespace pilot_finder {
 
@@ -41,6 +42,8 @@ std::string_view sourceKey(Source source);
 struct FoundPilot {
     std::string path;
     pilot_io::Pilot pilot;
+    // The columns a reviewer compares, from the same read.
+    pilot_summary::Summary summary;
     std::chrono::system_clock::time_point lastWritten;
     // The VirtualStore copy that the game reads and writes instead of this one; empty when none.
     std::string shadowedBy;
@@ -102,12 +105,20 @@ struct Result {
     std::vector<Skipped> skipped;
 };
 
+// What a window that fills as the search goes is told, on the thread that searches.
+struct Progress {
+    // Each folder, as soon as its pilots are read.
+    std::function<void(const GameFolder&)> found;
+    // After each pilot file of a folder is read: `read` of its `files`.
+    std::function<void(const std::string& folder, std::size_t read, std::size_t files)> reading;
+};
+
 // Every game folder in the places `environment` names, then in each of `folders` (its pilots
 // directly in it, whether or not it holds the game, and game folders a level or two below it).
-// Each folder found is also given to `found` at once, for a window that fills as it goes. Stops
-// early, with what it has, when `stop` is requested. Never throws for a place that cannot be read.
+// Stops early, with what it has, when `stop` is requested. Never throws for a place that cannot
+// be read.
 Result find(const Environment& environment, const std::vector<std::string>& folders = {},
-            const std::function<void(const GameFolder&)>& found = {}, std::stop_token stop = {});
+            const Progress& progress = {}, std::stop_token stop = {});
 
 // How a game folder was found, for a heading or a column: "Steam (Proton)" ("Steam" on
 // Windows), "Flatpak Steam (Proton)", "Proton prefix <prefix>", "Wine prefix ~/.wine", "Heroic",

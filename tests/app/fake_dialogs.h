@@ -60,7 +60,7 @@ class FakeDialogs : public Dialogs {
     }
     // Answered from the same queue as the file-open dialog.
     QString saveFileName(QWidget* parent, const QString& title, const QStringList& filters,
-                         const QString& folder) override {
+                         const QString& folder, const QString&) override {
         return openFileName(parent, title, filters, folder);
     }
     void message(QWidget*, const QString& text, const QString& informative) override {

@@ -14,7 +14,9 @@ class FindPilotsTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // As the system writes paths, as the dialog is given them.
         steam = dir.path() / "home/.local/share/Steam/steamapps/common/Star Wars X-Wing Alliance";
+        steam.make_preferred();
         fs::create_directories(steam);
         std::ofstream(steam / "XWingAlliance.exe") << "MZ";
         fixture::Bytes keyan = fixture::zeroPilot();

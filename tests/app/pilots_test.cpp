@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -30,18 +33,22 @@ class PilotsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).remove("pilotFolders");
-        steam = game(home() / ".local/share/Steam/steamapps/common/Star Wars X-Wing Alliance",
-                     {{"KEYAN.plt", "Keyan"}, {"ACE.plt", "ace"}});
-        wine = game(home() / ".wine/drive_c/Program Files (x86)/LucasArts/XWA",
+        // Paths as the system writes them, as the window shows them.
+        steam =
+            game(native(home() / ".local/share/Steam/steamapps/common/Star Wars X-Wing Alliance"),
+                 {{"KEYAN.plt", "Keyan"}, {"ACE.plt", "ace"}});
+        wine = game(native(home() / ".wine/drive_c/Program Files (x86)/LucasArts/XWA"),
                     {{"WINE.plt", "Tavi"}});
         // Windows' copy of the Wine pilot, as a game under Program Files run without
         // administrator rights keeps it.
-        store = appData() / "VirtualStore" / wine.relative_path();
+        store = native(appData() / "VirtualStore" / wine.relative_path());
         pilot(store / "WINE.plt", "Tavi");
         env.home = fixture::utf8(home());
-        env.localAppData = fixture::utf8(appData());
-        env.programFilesX86 = fixture::utf8(home() / ".wine/drive_c/Program Files (x86)");
+        env.localAppData = fixture::utf8(native(appData()));
+        env.programFilesX86 = fixture::utf8(native(home() / ".wine/drive_c/Program Files (x86)"));
     }
+
+    static fs::path native(fs::path path) { return path.make_preferred(); }
 
     fs::path home() const { return dir.path() / "home"; }
     fs::path appData() const { return dir.path() / "AppData/Local"; }
@@ -99,7 +106,8 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
     std::unique_ptr<TfrmPilots> window = open();
     EXPECT_EQ(window->windowTitle(), "Pilots");
     const QString rest =
-        " | Captain | Target Drone | 1 [Prologue] Aeron's Lesson: Transport Operations | ";
+        " | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: Transport "
+        "Operations | 0 | 0 | 0 | ok | ";
 #ifdef _WIN32
     // Steam needs no Proton there, and Windows has no ~ for the home folder.
     const QString inSteam = "Steam";
@@ -151,8 +159,8 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     const QString folder = QString::fromStdString(fixture::utf8(reviews));
     EXPECT_EQ(TfrmPilots::addedFolders(), QStringList{folder});
     EXPECT_TRUE(rows(*window).contains(
-        "SUBMITTED.plt | Ren | Captain | Target Drone | 1 [Prologue] Aeron's Lesson: Transport "
-        "Operations | Folder"))
+        "SUBMITTED.plt | Ren | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: "
+        "Transport Operations | 0 | 0 | 0 | ok | Folder"))
         << rows(*window).join("\n").toStdString();
 
     // Kept for the next window, and removed from it.
@@ -167,6 +175,111 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     EXPECT_TRUE(TfrmPilots::addedFolders().isEmpty());
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(rows(*window).size(), 4);
+}
+
+// A squadron's reviewer adds the folder of pilots submitted: one was altered by hand, and sorted
+// by its Check it comes first, its problems in the tooltip; the rows are copied and exported.
+TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
+    const fs::path reviews = native(dir.path() / "reviews");
+    fixture::GamePilot genuine;
+    genuine.name = "Ren, \"Ace\"";  // a comma and quotes, for the CSV's quoting
+    genuine.flights = fixture::flown(1, 3);
+    fs::create_directories(reviews);
+    fixture::writeFile(reviews / "GENUINE.plt", fixture::gamePilot(genuine));
+    fixture::Bytes altered = fixture::gamePilot(genuine);
+    fixture::setName(altered, "Altered");
+    altered[pilot_layout::RankOffset] = 12;
+    altered[pilot_layout::RatingOffset] = 40;
+    fixture::writeFile(reviews / "ALTERED.plt", altered);
+    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
+        .setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(reviews))});
+
+    std::unique_ptr<TfrmPilots> window = open();
+    QTableView* view = table(*window);
+    view->sortByColumn(PilotsModel::Check, Qt::DescendingOrder);
+    QAbstractItemModel* model = view->model();
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+        return model->index(row, column).data(role).toString();
+    };
+    ASSERT_EQ(cell(0, PilotsModel::Name), "Altered");
+    EXPECT_EQ(cell(0, PilotsModel::Check), "2 problems");
+    EXPECT_EQ(cell(0, PilotsModel::Rank), "Unknown (12)");
+    EXPECT_EQ(cell(0, PilotsModel::Check, Qt::ToolTipRole).split('\n').size(), 2);
+    EXPECT_EQ(cell(1, PilotsModel::Check), "ok");
+    EXPECT_EQ(cell(1, PilotsModel::Passed), "3");
+    EXPECT_EQ(model->index(1, PilotsModel::TotalScore).data(Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // Ctrl+C: the selected rows, tab-separated, each file by its whole path.
+    view->setFocus();
+    view->clearSelection();
+    view->selectionModel()->select(model->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(model->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 2);
+    EXPECT_TRUE(copied[0].startsWith(
+        QString::fromStdString(fixture::utf8(reviews / "ALTERED.plt")) + "\tAltered\t"))
+        << copied[0].toStdString();
+    EXPECT_EQ(copied[1].split('\t').size(), PilotsModel::Columns);
+
+    // Export: a header, then every row in the order shown, quoted where a cell needs it.
+    const fs::path csv = dir.path() / "review.csv";
+    dialogs.nextFileNames.push_back(QString::fromStdString(fixture::utf8(csv)));
+    window->findChild<QPushButton*>("btnExport")->click();
+    fixture::Bytes written = fixture::readFile(csv);
+    const std::string text(written.begin(), written.end());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 1u + model->rowCount());
+    EXPECT_EQ(lines[0],
+              "File,Pilot,Rank,Rating,Medal,Current mission,Total score,Tour of Duty score,"
+              "Missions passed,Check,Where,Last written");
+    EXPECT_EQ(lines[1].rfind(fixture::utf8(reviews / "ALTERED.plt") + ",Altered,Unknown (12),", 0),
+              0u)
+        << lines[1];
+    EXPECT_NE(lines[2].find(",\"Ren, \"\"Ace\"\"\",Recruit,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(",3,ok,Folder,"), std::string::npos) << lines[2];
+
+    // Exported again there: asked first, and the safe answer keeps the file.
+    dialogs.nextFileNames.push_back(QString::fromStdString(fixture::utf8(csv)));
+    view->sortByColumn(PilotsModel::Check, Qt::AscendingOrder);
+    window->findChild<QPushButton*>("btnExport")->click();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(fixture::readFile(csv), written);
+}
+
+// Many pilots in one folder: the bar shows how far the reading is while the rows come in.
+TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
+    const fs::path many = native(dir.path() / "many");
+    fs::create_directories(many);
+    fixture::GamePilot base;
+    base.flights = fixture::flown(1, 5);
+    const fixture::Bytes bytes = fixture::gamePilot(base);
+    for (int i = 0; i < 200; ++i)
+        fixture::writeFile(many / ("P" + std::to_string(i) + ".plt"), bytes);
+    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
+        .setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(many))});
+
+    auto window = std::make_unique<TfrmPilots>(env);
+    auto* bar = window->findChild<QProgressBar*>("prgReading");
+    ASSERT_NE(bar, nullptr);
+    int shown = 0, largest = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (bar->isVisibleTo(window.get())) ++shown;
+        largest = std::max(largest, value);
+    });
+    window->show();
+    finish(*window);
+    QApplication::processEvents();
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(largest, 200);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(table(*window)->model()->rowCount(), 204);
+    EXPECT_EQ(window->findChild<QLabel*>("lblPilotsStatus")->text(), "204 pilots found.");
 }
 
 // The Load dialog leads to the game folders from its side bar.

@@ -150,9 +150,10 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     pilot(home() / ".wine/drive_c/Program Files/Other/NOGAME.plt");
 
     std::vector<std::string> announced;
-    const Result result = pilot_finder::find(
-        environment(), {},
-        [&](const pilot_finder::GameFolder& f) { announced.push_back(relative(f.path)); });
+    const Result result =
+        pilot_finder::find(environment(), {}, {.found = [&](const pilot_finder::GameFolder& f) {
+                               announced.push_back(relative(f.path));
+                           }});
     EXPECT_EQ(summary(result),
               (std::vector<std::string>{
                   "proton home/.local/share/Steam/steamapps/compatdata/2914710/pfx/drive_c/"
@@ -194,13 +195,23 @@ TEST_F(PilotFinder, NamedFoldersGiveTheirPilotsAndGameFoldersBelowThem) {
     const fs::path empty = dir.path() / "empty";
     fs::create_directories(empty);
 
-    const Result result = pilot_finder::find(
-        environment(), {fixture::utf8(submitted), fixture::utf8(games), fixture::utf8(empty),
-                        fixture::utf8(dir.path() / "gone")});
+    std::vector<std::string> reading;
+    pilot_finder::Progress progress;
+    progress.reading = [&](const std::string& folder, std::size_t read, std::size_t files) {
+        reading.push_back(relative(folder) + " " + std::to_string(read) + "/" +
+                          std::to_string(files));
+    };
+    const Result result =
+        pilot_finder::find(environment(),
+                           {fixture::utf8(submitted), fixture::utf8(games), fixture::utf8(empty),
+                            fixture::utf8(dir.path() / "gone")},
+                           progress);
     EXPECT_EQ(summary(result), (std::vector<std::string>{
                                    "folder submitted (no game): A.plt=A B.plt=B",
                                    "folder games/LucasArts/XWA: OLD.plt=OLD",
                                }));
+    EXPECT_EQ(reading, (std::vector<std::string>{"submitted 1/2", "submitted 2/2",
+                                                 "games/LucasArts/XWA 1/1"}));
     EXPECT_EQ(skipped(result), std::vector<std::string>{"gone: No such file or directory"});
     EXPECT_EQ(pilot_finder::whereText(result.folders[1], ""), "Folder " + fixture::utf8(games));
 }

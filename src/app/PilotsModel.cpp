@@ -1,0 +1,268 @@
+#include "PilotsModel.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <algorithm>
+#include <numeric>
+
+#include "os_file.h"
+#include "pilot_diff.h"
+#include "pilot_layout.h"
+#include "pilot_text.h"
+
+namespace {
+
+QString utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString groupedNumber(std::int64_t n) {
+    const std::string digits = pilot_diff::grouped(static_cast<std::uint64_t>(n < 0 ? -n : n));
+    return utf8(n < 0 ? "-" + digits : digits);
+}
+
+template <typename T>
+int compared(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool isNumber(int column) {
+    return column == PilotsModel::TotalScore || column == PilotsModel::TourOfDutyScore ||
+           column == PilotsModel::Passed;
+}
+
+std::int64_t number(const pilot_summary::Summary& s, int column) {
+    switch (column) {
+        case PilotsModel::TotalScore:
+            return s.totalScore;
+        case PilotsModel::TourOfDutyScore:
+            return s.tourOfDutyScore;
+        default:
+            return s.missionsPassed;
+    }
+}
+
+}  // namespace
+
+PilotsModel::PilotsModel(std::string home, QObject* parent)
+    : QAbstractTableModel(parent), home_(std::move(home)) {}
+
+int PilotsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int PilotsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant PilotsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+        case File:
+            return tr("File");
+        case Name:
+            return tr("Pilot");
+        case Rank:
+            return tr("Rank");
+        case Rating:
+            return tr("Rating");
+        case Medal:
+            return tr("Medal");
+        case Mission:
+            return tr("Current mission");
+        case TotalScore:
+            return tr("Total score");
+        case TourOfDutyScore:
+            return tr("Tour of Duty score");
+        case Passed:
+            return tr("Missions passed");
+        case Check:
+            return tr("Check");
+        case Where:
+            return tr("Where");
+        case Written:
+            return tr("Last written");
+    }
+    return {};
+}
+
+QVariant PilotsModel::shown(const Row& row, int column) const {
+    const pilot_summary::Summary& s = row.pilot.summary;
+    switch (column) {
+        case File:
+            return row.pilot.shadowedBy.empty() ? row.file
+                                                : tr("%1 (not used by the game)").arg(row.file);
+        case Name:
+            return row.name;
+        case Rank:
+            return utf8(pilot_diff::rankText(s.rank));
+        case Rating:
+            return utf8(pilot_diff::ratingText(s.rating));
+        case Medal:
+            return utf8(pilot_diff::medalText(s.medal));
+        case Mission:
+            return QStringLiteral("%1 %2")
+                .arg(s.currentMission)
+                .arg(pilot_text::title(pilot_layout::MissionTitles, s.currentMission - 1));
+        case TotalScore:
+        case TourOfDutyScore:
+        case Passed:
+            return groupedNumber(number(s, column));
+        case Check:
+            return s.problems.empty() ? tr("ok")
+                   : s.problems.size() == 1
+                       ? tr("1 problem")
+                       : tr("%1 problems").arg(static_cast<qsizetype>(s.problems.size()));
+        case Where:
+            return row.where;
+        case Written:
+            if (row.pilot.lastWritten.time_since_epoch().count() == 0) return {};
+            return QDateTime::fromSecsSinceEpoch(
+                       std::chrono::system_clock::to_time_t(row.pilot.lastWritten))
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    return {};
+}
+
+QVariant PilotsModel::exported(const Row& row, int column) const {
+    if (column == File) return pilot_text::displayPath(row.pilot.path);
+    if (isNumber(column)) return QString::number(number(row.pilot.summary, column));
+    return shown(row, column);
+}
+
+QVariant PilotsModel::toolTip(const Row& row, int column) const {
+    if (!row.pilot.shadowedBy.empty()) {
+        return tr("The game reads and writes %1, not this copy.")
+            .arg(pilot_text::displayPath(row.pilot.shadowedBy));
+    }
+    switch (column) {
+        case File:
+            return pilot_text::displayPath(row.pilot.path);
+        case Check: {
+            QStringList problems;
+            for (const std::string& p : row.pilot.summary.problems) problems << utf8(p);
+            return problems.join(QLatin1Char('\n'));
+        }
+        case Mission:
+        case Where:
+            return shown(row, column);
+    }
+    return {};
+}
+
+QVariant PilotsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return shown(row, index.column());
+        case ExportRole:
+            return exported(row, index.column());
+        case Qt::ToolTipRole:
+            return toolTip(row, index.column());
+        case Qt::TextAlignmentRole:
+            if (isNumber(index.column())) return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        case Qt::FontRole:
+            if (row.pilot.shadowedBy.empty()) return {};
+            QFont font;
+            font.setItalic(true);
+            return font;
+    }
+    return {};
+}
+
+bool PilotsModel::less(const Row& a, const Row& b) const {
+    const pilot_summary::Summary& x = a.pilot.summary;
+    const pilot_summary::Summary& y = b.pilot.summary;
+    int c = 0;
+    switch (sortColumn_) {
+        case File:
+            c = a.file.compare(b.file, Qt::CaseInsensitive);
+            break;
+        case Name:
+            c = a.name.compare(b.name, Qt::CaseInsensitive);
+            break;
+        case Rank:
+            c = compared(x.rank, y.rank);
+            break;
+        case Rating:
+            c = compared(x.rating, y.rating);
+            break;
+        case Medal:
+            c = compared(x.medal, y.medal);
+            break;
+        case Mission:
+            c = compared(x.currentMission, y.currentMission);
+            break;
+        case TotalScore:
+        case TourOfDutyScore:
+        case Passed:
+            c = compared(number(x, sortColumn_), number(y, sortColumn_));
+            break;
+        case Check:
+            c = compared(x.problems.size(), y.problems.size());
+            break;
+        case Where:
+            c = a.where.compare(b.where, Qt::CaseInsensitive);
+            break;
+        case Written:
+            c = compared(a.pilot.lastWritten, b.pilot.lastWritten);
+            break;
+    }
+    if (c != 0) return order_ == Qt::AscendingOrder ? c < 0 : c > 0;
+    if (const int w = a.where.compare(b.where, Qt::CaseInsensitive)) return w < 0;
+    if (const int n = a.name.compare(b.name, Qt::CaseInsensitive)) return n < 0;
+    return a.pilot.path < b.pilot.path;
+}
+
+void PilotsModel::sort(int column, Qt::SortOrder order) {
+    sortColumn_ = column;
+    order_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::size_t> ranked(rows_.size());
+    std::iota(ranked.begin(), ranked.end(), std::size_t{0});
+    std::sort(ranked.begin(), ranked.end(),
+              [this](std::size_t a, std::size_t b) { return less(rows_[a], rows_[b]); });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    std::vector<int> placeOf(rows_.size());
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        sorted.push_back(std::move(rows_[ranked[i]]));
+        placeOf[ranked[i]] = static_cast<int>(i);
+    }
+    rows_ = std::move(sorted);
+    // The selection and the current row follow their pilots.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& index : before) {
+        after << this->index(placeOf[static_cast<std::size_t>(index.row())], index.column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void PilotsModel::add(const pilot_finder::GameFolder& folder) {
+    if (folder.pilots.empty()) return;
+    const QString where = utf8(pilot_finder::whereText(folder, home_));
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(folder.pilots.size()) - 1);
+    for (const pilot_finder::FoundPilot& found : folder.pilots) {
+        rows_.push_back(
+            {found,
+             pilot_text::displayPath(os_file::utf8Path(
+                 os_file::fsPath(found.path).lexically_relative(os_file::fsPath(folder.path)))),
+             pilot_text::nameToText(found.pilot.name), where});
+    }
+    endInsertRows();
+    sort(sortColumn_, order_);
+}
+
+void PilotsModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+QString PilotsModel::path(int row) const {
+    return pilot_text::displayPath(rows_.at(static_cast<std::size_t>(row)).pilot.path);
+}

@@ -1,0 +1,66 @@
+// The pilots of the Pilots window, a row each: what a reviewer compares of every pilot (its
+// standing, its scores, how far it is, what the check finds) and where it was found. The rows
+// are kept in the order of the column sorted by, ties by where, then by name, then by path, so
+// that pilots arriving while the search goes on land in their place.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+#include "pilot_finder.h"
+
+class PilotsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum Column {
+        File,
+        Name,
+        Rank,
+        Rating,
+        Medal,
+        Mission,
+        TotalScore,
+        TourOfDutyScore,
+        Passed,
+        Check,
+        Where,
+        Written,
+        Columns
+    };
+    // A cell as a copy or an export gives it: the file's whole path and numbers without their
+    // grouping, the rest as shown.
+    static constexpr int ExportRole = Qt::UserRole;
+
+    explicit PilotsModel(std::string home, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Puts the folder's pilots among the rows, each where the order wants it.
+    void add(const pilot_finder::GameFolder& folder);
+    void clear();
+    // The pilot file of a row, as the system writes paths.
+    QString path(int row) const;
+
+  private:
+    struct Row {
+        pilot_finder::FoundPilot pilot;
+        QString file;  // from the game folder on
+        QString name;
+        QString where;  // how its folder was found
+    };
+    QVariant shown(const Row& row, int column) const;
+    QVariant exported(const Row& row, int column) const;
+    QVariant toolTip(const Row& row, int column) const;
+    bool less(const Row& a, const Row& b) const;
+
+    std::vector<Row> rows_;
+    std::string home_;
+    int sortColumn_ = Where;
+    Qt::SortOrder order_ = Qt::AscendingOrder;
+};
