@@ -361,9 +361,7 @@ void TMainForm::Revertall1Click() {
 void TMainForm::Findpilots1Click() {
     if (!frmPilots) {
         frmPilots = new TfrmPilots(flows_.finderEnvironment(), this);
-        frmPilots->move(window_metrics::beside(frameGeometry(), frmPilots->sizeHint(),
-                                               screen()->availableGeometry())
-                            .topLeft());
+        window_metrics::placeBeside(frmPilots, this);
         // The ordinary Load, unsaved changes asked about first.
         connect(frmPilots, &TfrmPilots::pilotChosen, this,
                 [this](const QString& path) { guarded([this, path] { flows_.open(path); }); });

@@ -25,6 +25,7 @@
 #include "PilotMessages.h"
 #include "csv.h"
 #include "pilot_text.h"
+#include "window_metrics.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ void TfrmPilots::createTable() {
     tblPilots->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblPilots->setTabKeyNavigation(false);
     tblPilots->verticalHeader()->hide();
+    // A row as high as its text, so that more pilots show at once.
+    tblPilots->verticalHeader()->setDefaultSectionSize(tblPilots->fontMetrics().height() +
+                                                       window_metrics::scaled(6));
     tblPilots->setWordWrap(false);
     tblPilots->horizontalHeader()->setStretchLastSection(true);
     tblPilots->horizontalHeader()->setSortIndicator(PilotsModel::Where, Qt::AscendingOrder);

@@ -237,25 +237,14 @@ QString TfrmRecord::selectedText() const {
 void TfrmRecord::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Opened, not brought back from an icon, where the player left it.
-    if (!event->spontaneous()) placeBesideMainWindow();
+    if (!event->spontaneous() && parentWidget()) {
+        window_metrics::placeBeside(this, parentWidget()->window());
+    }
 }
 
 void TfrmRecord::hideEvent(QHideEvent* event) {
     saveSize();
     QWidget::hideEvent(event);
-}
-
-void TfrmRecord::placeBesideMainWindow() {
-    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!main || !main->screen()) return;
-    // This window's own frame is not known before it is first shown: the main window's is.
-    const QRect outer = main->frameGeometry(), inner = main->geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect place =
-        window_metrics::beside(outer, size().grownBy(frame), main->screen()->availableGeometry());
-    move(place.topLeft());
-    resize(place.size().shrunkBy(frame));
 }
 
 void TfrmRecord::saveSize() const { settings().setValue(SizeKey, size()); }

@@ -42,7 +42,6 @@ class TfrmRecord : public QWidget {
 
   private:
     void showBattles(const std::vector<pilot_record::Battle>& battles);
-    void placeBesideMainWindow();
     void saveSize() const;
 
     QLabel* lblProblems = nullptr;

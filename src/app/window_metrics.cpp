@@ -85,4 +85,16 @@ QRect beside(const QRect& main, QSize size, const QRect& screen) {
         [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
 }
 
+void placeBeside(QWidget* window, const QWidget* main) {
+    if (!main->screen()) return;
+    // The window's own frame is not known before it is first shown: the main window's is.
+    const QRect outer = main->frameGeometry(), inner = main->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect place =
+        beside(outer, window->size().grownBy(frame), main->screen()->availableGeometry());
+    window->move(place.topLeft());
+    window->resize(place.size().shrunkBy(frame));
+}
+
 }  // namespace window_metrics

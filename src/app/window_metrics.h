@@ -26,5 +26,7 @@ void setBold(QLabel* label, bool bold);
 // it covers least of it (the right first, then the left, below, above), moved onto the screen
 // and cut to its size.
 QRect beside(const QRect& main, QSize size, const QRect& screen);
+// Moves `window`, at its present size, beside `main` as `beside` places it, cut to the screen.
+void placeBeside(QWidget* window, const QWidget* main);
 
 }  // namespace window_metrics

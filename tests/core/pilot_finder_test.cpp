@@ -150,10 +150,11 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     pilot(home() / ".wine/drive_c/Program Files/Other/NOGAME.plt");
 
     std::vector<std::string> announced;
-    const Result result =
-        pilot_finder::find(environment(), {}, {.found = [&](const pilot_finder::GameFolder& f) {
-                               announced.push_back(relative(f.path));
-                           }});
+    pilot_finder::Progress progress;
+    progress.found = [&](const pilot_finder::GameFolder& f) {
+        announced.push_back(relative(f.path));
+    };
+    const Result result = pilot_finder::find(environment(), {}, progress);
     EXPECT_EQ(summary(result),
               (std::vector<std::string>{
                   "proton home/.local/share/Steam/steamapps/compatdata/2914710/pfx/drive_c/"
