@@ -1,7 +1,10 @@
 // Load and save through the editor's own code, against the same reads and writes made with bare
 // system calls in the same run: a load reads the whole file, a save writes every attribute. The
-// ratio is the figure; save is measured with and without the flush to the device.
+// ratio is the figure; save is measured with and without the flush to the device. Listing a
+// folder of 1000 copies of the sample pilot fills the Pilots window's model, against reading the
+// same columns with bare system calls.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "PilotsModel.h"
 #include "backups.h"
 #include "file_binding.h"
 #include "pilot_edit.h"
@@ -26,6 +30,8 @@ using namespace pilot_layout;
 namespace {
 
 std::string pilotPath;
+std::string manyFolder;
+constexpr int ManyPilots = 1000;
 
 // A pilot with 20 missions done, two of them skipped.
 void makePilot() {
@@ -38,6 +44,12 @@ void makePilot() {
     std::filesystem::create_directories(dir);
     pilotPath = (dir / "BENCH.PLT").string();
     std::ofstream(pilotPath, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+    manyFolder = (dir / "many").string();
+    std::filesystem::create_directories(manyFolder);
+    for (int i = 0; i < ManyPilots; ++i) {
+        std::filesystem::copy_file(VANDREL_SAMPLE_PILOT,
+                                   manyFolder + "/PILOT" + std::to_string(i) + ".plt");
+    }
 }
 
 // Every attribute changed, so that a save writes all of them.
@@ -172,6 +184,73 @@ void SafeSave_Bare(benchmark::State& state) {
     }
 }
 
+void ListPilots_Editor(benchmark::State& state) {
+    for (auto _ : state) {
+        PilotsModel model({});
+        pilot_finder::Progress progress;
+        progress.found = [&model](const pilot_finder::GameFolder& folder) { model.add(folder); };
+        pilot_finder::find({}, {manyFolder}, progress);
+        check(model.rowCount() == ManyPilots);
+    }
+}
+
+std::int32_t get32(const std::vector<std::uint8_t>& bytes, std::uint64_t offset) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | bytes[offset + static_cast<std::uint64_t>(i)];
+    return static_cast<std::int32_t>(v);
+}
+
+// The same columns, read with bare system calls: each .plt file of the folder read whole, and
+// its name, rank, rating, medal, current mission, scores and missions passed taken from it.
+void ListPilots_Bare(benchmark::State& state) {
+    struct Row {
+        std::string path, name;
+        int rank, rating, medal, currentMission, passed;
+        std::int32_t totalScore, tourScore;
+        long written;
+    };
+    std::vector<std::uint8_t> bytes(PilotFileSize);
+    for (auto _ : state) {
+        std::vector<Row> rows;
+        DIR* dir = opendir(manyFolder.c_str());
+        check(dir != nullptr);
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".plt") != 0) continue;
+            const std::string path = manyFolder + "/" + name;
+            int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            check(fd >= 0);
+            struct stat st {};
+            check(fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == PilotFileSize);
+            check(read(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+            close(fd);
+            Row row{path,
+                    std::string(reinterpret_cast<const char*>(bytes.data()),
+                                strnlen(reinterpret_cast<const char*>(bytes.data()), NameLength)),
+                    bytes[RankOffset],
+                    bytes[RatingOffset],
+                    bytes[MedalOffset],
+                    1,
+                    0,
+                    get32(bytes, TotalScoreOffset),
+                    get32(bytes, TourOfDutyScoreOffset),
+                    st.st_mtime};
+            for (int n = 1; n <= MissionSlots; ++n) {
+                const std::uint8_t status = bytes[missionStatusOffset(n)];
+                if (status == msCompleted || status == msSkipped) ++row.passed;
+                if (row.currentMission == n && n < MissionSlots &&
+                    (status == msCompleted || status == msSkipped)) {
+                    row.currentMission = n + 1;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        closedir(dir);
+        check(rows.size() == ManyPilots);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
 BENCHMARK(Load_Editor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Editor)->Arg(0)->ArgName("flush")->Unit(benchmark::kMicrosecond);
@@ -180,6 +259,8 @@ BENCHMARK(Save_Editor)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Bare)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SafeSave_Editor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SafeSave_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ListPilots_Editor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ListPilots_Bare)->Unit(benchmark::kMicrosecond);
 
 // Remembers each run's time, for the table of ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -216,6 +297,7 @@ int main(int argc, char** argv) {
         {"save, no flush", "Save_Editor/flush:0", "Save_Bare/flush:0", 1.5},
         {"save with flush", "Save_Editor/flush:1", "Save_Bare/flush:1", 0},
         {"whole safe save", "SafeSave_Editor", "SafeSave_Bare", 1.2},
+        {"list 1000 pilots", "ListPilots_Editor", "ListPilots_Bare", 1.5},
     };
     for (const auto& row : rows) {
         auto e = reporter.times.find(row.editor);

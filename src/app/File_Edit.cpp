@@ -27,7 +27,6 @@
 #include "Record.h"
 #include "StatusLine.h"
 #include "ValueList.h"
-#include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_text.h"
@@ -542,5 +541,5 @@ void TMainForm::updateRecord() {
     frmRecord->showPilot(
         shown ? std::optional<pilot_io::Bytes>(document_.PilotSnapshot) : std::nullopt,
         FileNamePart(pilot_text::displayPath(document_.PilotFile.path())));
-    if (shown) frmRecord->showProblems(pilot_check::problems(document_.PilotSnapshot));
+    if (shown) frmRecord->showProblems(document_.PilotProblems);
 }

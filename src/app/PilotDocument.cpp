@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "PilotWatcher.h"
+#include "pilot_check.h"
 #include "pilot_diff.h"
 
 namespace {
@@ -251,6 +252,7 @@ bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
 
 void PilotDocument::take(pilot_io::Bytes content) {
     PilotSnapshot = std::move(content);
+    PilotProblems = pilot_check::problems(PilotSnapshot);
     PilotOnDisk = {PilotSnapshot, {}};
     // What the program itself wrote or read is no news; anything else the file holds later is.
     watcher_->setSeen(PilotSnapshot);
@@ -270,6 +272,7 @@ void PilotDocument::close() {
     History.clear();
     PilotLoaded = false;
     PilotSnapshot.clear();
+    PilotProblems.clear();
     PilotOnDisk = {};
     PilotName.clear();
     values_ = {};

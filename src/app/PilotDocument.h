@@ -39,6 +39,8 @@ class PilotDocument : public QObject {
     // The whole file as the latest load read it, or as the latest save left it: what the values
     // are compared with, and what the file must still hold when a save begins.
     pilot_io::Bytes PilotSnapshot;
+    // What the check finds in the snapshot, in the check's words.
+    std::vector<std::string> PilotProblems;
     // What the file is known to hold: the snapshot, or after a save that stopped part-way, the
     // file as it was with any of that save's bytes. A file that differs from it was changed by
     // another program.

@@ -40,7 +40,7 @@ void PilotFlows::connectDocument() {
         emit status(
             tr("%1 changed on disk; reloaded").arg(name()),
             PilotMessages::joined({PilotMessages::attributeChanges(was, document_.PilotSnapshot),
-                                   PilotMessages::problemsFound(document_.PilotSnapshot)}));
+                                   PilotMessages::problemsFound(document_.PilotProblems)}));
     });
     connect(&document_, &PilotDocument::changedOnDisk, this,
             [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); });
@@ -114,7 +114,7 @@ void PilotFlows::loadFile(const QString& shownPath, bool offerRestore) {
         return;
     }
     emit pilotLoaded();
-    emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotSnapshot));
+    emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotProblems));
 }
 
 bool PilotFlows::maybeSave() {

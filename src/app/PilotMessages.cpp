@@ -8,7 +8,6 @@
 #include "Restore.h"
 #include "game_process.h"
 #include "os_file.h"
-#include "pilot_check.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_session.h"
@@ -265,8 +264,8 @@ QString PilotMessages::attributeChanges(const pilot_io::Bytes& before,
     return attributeLines(before, after, Mission::ByNumber).join(QStringLiteral(", "));
 }
 
-QString PilotMessages::problemsFound(const pilot_io::Bytes& content) {
-    const std::size_t found = pilot_check::problems(content).size();
+QString PilotMessages::problemsFound(const std::vector<std::string>& problems) {
+    const std::size_t found = problems.size();
     if (found == 0) return {};
     return found == 1 ? tr("1 problem found; View > Service Record lists it")
                       : tr("%1 problems found; View > Service Record lists them").arg(found);

@@ -68,9 +68,9 @@ class PilotMessages {
     // "rank: Captain → Lieutenant, current mission: 53 → 55"; empty when none does.
     static QString attributeChanges(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
 
-    // What the check finds in `content`, beside the status of its load: "3 problems found;
-    // View > Service Record lists them"; empty when it finds none.
-    static QString problemsFound(const pilot_io::Bytes& content);
+    // What the check found, beside the status of a load: "3 problems found; View > Service
+    // Record lists them"; empty when it found none.
+    static QString problemsFound(const std::vector<std::string>& problems);
     // Details beside one status, in order, the empty ones left out.
     static QString joined(const QStringList& details);
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ascii.h"
+
 #ifdef _WIN32
 #include <windows.h>
 // After windows.h, which it needs.
@@ -19,13 +21,6 @@
 namespace game_process {
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The last part of a Windows or Unix path.
 std::string_view baseName(std::string_view path) {
@@ -75,7 +70,7 @@ State state(std::string_view executable) {
         for (const wchar_t* c = entry.szExeFile; *c; ++c) {
             name.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
         }
-        if (sameName(baseName(name), executable)) {
+        if (ascii::sameIgnoringCase(baseName(name), executable)) {
             found = {State::Seen::Running,
                      std::to_string(entry.th32ProcessID) + "@" + startOf(entry.th32ProcessID)};
         }
@@ -113,14 +108,14 @@ bool runs(const fs::path& process, std::string_view executable) {
     std::ifstream in(process / "cmdline", std::ios::binary);
     std::string program;
     std::getline(in, program, '\0');
-    if (sameName(baseName(program), executable)) return true;
+    if (ascii::sameIgnoringCase(baseName(program), executable)) return true;
     // The file it executes, whatever it was started as (readable for this user's processes).
     std::error_code ec;
     std::string file = fs::read_symlink(process / "exe", ec).filename().string();
     if (ec) return false;
     const std::string_view deleted = " (deleted)";
     if (file.ends_with(deleted)) file.resize(file.size() - deleted.size());
-    return sameName(file, executable);
+    return ascii::sameIgnoringCase(file, executable);
 }
 
 }  // namespace

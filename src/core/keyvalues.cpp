@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ascii.h"
+
 namespace keyvalues {
 
 namespace {
 
-bool sameKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 const Node* firstNamed(const std::vector<Node>& nodes, std::string_view key) {
     for (const Node& n : nodes) {
-        if (sameKey(n.key, key)) return &n;
+        if (ascii::sameIgnoringCase(n.key, key)) return &n;
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "ascii.h"
 #include "game_process.h"
 #include "json_fields.h"
 #include "keyvalues.h"
@@ -39,16 +40,9 @@ constexpr std::string_view ProgramFolders[] = {"Program Files", "Program Files (
 // The launchers' files are small; anything larger is no file of theirs.
 constexpr std::uintmax_t MaxListFileSize = 16 * 1024 * 1024;
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool containsName(std::string_view text, std::string_view part) {
     for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-        if (sameName(text.substr(at, part.size()), part)) return true;
+        if (ascii::sameIgnoringCase(text.substr(at, part.size()), part)) return true;
     }
     return false;
 }
@@ -60,7 +54,7 @@ fs::path pathOf(const std::string& utf8Path) { return os_file::fsPath(utf8Path);
 std::string comparable(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    std::transform(path.begin(), path.end(), path.begin(), lower);
+    std::transform(path.begin(), path.end(), path.begin(), ascii::lower);
     return path;
 }
 
@@ -182,7 +176,7 @@ class Search {
     static const Entry* named(const std::vector<Entry>& entries, std::string_view name,
                               bool folder) {
         for (const Entry& e : entries) {
-            if ((folder ? e.folder : e.file) && sameName(e.name, name)) return &e;
+            if ((folder ? e.folder : e.file) && ascii::sameIgnoringCase(e.name, name)) return &e;
         }
         return nullptr;
     }
@@ -237,7 +231,8 @@ class Search {
         for (const Entry& e : *drive) {
             if (!e.folder) continue;
             for (std::string_view programs : ProgramFolders) {
-                if (sameName(e.name, programs)) gamesIn(e.path, 2, source, utf8(root));
+                if (ascii::sameIgnoringCase(e.name, programs))
+                    gamesIn(e.path, 2, source, utf8(root));
             }
         }
     }
@@ -436,7 +431,8 @@ class Search {
         std::vector<fs::path> files;
         auto take = [&](const std::vector<Entry>& listing) {
             for (const Entry& e : listing) {
-                if (e.file && sameName(utf8(e.path.extension()), ".plt")) files.push_back(e.path);
+                if (e.file && ascii::sameIgnoringCase(utf8(e.path.extension()), ".plt"))
+                    files.push_back(e.path);
             }
         };
         take(entries);
@@ -464,8 +460,6 @@ class Search {
 
     // The pilot at `file`, read as `show` reads it; nothing for a file of another size.
     std::optional<FoundPilot> read(const fs::path& file) {
-        std::error_code ec;
-        if (fs::file_size(file, ec) != pilot_layout::PilotFileSize || ec) return std::nullopt;
         FoundPilot found;
         found.path = utf8(file);
         try {
@@ -473,11 +467,12 @@ class Search {
             found.pilot = pilot_io::parse(content);
             found.summary = pilot_summary::summarize(content);
         } catch (const pilot_io::NotAPilotFile&) {
-            return std::nullopt;  // its size changed meanwhile
+            return std::nullopt;
         } catch (const std::exception& e) {
             skip(file, e.what());
             return std::nullopt;
         }
+        std::error_code ec;
         const fs::file_time_type written = fs::last_write_time(file, ec);
         if (!ec) {
             found.lastWritten = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
