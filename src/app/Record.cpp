@@ -115,7 +115,6 @@ TfrmRecord::~TfrmRecord() {
 }
 
 void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const QString& fileName) {
-    using namespace pilot_layout;
     if (grdMissions->rowCount() > 0) shownScroll_ = grdMissions->verticalScrollBar()->value();
     showProblems({});
     grdMissions->setSortingEnabled(false);
@@ -129,6 +128,19 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
     }
     setWindowTitle(tr("Service Record - %1").arg(fileName));
     const pilot_record::Record r = pilot_record::read(*content);
+    showSummary(r);
+    showBattles(pilot_record::battles(r));
+    showMissions(r);
+    if (fileName != shownFile_) {
+        shownFile_ = fileName;
+        shownScroll_ = 0;
+    }
+    // The rows are laid out anew first, or the scroll bar would still have the range of none.
+    grdMissions->doItemsLayout();
+    grdMissions->verticalScrollBar()->setValue(shownScroll_);
+}
+
+void TfrmRecord::showSummary(const pilot_record::Record& r) {
     const QString summary =
         tr("Total score: %1\n"
            "Tour of Duty score: %2    Azzameen score: %3    Simulator score: %4\n"
@@ -149,8 +161,10 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
             .arg(pilot_record::total(r.assists));
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
-    showBattles(pilot_record::battles(r));
+}
 
+void TfrmRecord::showMissions(const pilot_record::Record& r) {
+    using namespace pilot_layout;
     grdMissions->setRowCount(MissionSlots);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
     for (const pilot_record::Mission& m : r.missions) {
@@ -173,13 +187,6 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
     }
     // Sorted again by the column and in the order the player chose last.
     grdMissions->setSortingEnabled(true);
-    if (fileName != shownFile_) {
-        shownFile_ = fileName;
-        shownScroll_ = 0;
-    }
-    // The rows are laid out anew first, or the scroll bar would still have the range of none.
-    grdMissions->doItemsLayout();
-    grdMissions->verticalScrollBar()->setValue(shownScroll_);
 }
 
 void TfrmRecord::showProblems(const std::vector<std::string>& problems) {

@@ -41,7 +41,9 @@ class TfrmRecord : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    void showSummary(const pilot_record::Record& record);
     void showBattles(const std::vector<pilot_record::Battle>& battles);
+    void showMissions(const pilot_record::Record& record);
     void saveSize() const;
 
     QLabel* lblProblems = nullptr;
