@@ -1,11 +1,11 @@
 #include "PilotsModel.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFont>
 #include <algorithm>
 #include <numeric>
 
-#include "os_file.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_text.h"
@@ -246,12 +246,15 @@ void PilotsModel::add(const pilot_finder::GameFolder& folder) {
     const QString where = utf8(pilot_finder::whereText(folder, home_));
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(folder.pilots.size()) - 1);
+    const QString inFolder = pilot_text::displayPath(folder.path);
     for (const pilot_finder::FoundPilot& found : folder.pilots) {
-        rows_.push_back(
-            {found,
-             pilot_text::displayPath(os_file::utf8Path(
-                 os_file::fsPath(found.path).lexically_relative(os_file::fsPath(folder.path)))),
-             pilot_text::nameToText(found.pilot.name), where});
+        // The finder gives each pilot's path as its folder's, then the rest.
+        QString file = pilot_text::displayPath(found.path);
+        if (file.startsWith(inFolder)) {
+            file.remove(0, inFolder.size());
+            while (file.startsWith(QDir::separator())) file.remove(0, 1);
+        }
+        rows_.push_back({found, file, pilot_text::nameToText(found.pilot.name), where});
     }
     endInsertRows();
     sort(sortColumn_, order_);

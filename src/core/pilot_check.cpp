@@ -50,6 +50,10 @@ void notItsCopy(std::vector<std::string>& found, const char* what,
 }  // namespace
 
 std::vector<std::string> problems(const pilot_io::Bytes& content) {
+    return problems(content, pilot_record::read(content));
+}
+
+std::vector<std::string> problems(const pilot_io::Bytes& content, const pilot_record::Record& r) {
     std::vector<std::string> found;
     const pilot_io::Pilot p = pilot_io::parse(content);
     if (p.name.empty()) found.push_back("the name field holds no name");
@@ -76,7 +80,6 @@ std::vector<std::string> problems(const pilot_io::Bytes& content) {
         }
     }
 
-    const pilot_record::Record r = pilot_record::read(content);
     std::int64_t bestScores = 0, bonuses = 0;
     for (const pilot_record::Mission& m : r.missions) {
         bestScores += m.bestScore;

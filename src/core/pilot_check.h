@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pilot_io.h"
+#include "pilot_record.h"
 
 namespace pilot_check {
 
@@ -15,5 +16,8 @@ namespace pilot_check {
 // from its copy. pilot_io::NotAPilotFile for content of
 // another size.
 std::vector<std::string> problems(const pilot_io::Bytes& content);
+// The same, with `record` already read from `content`.
+std::vector<std::string> problems(const pilot_io::Bytes& content,
+                                  const pilot_record::Record& record);
 
 }  // namespace pilot_check

@@ -23,7 +23,7 @@ Summary summarize(const pilot_io::Bytes& content) {
             ++s.missionsPassed;
         }
     }
-    s.problems = pilot_check::problems(content);
+    s.problems = pilot_check::problems(content, record);
     return s;
 }
 
