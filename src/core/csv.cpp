@@ -1,11 +1,33 @@
 #include "csv.h"
 
+#include <algorithm>
+
 namespace csv {
 
+namespace {
+
+// A signed whole number, which a spreadsheet reads as the number it is.
+bool isNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A spreadsheet runs a cell that begins so as a formula: a pilot's name or a file's, which come
+// from whoever sent the pilot, must never do that.
+bool readsAsFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !isNumber(text);
+}
+
+}  // namespace
+
 std::string field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    const std::string guarded = readsAsFormula(text) ? "'" + std::string(text) : std::string(text);
+    if (guarded.find_first_of(",\"\r\n") == std::string::npos) return guarded;
     std::string quoted = "\"";
-    for (char c : text) {
+    for (char c : guarded) {
         if (c == '"') quoted += '"';
         quoted += c;
     }

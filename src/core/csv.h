@@ -9,7 +9,8 @@
 namespace csv {
 
 // The field as it is, or in quotes, with its own quotes doubled, when it holds a comma, a quote,
-// a CR or an LF.
+// a CR or an LF. Text that a spreadsheet would run as a formula (it begins with =, +, -, @, a tab
+// or a CR, and is no whole number) begins with an apostrophe, which spreadsheets show as text.
 std::string field(std::string_view text);
 
 // The fields, each written as `field` writes it, separated by commas and ended by CR LF.
