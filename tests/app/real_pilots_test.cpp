@@ -35,6 +35,19 @@ class RealPilotsTest : public MainWindowTest {
     void gameFlies(Bytes& pilot, int first, int last) const {
         for (int n = first; n <= last; ++n) pilot[missionStatusOffset(n)] = msCompleted;
     }
+    // The rank changed to 7 and saved while the game's run 7 runs, its warning answered with
+    // Save (and every question after it, unless the test says otherwise).
+    void saveRankWhileTheGameRuns() {
+        window->setGameRunningProbe([] { return gameRun(7); });
+        dialogs.confirmOtherwise = true;
+        rankList()->setCurrentIndex(7);
+        save();
+        ASSERT_EQ(window->statusText(), "Save succesful");
+    }
+    QToolButton* saveAgain() const { return window->findChild<QToolButton*>("btnSaveAgain"); }
+    static constexpr const char* UndoneByTheGame =
+        "KEYAN.plt was written again after your save, and your changes are not in it";
+
     TfrmRecord* recordWindow() const { return window->findChild<TfrmRecord*>("frmRecord"); }
     QTableWidget* missionRows() const {
         return recordWindow()->findChild<QTableWidget*>("grdMissions");
@@ -116,11 +129,7 @@ TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
 // Two saves while one run of the game runs; it exits and writes the pilot from its memory: both
 // saves are gone, and Save Again brings both back into the file as the game left it.
 TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogether) {
-    window->setGameRunningProbe([] { return gameRun(7); });
-    dialogs.confirmOtherwise = true;  // save while the game runs
-    rankList()->setCurrentIndex(7);
-    save();
-    ASSERT_EQ(window->statusText(), "Save succesful");
+    ASSERT_NO_FATAL_FAILURE(saveRankWhileTheGameRuns());
     nameBox()->setText("Keyan");
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
@@ -129,9 +138,8 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     gameFlies(game, 31, 32);
     fixture::writeFile(path, game);
     settle();
-    EXPECT_EQ(window->statusText(),
-              "KEYAN.plt was written again after your save, and your changes are not in it");
-    auto* again = window->findChild<QToolButton*>("btnSaveAgain");
+    EXPECT_EQ(window->statusText(), UndoneByTheGame);
+    QToolButton* again = saveAgain();
     ASSERT_TRUE(again->isVisible());
     EXPECT_EQ(rankList()->currentIndex(), 7);
     EXPECT_EQ(nameBox()->text(), "Keyan");
@@ -163,7 +171,7 @@ TEST_F(RealPilotsTest, WritesAfterASaveMadeWithoutTheGameAreTheFilesNews) {
     settle();
     EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
     EXPECT_EQ(window->statusDetail(), "current mission: 29 → 31");
-    EXPECT_FALSE(window->findChild<QToolButton*>("btnSaveAgain")->isVisible());
+    EXPECT_FALSE(saveAgain()->isVisible());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(missionList()->currentIndex(), 30);
 }
@@ -223,28 +231,22 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
 // The player saves a rank while the game runs, edits the name and saves again; heeding the
 // warning, they quit the game, which writes the pilot it holds, before answering Save.
 TEST_F(RealPilotsTest, TheGamesWriteDuringASavesQuestionTakesBackTheEarlierSaves) {
-    window->setGameRunningProbe([] { return gameRun(7); });
-    dialogs.nextConfirm.push_back(true);
-    rankList()->setCurrentIndex(7);
-    save();
-    ASSERT_EQ(window->statusText(), "Save succesful");
+    ASSERT_NO_FATAL_FAILURE(saveRankWhileTheGameRuns());
     nameBox()->setText("Keyan");
     bool quit = false;
     dialogs.whileConfirming = [&] {
         if (!std::exchange(quit, true)) fixture::writeFile(path, original);
     };
-    dialogs.nextConfirm.push_back(true);
     save();
     settle();
-    EXPECT_EQ(window->statusText(),
-              "KEYAN.plt was written again after your save, and your changes are not in it");
+    EXPECT_EQ(window->statusText(), UndoneByTheGame);
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(rankList()->currentIndex(), 7);
     EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_TRUE(window->isWindowModified());
 
     window->setGameRunningProbe([] { return notRunning; });
-    QTest::mouseClick(window->findChild<QToolButton*>("btnSaveAgain"), Qt::LeftButton);
+    QTest::mouseClick(saveAgain(), Qt::LeftButton);
     const Bytes now = fixture::readFile(path);
     EXPECT_EQ(now[RankOffset], 7);
     EXPECT_EQ(now[NameOffset], 'K');
@@ -282,13 +284,12 @@ TEST_F(RealPilotsTest, AnUndoneSkipsResetComesBackAtTheMissionTheGameReached) {
     gameFlies(game, 31, 32);
     fixture::writeFile(path, game);
     settle();
-    ASSERT_EQ(window->statusText(),
-              "KEYAN.plt was written again after your save, and your changes are not in it");
+    ASSERT_EQ(window->statusText(), UndoneByTheGame);
     EXPECT_EQ(skipsList()->currentIndex(), 0);
     EXPECT_EQ(missionList()->currentIndex(), 32);
     dialogs.questions.clear();
     dialogs.confirmOtherwise = false;
-    QTest::mouseClick(window->findChild<QToolButton*>("btnSaveAgain"), Qt::LeftButton);
+    QTest::mouseClick(saveAgain(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join("|").toStdString();
     EXPECT_EQ(pilot_io::parse(fixture::readFile(path)).currentMission, 33);
 }
