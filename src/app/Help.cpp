@@ -100,6 +100,11 @@ const QStringList& TfrmHelp::guideLines() {
 }
 
 const QStringList& TfrmHelp::moreLines() {
+    static const QStringList lines = commandLines() + topicLines();
+    return lines;
+}
+
+const QStringList& TfrmHelp::commandLines() {
     static const QStringList lines = {
         QString(),
         QString(),
@@ -113,7 +118,9 @@ const QStringList& TfrmHelp::moreLines() {
         tr(" - Find Pilots (Ctrl+Shift+O)"),
         tr("   Lists every pilot found where the game keeps them (Steam, Wine, Heroic, Lutris, "
            "Bottles, GOG, the CD, Windows' VirtualStore) and in folders you add; Return or a "
-           "double click loads one."),
+           "double click loads one. Its columns, which a click on a heading sorts by, include "
+           "the scores, the missions passed and the Check (the problems in its tooltip); Ctrl+C "
+           "copies the selected rows, Export writes them all as CSV."),
         QString(),
         tr(" - Reload (F5)"),
         tr("   Reads the pilot-file again."),
@@ -164,6 +171,12 @@ const QStringList& TfrmHelp::moreLines() {
         QString(),
         tr(" - About"),
         tr("   Information about Vandrel."),
+    };
+    return lines;
+}
+
+const QStringList& TfrmHelp::topicLines() {
+    static const QStringList lines = {
         QString(),
         QString(),
         tr("Backups"),
@@ -202,7 +215,8 @@ const QStringList& TfrmHelp::moreLines() {
         QString(),
         tr("Where the pilot-files are"),
         tr("-------------------------"),
-        tr("In the game's folder. Under Wine, inside the prefix, for example "
+        tr("In the game's folder; File > Find Pilots finds them. Under Wine, inside the prefix, "
+           "for example "
            "~/.wine/drive_c/Program Files (x86)/.../X-Wing Alliance; with Proton or Steam, in "
            "the game's folder under ~/.steam/steam/steamapps/common/."),
         QString(),

@@ -18,6 +18,8 @@ class TfrmHelp : public QDialog {
     // After the guide: every command the program has, then what it does beyond the guide, in
     // short sections; a paragraph a line.
     static const QStringList& moreLines();
+    static const QStringList& commandLines();
+    static const QStringList& topicLines();
 
   private:
     void btnCloseClick();
