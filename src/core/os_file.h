@@ -89,6 +89,17 @@ std::unique_ptr<File> openExisting(const std::string& path);
 // The same for reading only: for files that are looked at and never written.
 std::unique_ptr<File> openForReading(const std::string& path);
 
+// A file opened for reading with what it was at the open: its size and when it was last written.
+struct Opened {
+    std::unique_ptr<File> file;
+    std::uint64_t size = 0;
+    std::chrono::system_clock::time_point lastWritten;
+};
+// Opens for reading a file that a folder's listing gave as a regular file, which the system then
+// tells about from the same look that refuses anything else put in its place (NotRegularFile):
+// fewer calls than openForReading, for a folder of many files.
+Opened openListedForReading(const std::string& path);
+
 // Creates a file that does not exist yet, for reading and writing; throws AlreadyExists if it does.
 std::unique_ptr<File> createNew(const std::string& path);
 

@@ -165,6 +165,22 @@ std::unique_ptr<File> openForReading(const std::string& path) {
     return openRegular(path, O_RDONLY);
 }
 
+Opened openListedForReading(const std::string& path) {
+    int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) fail(path);
+    Opened opened;
+    opened.file = std::make_unique<PosixFile>(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(path);
+    if (isSpecial(st.st_mode)) throw NotRegularFile(path);
+    opened.size = static_cast<std::uint64_t>(st.st_size);
+    opened.lastWritten = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    return opened;
+}
+
 std::unique_ptr<File> createNew(const std::string& path) {
     int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0) {

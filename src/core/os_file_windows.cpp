@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "os_file.h"
 #include "os_windows.h"
@@ -132,13 +133,18 @@ HANDLE openHandle(const std::string& path, DWORD disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::unique_ptr<File> openRegular(const std::string& path, DWORD access) {
+// The file, and its handle for a question the file's own functions do not ask.
+std::pair<std::unique_ptr<File>, HANDLE> openRegularHandle(const std::string& path, DWORD access) {
     HANDLE handle = openHandle(path, OPEN_EXISTING, access);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(path, reason(GetLastError()));
     auto file = std::make_unique<WindowsFile>(handle, path);
     // A pipe or a device (COM1, CON, ...) is no pilot file, and reading one could block.
     if (GetFileType(handle) != FILE_TYPE_DISK) throw NotRegularFile(path);
-    return file;
+    return {std::move(file), handle};
+}
+
+std::unique_ptr<File> openRegular(const std::string& path, DWORD access) {
+    return openRegularHandle(path, access).first;
 }
 
 }  // namespace
@@ -149,6 +155,24 @@ std::unique_ptr<File> openExisting(const std::string& path) {
 
 std::unique_ptr<File> openForReading(const std::string& path) {
     return openRegular(path, GENERIC_READ);
+}
+
+Opened openListedForReading(const std::string& path) {
+    auto [file, handle] = openRegularHandle(path, GENERIC_READ);
+    Opened opened;
+    opened.file = std::move(file);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) throw FileError(path, reason(GetLastError()));
+    opened.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    // FILETIME counts 100 ns steps from 1601; the system clock's epoch is 1970.
+    const std::uint64_t steps = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                info.ftLastWriteTime.dwLowDateTime;
+    constexpr std::uint64_t From1601To1970 = 116444736000000000ULL;
+    opened.lastWritten = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
+                static_cast<std::int64_t>(steps) - static_cast<std::int64_t>(From1601To1970))));
+    return opened;
 }
 
 std::unique_ptr<File> createNew(const std::string& path) {

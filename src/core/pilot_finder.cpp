@@ -458,25 +458,26 @@ class Search {
         return pilots;
     }
 
-    // The pilot at `file`, read as `show` reads it; nothing for a file of another size.
+    // The pilot at `file`, a regular file of the folder's listing; nothing for a file of
+    // another size, or one cut short while it was read.
     std::optional<FoundPilot> read(const fs::path& file) {
         FoundPilot found;
         found.path = utf8(file);
         try {
-            const pilot_io::Bytes content = pilot_io::readPilotFile(found.path);
-            found.pilot = pilot_io::parse(content);
-            found.summary = pilot_summary::summarize(content);
-        } catch (const pilot_io::NotAPilotFile&) {
-            return std::nullopt;
+            os_file::Opened opened = os_file::openListedForReading(found.path);
+            if (opened.size != pilot_layout::PilotFileSize) return std::nullopt;
+            // One buffer for every pilot: a folder may hold a thousand.
+            content_.resize(pilot_layout::PilotFileSize);
+            if (opened.file->read(content_.data(), content_.size()) != content_.size()) {
+                return std::nullopt;
+            }
+            opened.file->close();
+            found.pilot = pilot_io::parse(content_);
+            found.summary = pilot_summary::summarize(content_);
+            found.lastWritten = opened.lastWritten;
         } catch (const std::exception& e) {
             skip(file, e.what());
             return std::nullopt;
-        }
-        std::error_code ec;
-        const fs::file_time_type written = fs::last_write_time(file, ec);
-        if (!ec) {
-            found.lastWritten = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-                fs::file_time_type::clock::to_sys(written));
         }
         return found;
     }
@@ -536,6 +537,7 @@ class Search {
     const Environment& env_;
     const Progress& progress_;
     std::stop_token stop_;
+    pilot_io::Bytes content_;
     Result result_;
     // What was looked at already, by the file each is: Steam roots and prefixes, libraries, and
     // game folders.

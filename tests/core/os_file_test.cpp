@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "pilot_fixture.h"
 #include "system_texts.h"
@@ -79,6 +83,29 @@ TEST(OsFile, AClosedFileRefusesEveryOperation) {
     EXPECT_THROW(file->readByte(), FileError);
     EXPECT_THROW(file->writeByte(0), FileError);
     EXPECT_THROW(file->close(), FileError);
+}
+
+// A listed file opened with its size and time last written from the same look; a FIFO put in its
+// place is refused at once, never waited on.
+TEST(OsFile, AListedFileOpensWithItsSizeAndTimeAndNothingElseOpens) {
+    fixture::TempDir dir;
+    const std::filesystem::path path = dir.file("KEYAN.plt");
+    fixture::writeFile(path, Bytes(1000, 7));
+    const auto written = std::chrono::system_clock::now() - std::chrono::hours(30);
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::file_time_type::clock::from_sys(written));
+    os_file::Opened opened = os_file::openListedForReading(fixture::utf8(path));
+    EXPECT_EQ(opened.size, 1000u);
+    EXPECT_LT(std::chrono::abs(opened.lastWritten - written), std::chrono::seconds(1));
+    std::uint8_t first = 0;
+    EXPECT_EQ(opened.file->read(&first, 1), 1u);
+    EXPECT_EQ(first, 7);
+    EXPECT_THROW(os_file::openListedForReading(fixture::utf8(dir.file("gone.plt"))), FileError);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.file("pipe.plt").c_str(), 0644), 0);
+    EXPECT_THROW(os_file::openListedForReading(fixture::utf8(dir.file("pipe.plt"))),
+                 os_file::NotRegularFile);
+#endif
 }
 
 TEST(OsFile, OtherProgramsMayReadAndWriteMeanwhile) {
