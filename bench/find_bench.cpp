@@ -1,9 +1,13 @@
 // The finder over a player's home (five Steam libraries, three Wine prefixes, 50 pilots), against
 // the same home with 50,000 unrelated folders in it, side by side in the same run: the finder
-// never walks the home, so the ratio stays near 1 (the target is at most 1.2).
+// never walks the home, so the ratio stays near 1 (the target is at most 1.2). Then the first
+// pilot shown in the Pilots window, from the window's making, against one ordinary load of a pilot
+// in the main window (the target: no longer).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTableView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "Dialogs.h"
+#include "File_Edit.h"
+#include "Pilots.h"
 #include "pilot_finder.h"
 #include "pilot_layout.h"
 
@@ -153,21 +160,64 @@ void Find_SideBySide(benchmark::State& state) {
 
 BENCHMARK(Find_SideBySide)->Unit(benchmark::kMillisecond);
 
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Each round makes the Pilots window over the home without clutter and waits for its first row,
+// then loads a pilot in the main window (two pilots in turn, so that each load is of a pilot not
+// shown) until its status says so.
+void FirstResult_SideBySide(benchmark::State& state) {
+    std::vector<QString> pilots;
+    for (const auto& folder : pilot_finder::find(homes.at("bare")).folders) {
+        for (const auto& pilot : folder.pilots)
+            pilots.push_back(QString::fromStdString(pilot.path));
+    }
+    check(pilots.size() >= 2);
+    // The About window that the main window opens with would wait for the player.
+    struct NoWindows final : Dialogs {
+        int exec(QDialog&) override { return 0; }
+    } noWindows;
+    Dialogs::install(&noWindows);
+    TMainForm window;
+    std::vector<double> first, load;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            TfrmPilots found(homes.at("bare"));
+            const QAbstractItemModel* rows = found.findChild<QTableView*>("tblPilots")->model();
+            while (rows->rowCount() == 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            first.push_back(since(start));
+        }
+        start = std::chrono::steady_clock::now();
+        window.openFile(pilots[round++ % 2]);
+        QCoreApplication::processEvents();
+        check(window.statusText() == QStringLiteral("Load succesful"));
+        load.push_back(since(start));
+    }
+    Dialogs::install(nullptr);
+    state.counters["first_us"] = median(first);
+    state.counters["load_us"] = median(load);
+}
+
+BENCHMARK(FirstResult_SideBySide)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                for (const char* name : {"bare_us", "cluttered_us", "ratio"}) {
-                    counters[name] = run.counters.at(name).value;
-                }
-                rounds = static_cast<std::size_t>(run.iterations);
-            }
+            if (run.run_type != Run::RT_Iteration) continue;
+            for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
+            rounds[run.run_name.function_name] = static_cast<std::size_t>(run.iterations);
         }
     }
     std::map<std::string, double> counters;
-    std::size_t rounds = 0;
+    std::map<std::string, std::size_t> rounds;
 };
 
 }  // namespace
@@ -176,18 +226,34 @@ int main(int argc, char** argv) {
     root = fs::temp_directory_path() / ("vandrel-find-bench-" + std::to_string(getpid()));
     homes["bare"] = makeHome("bare", false);
     homes["cluttered"] = makeHome("cluttered", true);
+    // The windows headless, their settings and backups in the run's own folders.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", (root / "config").string().c_str());
+    qputenv("XDG_DATA_HOME", (root / "data").string().c_str());
 
     benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(root);
 
-    if (reporter.counters.empty()) return 0;
-    const double ratio = reporter.counters["ratio"];
-    std::printf("\nfind in a home, median of %zu rounds side by side:\n", reporter.rounds);
-    std::printf("  without the 50,000 folders  %8.0f us\n", reporter.counters["bare_us"]);
-    std::printf("  with them                   %8.0f us\n", reporter.counters["cluttered_us"]);
-    std::printf("  ratio %.2f, target 1.2: %s\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
+    auto& c = reporter.counters;
+    if (c.count("ratio")) {
+        std::printf("\nfind in a home, median of %zu rounds side by side:\n",
+                    reporter.rounds["Find_SideBySide"]);
+        std::printf("  without the 50,000 folders  %8.0f us\n", c["bare_us"]);
+        std::printf("  with them                   %8.0f us\n", c["cluttered_us"]);
+        std::printf("  ratio %.2f, target 1.2: %s\n", c["ratio"],
+                    c["ratio"] <= 1.2 ? "met" : "MISSED");
+    }
+    if (c.count("first_us")) {
+        std::printf("\nthe Pilots window's first pilot, median of %zu rounds side by side:\n",
+                    reporter.rounds["FirstResult_SideBySide"]);
+        std::printf("  first pilot shown           %8.0f us\n", c["first_us"]);
+        std::printf("  one load in the main window %8.0f us\n", c["load_us"]);
+        std::printf("  target: no longer than the load: %s\n",
+                    c["first_us"] <= c["load_us"] ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -41,10 +41,16 @@ void keepFolders(const QStringList& folders) {
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// The fewest pilots in a folder for which the bar shows how far it is read.
+constexpr std::size_t ProgressFrom = 50;
+
 }  // namespace
 
 TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window), environment_(std::move(environment)) {
+    // What it finds waits for the event loop, which runs once the window is made: the search
+    // goes on meanwhile, so that the first pilot shows sooner.
+    const std::optional<QString> failure = startSearch();
     setObjectName(QStringLiteral("frmPilots"));
     setWindowTitle(tr("Pilots"));
 
@@ -68,7 +74,7 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
     resize(1100, 480);
 
     showAddedFolders();
-    refresh();
+    showSearchStarted(failure);
 }
 
 void TfrmPilots::createTable() {
@@ -149,12 +155,15 @@ void TfrmPilots::stopSearch() {
 
 void TfrmPilots::refresh() {
     stopSearch();
-    ++searchId_;
-    searching_ = true;
     model_->clear();
     gameFolders_.clear();
     prgReading->hide();
-    lblStatus->setText(tr("Searching where the game is kept..."));
+    showSearchStarted(startSearch());
+}
+
+std::optional<QString> TfrmPilots::startSearch() {
+    ++searchId_;
+    searching_ = true;
     std::vector<std::string> folders;
     for (const QString& folder : addedFolders()) folders.push_back(pilot_text::nativePath(folder));
     try {
@@ -163,8 +172,14 @@ void TfrmPilots::refresh() {
                              std::stop_token stop) { search(id, environment, folders, stop); });
     } catch (const std::exception& e) {
         searching_ = false;
-        lblStatus->setText(tr("The search could not start: %1").arg(utf8(e.what())));
+        return utf8(e.what());
     }
+    return std::nullopt;
+}
+
+void TfrmPilots::showSearchStarted(const std::optional<QString>& failure) {
+    lblStatus->setText(failure ? tr("The search could not start: %1").arg(*failure)
+                               : tr("Searching where the game is kept..."));
 }
 
 void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environment,
@@ -175,9 +190,9 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
             this, [this, id, folder] { found(id, folder); }, Qt::QueuedConnection);
     };
     progress.reading = [this, id](const std::string& folder, std::size_t read, std::size_t files) {
-        // Once for each hundredth of a folder read, so that a large one does not flood the
-        // window's thread.
-        if (read * 100 / files == (read - 1) * 100 / files) return;
+        // A folder of a few pilots is read before a bar could be seen; a large one is told once
+        // for each hundredth read, so that it does not flood the window's thread.
+        if (files < ProgressFrom || read * 100 / files == (read - 1) * 100 / files) return;
         QMetaObject::invokeMethod(
             this,
             [this, id, folder = pilot_text::displayPath(folder), read = static_cast<int>(read),
@@ -198,8 +213,7 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
 
 void TfrmPilots::reading(unsigned id, const QString& folder, int read, int files) {
     if (id != searchId_) return;
-    // A folder of a few pilots is read before a bar could be seen.
-    prgReading->setVisible(read < files && files > 1);
+    prgReading->setVisible(read < files);
     prgReading->setRange(0, files);
     prgReading->setValue(read);
     prgReading->setFormat(tr("%v of %m pilots read"));

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,9 @@ class TfrmPilots : public QWidget {
     void reading(unsigned id, const QString& folder, int read, int files);
     void finished(unsigned id, const pilot_finder::Result& result);
     void stopSearch();
+    // Starts the search on its thread; the reason when it could not.
+    std::optional<QString> startSearch();
+    void showSearchStarted(const std::optional<QString>& failure);
 
     pilot_finder::Environment environment_;
     PilotsModel* model_ = nullptr;

@@ -275,13 +275,19 @@ class Search {
                 }
             }
         }
-        for (const fs::path& library : libraries) steamLibrary(library, source);
+        std::vector<fs::path> fresh;
+        for (const fs::path& library : libraries) {
+            searched(library);
+            if (firstVisit(libraries_, library)) fresh.push_back(library);
+        }
+        // The game's own folders first, a few looks each, so that a window shows a pilot soon;
+        // then the Proton prefixes, which take a walk of each.
+        for (const fs::path& library : fresh) steamGame(library, source);
+        for (const fs::path& library : fresh) protonPrefixes(library);
     }
 
-    void steamLibrary(const fs::path& library, Source source) {
+    void steamGame(const fs::path& library, Source source) {
         if (stopped()) return;
-        searched(library);
-        if (!firstVisit(libraries_, library)) return;
         const fs::path steamapps = library / "steamapps";
         std::string installDir(SteamInstallDir);
         const fs::path manifest = steamapps / ("appmanifest_" + std::string(SteamAppId) + ".acf");
@@ -300,7 +306,10 @@ class Search {
                 gamesIn(game->path, 0, source, utf8(library));
             }
         }
-        if (const auto compat = list(steamapps / "compatdata")) {
+    }
+
+    void protonPrefixes(const fs::path& library) {
+        if (const auto compat = list(library / "steamapps" / "compatdata")) {
             for (const Entry& e : *compat) {
                 if (e.folder) prefix(e.path / "pfx", Source::Proton);
             }

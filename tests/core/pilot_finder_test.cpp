@@ -157,10 +157,12 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     const Result result = pilot_finder::find(environment(), {}, progress);
     EXPECT_EQ(summary(result),
               (std::vector<std::string>{
-                  "proton home/.local/share/Steam/steamapps/compatdata/2914710/pfx/drive_c/"
-                  "GOG Games/Star Wars - XWA: P.plt=P",
+                  // A Steam root's game folders come before its Proton prefixes, which take
+                  // longer to walk.
                   "steam disk2/SteamLibrary/steamapps/common/Star Wars X-Wing Alliance: "
                   "ACE.PLT=ACE KEYAN.plt=KEYAN",
+                  "proton home/.local/share/Steam/steamapps/compatdata/2914710/pfx/drive_c/"
+                  "GOG Games/Star Wars - XWA: P.plt=P",
                   "steam-flatpak home/.var/app/com.valvesoftware.Steam/.local/share/Steam/"
                   "steamapps/common/STAR WARS X-WING ALLIANCE: FLAT.plt=FLAT",
                   "wine home/.wine/drive_c/Program Files (x86)/LucasArts/XWA: "
