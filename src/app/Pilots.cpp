@@ -265,7 +265,7 @@ void TfrmPilots::choose(const QModelIndex& index) {
     if (index.isValid()) emit pilotChosen(model_->path(index.row()));
 }
 
-std::vector<std::vector<std::string>> TfrmPilots::shownRows(const QModelIndexList& selected) const {
+QList<QStringList> TfrmPilots::shownRows(const QModelIndexList& selected) const {
     std::vector<int> rows;
     if (selected.isEmpty()) {
         for (int r = 0; r < model_->rowCount(); ++r) rows.push_back(r);
@@ -273,27 +273,22 @@ std::vector<std::vector<std::string>> TfrmPilots::shownRows(const QModelIndexLis
         for (const QModelIndex& index : selected) rows.push_back(index.row());
         std::sort(rows.begin(), rows.end());
     }
-    std::vector<std::vector<std::string>> cells;
+    QList<QStringList> cells;
     for (const int r : rows) {
-        std::vector<std::string>& row = cells.emplace_back();
-        for (int c = 0; c < PilotsModel::Columns; ++c) {
-            row.push_back(
-                model_->index(r, c).data(PilotsModel::ExportRole).toString().toStdString());
-        }
+        QStringList& row = cells.emplace_back();
+        for (int c = 0; c < PilotsModel::Columns; ++c)
+            row << model_->index(r, c).data(PilotsModel::ExportRole).toString();
     }
     return cells;
 }
 
 void TfrmPilots::copyRows() {
     QStringList lines;
-    for (const std::vector<std::string>& row :
-         shownRows(tblPilots->selectionModel()->selectedRows())) {
-        QStringList cells;
+    for (QStringList row : shownRows(tblPilots->selectionModel()->selectedRows())) {
         // A tab or a line break inside a cell would split it.
-        for (const std::string& cell : row)
-            cells << QString::fromStdString(cell).replace(
-                QRegularExpression(QStringLiteral("[\\t\\r\\n]+")), QStringLiteral(" "));
-        lines << cells.join(QLatin1Char('\t'));
+        row.replaceInStrings(QRegularExpression(QStringLiteral("[\\t\\r\\n]+")),
+                             QStringLiteral(" "));
+        lines << row.join(QLatin1Char('\t'));
     }
     if (!lines.isEmpty())
         QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -309,14 +304,15 @@ void TfrmPilots::btnExportClick() {
                                     tr("&Replace"))) {
         return;
     }
+    QStringList header;
+    for (int c = 0; c < PilotsModel::Columns; ++c)
+        header << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     std::string text;
-    std::vector<std::string> header;
-    for (int c = 0; c < PilotsModel::Columns; ++c) {
-        header.push_back(
-            model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    for (const QStringList& row : QList<QStringList>{header} + shownRows()) {
+        std::vector<std::string> cells;
+        for (const QString& cell : row) cells.push_back(cell.toStdString());
+        text += csv::record(cells);
     }
-    text += csv::record(header);
-    for (const std::vector<std::string>& row : shownRows()) text += csv::record(row);
     QSaveFile file(chosen);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) !=

@@ -53,7 +53,7 @@ class TfrmPilots : public QWidget {
     void copyRows();
     void btnExportClick();
     // The rows shown, in their order, each cell as ExportRole gives it.
-    std::vector<std::vector<std::string>> shownRows(const QModelIndexList& selected = {}) const;
+    QList<QStringList> shownRows(const QModelIndexList& selected = {}) const;
     void btnAddFolderClick();
     void btnRemoveFolderClick();
     void showAddedFolders();
