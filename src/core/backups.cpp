@@ -233,18 +233,21 @@ std::string pathFileText(const std::string& resolved) { return resolved + "\n"; 
 // Far more than any path the system takes: a larger file is no path file.
 constexpr std::uint64_t LongestPathFile = 1 << 20;
 
-// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none. Only a
-// regular file is read, opened so that it cannot block (a FIFO or a device is no path file).
-std::optional<std::string> folderPilot(const fs::path& folder) {
+// The pilot a folder belongs to, from its pilot-path.txt; nullopt when it has none. `names` are
+// the regular files in the folder: only a path file listed there is read, opened so that it
+// cannot block, and refused should anything else have taken its place (a FIFO or a device is no
+// path file).
+std::optional<std::string> folderPilot(const fs::path& folder,
+                                       const std::vector<std::string>& names) {
+    if (std::find(names.begin(), names.end(), PathFileName) == names.end()) return std::nullopt;
     std::string text;
     try {
-        std::unique_ptr<os_file::File> file =
-            os_file::openForReading(os_file::utf8Path(folder / PathFileName));
-        const std::uint64_t size = file->size();
-        if (size > LongestPathFile) return std::nullopt;
-        text.resize(static_cast<std::size_t>(size));
-        text.resize(file->read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-        file->close();
+        os_file::Opened opened =
+            os_file::openListedForReading(os_file::utf8Path(folder / PathFileName));
+        if (opened.size > LongestPathFile) return std::nullopt;
+        text.resize(static_cast<std::size_t>(opened.size));
+        text.resize(opened.file->read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+        opened.file->close();
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -255,8 +258,9 @@ std::optional<std::string> folderPilot(const fs::path& folder) {
 
 // Whether the folder's path file names the pilot. The path it holds is resolved only when it is
 // not the pilot's as it stands, as a path file written by an earlier version may be.
-bool isFolderFor(const fs::path& folder, const std::string& resolved) {
-    std::optional<std::string> whose = folderPilot(folder);
+bool isFolderFor(const fs::path& folder, const std::vector<std::string>& names,
+                 const std::string& resolved) {
+    std::optional<std::string> whose = folderPilot(folder, names);
     return whose && (*whose == resolved || keyOf(os_file::resolvedPath(*whose)) == keyOf(resolved));
 }
 
@@ -287,12 +291,6 @@ std::vector<Backup> copiesNamed(const std::string& dir, const std::vector<std::s
         return a.made != b.made ? a.made > b.made : a.path > b.path;
     });
     return found;
-}
-
-// The copies in a pilot's folder, newest first, each one's size looked at.
-std::vector<Backup> copiesIn(const fs::path& folder, Origin origin, const std::string& pilot) {
-    const std::string dir = os_file::utf8Path(folder);
-    return copiesNamed(dir, os_file::regularFilesIn(dir), origin, pilot, true);
 }
 
 bool isHex(const std::string& s, std::size_t from, std::size_t count) {
@@ -415,15 +413,18 @@ std::optional<std::string> Store::knownFolder() const {
     }
 }
 
-std::optional<std::string> Store::findPilotFolder(const std::string& resolved) const {
+std::optional<Store::Folder> Store::findPilotFolder(const std::string& resolved) const {
     const fs::path root = os_file::fsPath(folder());
     // A folder whose path file names another pilot, or none, is passed over: the next number.
     for (const std::string& stem : folderStems(resolved)) {
         for (int n = 1;; ++n) {
             const fs::path candidate = numbered(root, stem, n);
-            if (isFolderFor(candidate, resolved)) return os_file::utf8Path(candidate);
+            std::vector<std::string> names = os_file::regularFilesIn(os_file::utf8Path(candidate));
+            if (isFolderFor(candidate, names, resolved)) {
+                return Folder{os_file::utf8Path(candidate), std::move(names)};
+            }
             std::error_code ec;
-            if (!fs::is_directory(candidate, ec)) break;
+            if (names.empty() && !fs::is_directory(candidate, ec)) break;
         }
     }
     return std::nullopt;
@@ -431,7 +432,7 @@ std::optional<std::string> Store::findPilotFolder(const std::string& resolved) c
 
 std::string Store::pilotFolder(const std::string& pilotPath) const {
     const std::string resolved = os_file::resolvedPath(pilotPath);
-    if (std::optional<std::string> found = findPilotFolder(resolved)) return *found;
+    if (std::optional<Folder> found = findPilotFolder(resolved)) return found->path;
     // The first name that is free: where the first copy will go.
     const fs::path root = os_file::fsPath(folder());
     const std::string stem = folderStems(resolved).front();
@@ -442,8 +443,8 @@ std::string Store::pilotFolder(const std::string& pilotPath) const {
     }
 }
 
-std::string Store::makePilotFolder(const std::string& resolved) {
-    if (std::optional<std::string> found = findPilotFolder(resolved)) return *found;
+Store::Folder Store::makePilotFolder(const std::string& resolved) {
+    if (std::optional<Folder> found = findPilotFolder(resolved)) return std::move(*found);
     const fs::path root = os_file::fsPath(folder());
     makeFolders(root);
     const std::string stem = folderStems(resolved).front();
@@ -471,15 +472,17 @@ std::string Store::makePilotFolder(const std::string& resolved) {
         os_file::syncFolder(madePath);
         for (int n = 1;; ++n) {
             const fs::path candidate = numbered(root, stem, n);
-            if (os_file::renameNoReplace(madePath, os_file::utf8Path(candidate))) {
+            const std::string at = os_file::utf8Path(candidate);
+            if (os_file::renameNoReplace(madePath, at)) {
                 os_file::syncFolder(os_file::utf8Path(root));
-                return os_file::utf8Path(candidate);
+                return Folder{at, os_file::regularFilesIn(at)};
             }
             // Another save of this pilot made it meanwhile; another pilot's, or one with no path
             // file, is left alone.
-            if (isFolderFor(candidate, resolved)) {
+            std::vector<std::string> names = os_file::regularFilesIn(at);
+            if (isFolderFor(candidate, names, resolved)) {
                 discard();
-                return os_file::utf8Path(candidate);
+                return Folder{at, std::move(names)};
             }
         }
     } catch (...) {
@@ -490,8 +493,9 @@ std::string Store::makePilotFolder(const std::string& resolved) {
 
 std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
     const std::string resolved = os_file::resolvedPath(pilotPath);
-    const std::string dir = makePilotFolder(resolved);
-    std::vector<std::string> names = os_file::regularFilesIn(dir);
+    Folder made = makePilotFolder(resolved);
+    const std::string& dir = made.path;
+    std::vector<std::string>& names = made.names;
     std::uint64_t newest = 0;
     for (const std::string& name : names) newest = std::max(newest, ownSequence(name).value_or(0));
     std::uint64_t sequence = std::min(newest, LastSequence - 1) + 1;
@@ -522,7 +526,7 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
             throw;
         }
         names.push_back(name);
-        lastMade_ = {path, std::move(names)};
+        lastMade_ = {path, std::move(names), content.size() == pilot_layout::PilotFileSize};
         return path;
     }
 }
@@ -532,8 +536,11 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
     const std::string resolved = os_file::resolvedPath(pilotPath);
     const std::string base = baseOf(resolved), cut = shortBase(resolved), own = keyOf(resolved);
     std::vector<std::vector<Backup>> ownFolders;
-    std::optional<std::string> ownDir = findPilotFolder(resolved);
-    if (ownDir) ownFolders.push_back(copiesIn(os_file::fsPath(*ownDir), Origin::Own, resolved));
+    std::optional<std::string> ownDir;
+    if (std::optional<Folder> found = findPilotFolder(resolved)) {
+        ownDir = found->path;
+        ownFolders.push_back(copiesNamed(found->path, found->names, Origin::Own, resolved, true));
+    }
 
     std::vector<Backup> earlier;
     // Other pilots' copies, by pilot, and when each pilot's newest was made.
@@ -549,14 +556,16 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
             backup->isPilotFile = hasPilotSize(it->path());
             earlier.push_back(*backup);
         } else if (it->is_directory(kind) && (isFolderOf(name, cut) || isFolderOf(name, base))) {
-            std::optional<std::string> whose = folderPilot(it->path());
+            const std::string dir = os_file::utf8Path(it->path());
+            const std::vector<std::string> names = os_file::regularFilesIn(dir);
+            std::optional<std::string> whose = folderPilot(it->path(), names);
             if (!whose || (ownDir && it->path() == os_file::fsPath(*ownDir))) continue;
             if (keyOf(os_file::resolvedPath(*whose)) == own) {
                 // Another folder of this very pilot, reached once by another path.
-                ownFolders.push_back(copiesIn(it->path(), Origin::Own, resolved));
+                ownFolders.push_back(copiesNamed(dir, names, Origin::Own, resolved, true));
                 continue;
             }
-            std::vector<Backup> copies = copiesIn(it->path(), Origin::Elsewhere, *whose);
+            std::vector<Backup> copies = copiesNamed(dir, names, Origin::Elsewhere, *whose, true);
             if (!copies.empty()) elsewhere[*whose] = std::move(copies);
         }
     }
@@ -583,9 +592,11 @@ std::vector<Pilot> Store::pilots() const {
          it.increment(ec)) {
         std::error_code kind;
         if (!it->is_directory(kind)) continue;
-        std::optional<std::string> whose = folderPilot(it->path());
+        const std::string dir = os_file::utf8Path(it->path());
+        const std::vector<std::string> names = os_file::regularFilesIn(dir);
+        std::optional<std::string> whose = folderPilot(it->path(), names);
         if (!whose) continue;
-        std::vector<Backup> copies = copiesIn(it->path(), Origin::Own, *whose);
+        std::vector<Backup> copies = copiesNamed(dir, names, Origin::Own, *whose, true);
         if (copies.empty()) continue;
         const std::string resolved = os_file::resolvedPath(*whose);
         auto [at, added] = found.try_emplace(keyOf(resolved), Pilot{resolved, copies.front().made});
@@ -602,8 +613,8 @@ std::vector<Pilot> Store::pilots() const {
 std::optional<std::string> Store::find(const std::string& pilotPath,
                                        const std::string& name) const {
     std::vector<fs::path> places;
-    if (std::optional<std::string> dir = findPilotFolder(os_file::resolvedPath(pilotPath))) {
-        places.push_back(os_file::fsPath(*dir));
+    if (std::optional<Folder> dir = findPilotFolder(os_file::resolvedPath(pilotPath))) {
+        places.push_back(os_file::fsPath(dir->path));
     }
     places.push_back(os_file::fsPath(folder()));
     for (const fs::path& place : places) {
@@ -615,26 +626,31 @@ std::optional<std::string> Store::find(const std::string& pilotPath,
 }
 
 void Store::prune(const std::string& pilotPath, const std::string& justMade, std::size_t keep) {
-    std::optional<std::string> dir;
+    // Made by this store, the folder's files are known: its lock held, no other save of the
+    // pilot has made a copy since.
+    const bool known = !justMade.empty() && justMade == lastMade_.path;
+    std::optional<Folder> dir;
     try {
-        dir = justMade.empty() ? findPilotFolder(os_file::resolvedPath(pilotPath))
-                               : os_file::utf8Path(os_file::fsPath(justMade).parent_path());
+        if (justMade.empty()) {
+            dir = findPilotFolder(os_file::resolvedPath(pilotPath));
+        } else {
+            const std::string at = os_file::utf8Path(os_file::fsPath(justMade).parent_path());
+            dir = Folder{at, known ? lastMade_.names : os_file::regularFilesIn(at)};
+        }
     } catch (const std::exception&) {
         return;
     }
     if (!dir) return;
-    // Made by this store, the folder's files are known: its lock held, no other save of the
-    // pilot has made a copy since.
     const std::vector<Backup> own =
-        copiesNamed(*dir,
-                    !justMade.empty() && justMade == lastMade_.path ? lastMade_.names
-                                                                    : os_file::regularFilesIn(*dir),
-                    Origin::Own, pilotPath, false);
+        copiesNamed(dir->path, dir->names, Origin::Own, pilotPath, false);
     if (own.size() <= keep) return;
     // The newest copy that is a pilot file stays, however many damaged ones came after it.
     std::size_t restorable = own.size();
     for (std::size_t i = 0; i < own.size() && restorable == own.size(); ++i) {
-        if (hasPilotSize(os_file::fsPath(own[i].path))) restorable = i;
+        const bool isPilotFile = known && own[i].path == justMade
+                                     ? lastMade_.isPilotFile
+                                     : hasPilotSize(os_file::fsPath(own[i].path));
+        if (isPilotFile) restorable = i;
     }
     for (std::size_t i = keep; i < own.size(); ++i) {
         if (own[i].path == justMade || i == restorable) continue;

@@ -97,9 +97,14 @@ class Store {
                std::size_t keep = Kept);
 
   private:
+    // A pilot's own folder, and the names of the regular files in it when it was looked at.
+    struct Folder {
+        std::string path;
+        std::vector<std::string> names;
+    };
     // Of the pilot whose path is `resolved`, as os_file::resolvedPath gives it.
-    std::optional<std::string> findPilotFolder(const std::string& resolved) const;
-    std::string makePilotFolder(const std::string& resolved);
+    std::optional<Folder> findPilotFolder(const std::string& resolved) const;
+    Folder makePilotFolder(const std::string& resolved);
 
     std::string folder_;
     Clock clock_;
@@ -108,6 +113,7 @@ class Store {
     struct Made {
         std::string path;
         std::vector<std::string> names;
+        bool isPilotFile = false;
     };
     Made lastMade_;
 };
