@@ -1,6 +1,7 @@
 // Load and save through the editor's own code, against the same reads and writes made with bare
 // system calls in the same run: a load reads the whole file, a save writes every attribute. The
-// ratio is the figure; save is measured with and without the flush to the device. Listing a
+// ratio is the figure; save is measured with and without the flush to the device, and the whole
+// safe save against the same work in bare system calls, the two taking turns. Listing a
 // folder of 1000 copies of the sample pilot fills the Pilots window's model, against reading the
 // same columns with bare system calls.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,56 +135,115 @@ void Save_Bare(benchmark::State& state) {
 // written and flushed (its folder too), the file read again, the changed bytes written and
 // flushed, the path checked to name the file still, the whole file read back and compared, and
 // old backups pruned. Each round changes the rank, so that every round writes.
-void SafeSave_Editor(benchmark::State& state) {
-    const auto folder = std::filesystem::path(pilotPath).parent_path() / "safe-editor";
-    std::filesystem::remove_all(folder);
-    backups::Store store(folder.string());
-    FileBinding file;
-    file.assign(pilotPath);
-    pilot_io::Bytes snapshot = pilot_session::load(file);
-    for (auto _ : state) {
-        pilot_edit::Edit edit = pilot_edit::asLoaded(pilot_io::parse(snapshot));
-        edit.rank = edit.rank == 1 ? 2 : 1;
-        auto result = pilot_session::save(file, snapshot, edit, store);
-        check(result.outcome == pilot_session::Outcome::Saved);
-        snapshot = std::move(result.content);
+class EditorSave {
+  public:
+    explicit EditorSave(const std::string& pilot) : store_(folderFor("safe-editor")) {
+        file_.assign(pilot);
+        snapshot_ = pilot_session::load(file_);
     }
-}
+
+    void round() {
+        pilot_edit::Edit edit = pilot_edit::asLoaded(pilot_io::parse(snapshot_));
+        edit.rank = edit.rank == 1 ? 2 : 1;
+        auto result = pilot_session::save(file_, snapshot_, edit, store_);
+        check(result.outcome == pilot_session::Outcome::Saved);
+        snapshot_ = std::move(result.content);
+    }
+
+  private:
+    static std::string folderFor(const char* name) {
+        const auto folder = std::filesystem::path(pilotPath).parent_path() / name;
+        std::filesystem::remove_all(folder);
+        return folder.string();
+    }
+    backups::Store store_;
+    FileBinding file_;
+    pilot_io::Bytes snapshot_;
+};
 
 // The same backup write and flush, byte writes and flush, and the whole file read back, with
 // bare system calls, keeping as many backups.
-void SafeSave_Bare(benchmark::State& state) {
-    const auto folder = std::filesystem::path(pilotPath).parent_path() / "safe-bare";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::vector<std::uint8_t> content(PilotFileSize), readBack(PilotFileSize);
-    long round = 0;
-    for (auto _ : state) {
-        int fd = open(pilotPath.c_str(), O_RDWR | O_CLOEXEC);
+class BareSave {
+  public:
+    explicit BareSave(std::string pilot)
+        : pilot_(std::move(pilot)),
+          folder_(std::filesystem::path(pilotPath).parent_path() / "safe-bare"),
+          content_(PilotFileSize),
+          readBack_(PilotFileSize) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+
+    void round() {
+        int fd = open(pilot_.c_str(), O_RDWR | O_CLOEXEC);
         check(fd >= 0);
-        check(pread(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(PilotFileSize));
-        const std::string backup = (folder / ("b-" + std::to_string(round) + ".plt")).string();
+        check(pread(fd, content_.data(), content_.size(), 0) ==
+              static_cast<ssize_t>(PilotFileSize));
+        const std::string backup = (folder_ / ("b-" + std::to_string(round_) + ".plt")).string();
         int out = open(backup.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         check(out >= 0);
-        check(write(out, content.data(), content.size()) == static_cast<ssize_t>(content.size()));
+        check(write(out, content_.data(), content_.size()) ==
+              static_cast<ssize_t>(content_.size()));
         check(fsync(out) == 0);
         close(out);
-        int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         check(dir >= 0 && fsync(dir) == 0);
         close(dir);
-        const auto rank = static_cast<std::uint8_t>(1 + round % 2);
+        const auto rank = static_cast<std::uint8_t>(1 + round_ % 2);
         bareWrite(fd, RankOffset, rank);
         check(fsync(fd) == 0);
-        content[RankOffset] = rank;
-        check(pread(fd, readBack.data(), readBack.size(), 0) ==
+        content_[RankOffset] = rank;
+        check(pread(fd, readBack_.data(), readBack_.size(), 0) ==
                   static_cast<ssize_t>(PilotFileSize) &&
-              readBack == content);
+              readBack_ == content_);
         close(fd);
-        if (round >= 20) {
-            std::filesystem::remove(folder / ("b-" + std::to_string(round - 20) + ".plt"));
+        if (round_ >= 20) {
+            std::filesystem::remove(folder_ / ("b-" + std::to_string(round_ - 20) + ".plt"));
         }
-        ++round;
+        ++round_;
     }
+
+  private:
+    std::string pilot_;
+    std::filesystem::path folder_;
+    std::vector<std::uint8_t> content_, readBack_;
+    long round_ = 0;
+};
+
+double medianOf(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The two saves take turns, each timed on its own and each first every other round, so that
+// whatever the device and the machine do meanwhile (a journal commit, another program's flush)
+// falls on both alike; their medians are compared. Each saves a pilot of its own.
+void SafeSave(benchmark::State& state) {
+    const std::string barePilot =
+        (std::filesystem::path(pilotPath).parent_path() / "BARE.PLT").string();
+    std::filesystem::copy_file(pilotPath, barePilot,
+                               std::filesystem::copy_options::overwrite_existing);
+    EditorSave editor(pilotPath);
+    BareSave bare(barePilot);
+    std::vector<double> editorTimes, bareTimes;
+    auto timed = [](auto& save, std::vector<double>& times) {
+        const auto start = std::chrono::steady_clock::now();
+        save.round();
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    };
+    for (auto _ : state) {
+        if (editorTimes.size() % 2 == 0) {
+            timed(editor, editorTimes);
+            timed(bare, bareTimes);
+        } else {
+            timed(bare, bareTimes);
+            timed(editor, editorTimes);
+        }
+    }
+    state.counters["editor_us"] = medianOf(editorTimes);
+    state.counters["bare_us"] = medianOf(bareTimes);
 }
 
 void ListPilots_Editor(benchmark::State& state) {
@@ -257,8 +319,7 @@ BENCHMARK(Save_Editor)->Arg(0)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Bare)->Arg(0)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Editor)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Save_Bare)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
-BENCHMARK(SafeSave_Editor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SafeSave_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SafeSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ListPilots_Editor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ListPilots_Bare)->Unit(benchmark::kMicrosecond);
 
@@ -268,11 +329,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration) continue;
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters)
+                times[run.benchmark_name() + "/" + name] = counter.value;
         }
     }
-    std::map<std::string, double> times;  // microseconds per iteration
+    // Microseconds per iteration, and each run's counters, which are in microseconds too.
+    std::map<std::string, double> times;
 };
 
 }  // namespace
@@ -296,7 +360,7 @@ int main(int argc, char** argv) {
         {"load", "Load_Editor", "Load_Bare", 1.5},
         {"save, no flush", "Save_Editor/flush:0", "Save_Bare/flush:0", 1.5},
         {"save with flush", "Save_Editor/flush:1", "Save_Bare/flush:1", 0},
-        {"whole safe save", "SafeSave_Editor", "SafeSave_Bare", 1.2},
+        {"whole safe save", "SafeSave/editor_us", "SafeSave/bare_us", 1.2},
         {"list 1000 pilots", "ListPilots_Editor", "ListPilots_Bare", 1.5},
     };
     for (const auto& row : rows) {
