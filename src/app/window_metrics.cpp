@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace window_metrics {
 
@@ -63,8 +64,68 @@ void setBold(QLabel* label, bool bold) {
     label->setFont(font);
 }
 
-QRect beside(const QRect& main, QSize size, const QRect& screen) {
+namespace {
+
+enum class Side { Right, Left, Below, Above };
+constexpr Side Sides[] = {Side::Right, Side::Left, Side::Below, Side::Above};
+
+// The free part of `screen` on `side` of `main`, across the whole screen the other way; empty
+// where `main` leaves none.
+QRect room(Side side, const QRect& main, const QRect& screen) {
+    switch (side) {
+        case Side::Right:
+            return QRect(QPoint(main.right() + 1, screen.top()), screen.bottomRight())
+                .intersected(screen);
+        case Side::Left:
+            return QRect(screen.topLeft(), QPoint(main.left() - 1, screen.bottom()))
+                .intersected(screen);
+        case Side::Below:
+            return QRect(QPoint(screen.left(), main.bottom() + 1), screen.bottomRight())
+                .intersected(screen);
+        case Side::Above:
+            return QRect(screen.topLeft(), QPoint(screen.right(), main.top() - 1))
+                .intersected(screen);
+    }
+    return {};
+}
+
+// A window of `size` against `side` of `main`, its other edge in line with main's, cut to `room`
+// and moved into it.
+QRect against(Side side, const QRect& main, QSize size, const QRect& room) {
+    size = size.boundedTo(room.size());
+    const int left = side == Side::Right  ? room.left()
+                     : side == Side::Left ? room.right() + 1 - size.width()
+                                          : main.left();
+    const int top = side == Side::Below   ? room.top()
+                    : side == Side::Above ? room.bottom() + 1 - size.height()
+                                          : main.top();
+    return {std::clamp(left, room.left(), room.right() + 1 - size.width()),
+            std::clamp(top, room.top(), room.bottom() + 1 - size.height()), size.width(),
+            size.height()};
+}
+
+qint64 area(QSize size) { return qint64{size.width()} * size.height(); }
+
+}  // namespace
+
+QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest) {
     size = size.boundedTo(screen.size());
+    if (size.isEmpty()) return {screen.topLeft(), size};
+    // Whole beside it, where a side has the room.
+    std::optional<QRect> widest;
+    for (Side side : Sides) {
+        const QRect free = room(side, main, screen);
+        if (free.isEmpty()) continue;
+        const QRect place = against(side, main, size, free);
+        if (place.size() == size) return place;
+        // A window cut below its smallest would be drawn over the main window all the same.
+        if (place.width() < smallest.width() || place.height() < smallest.height()) continue;
+        if (!widest || area(place.size()) > area(widest->size())) widest = place;
+    }
+    // Cut to the side with the most room, as long as it keeps two thirds of the window: the
+    // length it is cut in is the only one that loses, as the screen bounds the other.
+    if (widest && 3 * area(widest->size()) >= 2 * area(size)) return *widest;
+    // A screen with no room: over the main window, where it covers least of it.
     auto onScreen = [&](int left, int top) {
         return QRect(std::clamp(left, screen.left(), screen.right() + 1 - size.width()),
                      std::clamp(top, screen.top(), screen.bottom() + 1 - size.height()),
@@ -76,10 +137,7 @@ QRect beside(const QRect& main, QSize size, const QRect& screen) {
         onScreen(main.left(), main.bottom() + 1),
         onScreen(main.left(), main.top() - size.height()),
     };
-    auto covered = [&main](const QRect& place) {
-        const QRect both = place.intersected(main);
-        return qint64{both.width()} * both.height();
-    };
+    auto covered = [&main](const QRect& place) { return area(place.intersected(main).size()); };
     return *std::min_element(
         std::begin(places), std::end(places),
         [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
@@ -91,8 +149,9 @@ void placeBeside(QWidget* window, const QWidget* main) {
     const QRect outer = main->frameGeometry(), inner = main->geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect place =
-        beside(outer, window->size().grownBy(frame), main->screen()->availableGeometry());
+    const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QRect place = beside(outer, window->size().grownBy(frame),
+                               main->screen()->availableGeometry(), smallest.grownBy(frame));
     window->move(place.topLeft());
     window->resize(place.size().shrunkBy(frame));
 }

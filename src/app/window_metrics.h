@@ -22,11 +22,13 @@ void centerOnScreen(QWidget* window);
 // it fits the label's room.
 void setBold(QLabel* label, bool bold);
 // Where a window whose frame has `size` goes beside the frame `main` on the free area `screen`
-// of its screen, so that both can be seen: to the right of `main` when there is room, else where
-// it covers least of it (the right first, then the left, below, above), moved onto the screen
-// and cut to its size.
-QRect beside(const QRect& main, QSize size, const QRect& screen);
-// Moves `window`, at its present size, beside `main` as `beside` places it, cut to the screen.
+// of its screen, so that both can be seen: whole on the first side with room for it (the right,
+// the left, below, above), its other edge in line with main's and moved onto the screen; else
+// on the side with the most room, cut to it, when that keeps two thirds of its width (or
+// height) and no less than `smallest`; else, on a screen with no such room, where it covers least
+// of main. It is cut to the screen's size in any case.
+QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest = {});
+// Moves `window`, from its present size, beside `main` where `beside` places it, cut as it cuts.
 void placeBeside(QWidget* window, const QWidget* main);
 
 }  // namespace window_metrics

@@ -15,7 +15,9 @@
 using fixture::Bytes;
 using namespace pilot_layout;
 
-TEST(RecordPlacement, BesideTheMainWindowWhereItCoversLeastOfIt) {
+// The Service Record and the Pilots window open beside the main window: whole where a side has
+// the room, else cut to the side with the most, and over it only where no side keeps two thirds.
+TEST(WindowPlacement, BesideTheMainWindowWholeOrCutAndOverItOnlyWithoutRoom) {
     struct Case {
         const char* what;
         QRect main;
@@ -24,11 +26,30 @@ TEST(RecordPlacement, BesideTheMainWindowWhereItCoversLeastOfIt) {
         QRect place;
     };
     const QRect hd(0, 0, 1920, 1080);
+    // The main window as this platform's font draws it, centred on the screen.
+    const QRect centred(712, 387, 496, 306);
     const Case cases[] = {
         {"room on the right", {100, 100, 800, 600}, {700, 520}, hd, {900, 100, 700, 520}},
         {"room on the left only", {1000, 200, 800, 600}, {700, 520}, hd, {300, 200, 700, 520}},
         {"room below only", {0, 0, 1920, 500}, {700, 520}, hd, {0, 500, 700, 520}},
         {"moved up onto the screen", {100, 700, 800, 300}, {700, 520}, hd, {900, 560, 700, 520}},
+        {"the record, centred: cut to the right", centred, {900, 650}, hd, {1208, 387, 712, 650}},
+        {"the Pilots window, centred: cut to the room below",
+         centred,
+         {1100, 480},
+         hd,
+         {712, 693, 1100, 387}},
+        {"the side with the most room, though not the first",
+         {0, 0, 1300, 200},
+         {700, 900},
+         hd,
+         {0, 200, 700, 880}},
+        {"two thirds of its width kept", {0, 0, 1320, 800}, {900, 500}, hd, {1320, 0, 600, 500}},
+        {"less than two thirds: over the right, which covers least",
+         {0, 0, 1321, 800},
+         {900, 500},
+         hd,
+         {1020, 0, 900, 500}},
         {"no room: the right covers least",
          {200, 100, 1500, 900},
          {700, 520},
@@ -39,7 +60,16 @@ TEST(RecordPlacement, BesideTheMainWindowWhereItCoversLeastOfIt) {
          {700, 520},
          hd,
          {0, 100, 700, 520}},
-        {"larger than the screen: cut to it", {0, 0, 400, 300}, {2500, 1200}, hd, hd},
+        {"a small screen, centred: no room, over it",
+         {264, 231, 496, 306},
+         {900, 650},
+         {0, 0, 1024, 768},
+         {124, 118, 900, 650}},
+        {"larger than the screen: cut to the room beside",
+         {0, 0, 400, 300},
+         {2500, 1200},
+         hd,
+         {400, 0, 1520, 1080}},
         {"a second screen",
          {2000, 100, 600, 400},
          {500, 400},
@@ -49,6 +79,11 @@ TEST(RecordPlacement, BesideTheMainWindowWhereItCoversLeastOfIt) {
     for (const Case& c : cases) {
         EXPECT_EQ(window_metrics::beside(c.main, c.size, c.screen), c.place) << c.what;
     }
+    // Cut to the room on the right it would be smaller than it can be: over the main window.
+    EXPECT_EQ(window_metrics::beside({0, 0, 1320, 800}, {900, 500}, hd, {601, 200}),
+              QRect(1020, 0, 900, 500));
+    EXPECT_EQ(window_metrics::beside({0, 0, 1320, 800}, {900, 500}, hd, {600, 200}),
+              QRect(1320, 0, 600, 500));
 }
 
 class RecordWindowTest : public MainWindowTest {
@@ -97,6 +132,28 @@ TEST_F(RecordWindowTest, OpensBesideTheMainWindowAtTheSizeItWasGivenLast) {
     record->move(200, 100);
     EXPECT_EQ(open()->frameGeometry().topLeft(), QPoint(main.left(), main.bottom() + 1));
     EXPECT_EQ(record->size(), QSize(560, 270));
+}
+
+// As wide as the screen, and higher than the room below the main window by a quarter: it is cut
+// to that room rather than laid over the main window.
+TEST_F(RecordWindowTest, IsCutToTheRoomBesideTheMainWindowRatherThanCoverIt) {
+    load(dir.write("KEYAN.plt", fixture::campaignPilot()));
+    window->move(0, 0);
+    settle(50);
+    const QRect main = window->frameGeometry();
+    const QRect screen = window->screen()->availableGeometry();
+    const int room = screen.bottom() - main.bottom();
+    const QSize size(screen.width(), room * 5 / 4);
+    if (room < 300 || size.height() > screen.height()) {
+        // Windows' headless platform has a screen of 240 x 320.
+        GTEST_SKIP() << "no room below the main window on this headless screen";
+    }
+    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
+        .setValue("ServiceRecord/size", size);
+    TfrmRecord* record = open();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->frameGeometry(), QRect(0, main.bottom() + 1, size.width(), room));
+    EXPECT_FALSE(record->frameGeometry().intersects(main));
 }
 
 TEST_F(RecordWindowTest, KeepsTheOrderAndPlaceOfItsMissionsAcrossSavesReloadsAndLoads) {
