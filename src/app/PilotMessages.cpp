@@ -90,7 +90,7 @@ PilotMessages::Report PilotMessages::loadFailure(const std::exception& e, const 
         // The status text stays as the close left it; the detail says why.
         Report report{
             {},
-            failureDetail(path, tr("%1 bytes; a pilot file has %2")
+            failureDetail(path, tr("%1 bytes; a pilot file has %2 bytes")
                                     .arg(grouped(notPilot->size()), grouped(PilotFileSize))),
             Report::Box::Message,
             tr("Not a pilot file!"),

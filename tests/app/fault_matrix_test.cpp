@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         {"invalid name", [&] { return dir.file("K\xEF\xBF\xBDY.plt"); }, false, "Load failed",
          QString::fromUtf8("K\xEF\xBF\xBDY.plt: the name is not valid text")},
         {"wrong size", [&] { return dir.write("small.plt", fixture::zeroPilot(1000)); }, false,
-         "No pilot loaded", "small.plt: 1 000 bytes; a pilot file has 152 076",
+         "No pilot loaded", "small.plt: 1 000 bytes; a pilot file has 152 076 bytes",
          "small.plt is 1 000 bytes; a pilot file is 152 076 bytes.\n\nChoose a pilot file of the "
          "game: a .plt file in its folder."},
         {"directory",
