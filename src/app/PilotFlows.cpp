@@ -53,9 +53,9 @@ void PilotFlows::connectDocument() {
     });
     connect(&document_, &PilotDocument::saveUndone, this, [this, name](const pilot_io::Bytes& was) {
         emit pilotShown();
-        emit status(
-            tr("%1 was written again after your save, and your changes are not in it").arg(name()),
-            PilotMessages::attributeChanges(was, document_.PilotSnapshot));
+        // Short enough to be read whole beside Save Again at the window's width.
+        emit status(tr("The game wrote over your save of %1").arg(name()),
+                    PilotMessages::attributeChanges(was, document_.PilotSnapshot));
         emit offered(StatusLine::Offer::SaveAgain);
     });
 }

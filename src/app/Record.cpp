@@ -42,6 +42,26 @@ QTableWidgetItem* numberCell(const QString& text, qint64 sortKey) {
     return item;
 }
 
+using pilot_text::number;
+
+// What Ctrl+C gives a spreadsheet of a cell that shows a number grouped: the bare number.
+constexpr int CopyRole = Qt::UserRole + 1;
+
+// A count, grouped as the windows show numbers, sorted and copied as the number it is.
+QTableWidgetItem* countCell(qint64 n) {
+    QTableWidgetItem* item = numberCell(number(n), n);
+    item->setData(CopyRole, QString::number(n));
+    return item;
+}
+
+// "4 457 of 9 172 hit, 48.6 %", its counts grouped as every number the windows show; without the
+// rate when nothing was fired.
+QString hits(std::int32_t hit, std::int32_t fired) {
+    QString text = TfrmRecord::tr("%1 of %2 hit").arg(number(hit), number(fired));
+    if (fired > 0) text += QStringLiteral(", %1 %").arg(100.0 * hit / fired, 0, 'f', 1);
+    return text;
+}
+
 const QString SizeKey = QStringLiteral("ServiceRecord/size");
 
 QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
@@ -149,16 +169,11 @@ void TfrmRecord::showSummary(const pilot_record::Record& r) {
            "Craft lost: %7\n"
            "Total bonus: %8\n"
            "Kills: %9, assists: %10")
-            .arg(r.totalScore)
-            .arg(r.tourOfDutyScore)
-            .arg(r.azzameenScore)
-            .arg(r.simulatorScore)
-            .arg(QString::fromStdString(pilot_record::hitsText(r.lasersHit, r.lasersFired)),
-                 QString::fromStdString(pilot_record::hitsText(r.warheadsHit, r.warheadsFired)))
-            .arg(r.craftLost)
-            .arg(r.totalBonus)
-            .arg(pilot_record::total(r.kills))
-            .arg(pilot_record::total(r.assists));
+            .arg(number(r.totalScore), number(r.tourOfDutyScore), number(r.azzameenScore),
+                 number(r.simulatorScore), hits(r.lasersHit, r.lasersFired),
+                 hits(r.warheadsHit, r.warheadsFired), number(r.craftLost), number(r.totalBonus),
+                 number(pilot_record::total(r.kills)))
+            .arg(number(pilot_record::total(r.assists)));
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
 }
@@ -173,11 +188,11 @@ void TfrmRecord::showMissions(const pilot_record::Record& r) {
             numberCell(QString::number(m.number), m.number),
             new QTableWidgetItem(pilot_text::title(MissionTitles, row)),
             new QTableWidgetItem(QString::fromStdString(pilot_record::statusText(m.status))),
-            numberCell(QString::number(m.flown), m.flown),
-            numberCell(QString::number(m.bestScore), m.bestScore),
+            countCell(m.flown),
+            countCell(m.bestScore),
             numberCell(QString::fromStdString(pilot_record::timeText(m.bestTimeSeconds)),
                        m.bestTimeSeconds),
-            numberCell(QString::number(m.bonus), m.bonus),
+            countCell(m.bonus),
         };
         for (int column = 0; column < Columns; ++column) {
             // A mission never flown is greyed for the eye; its status says it for the ear.
@@ -209,10 +224,10 @@ void TfrmRecord::showBattles(const std::vector<pilot_record::Battle>& battles) {
         QTableWidgetItem* items[BattleColumns] = {
             new QTableWidgetItem(QString::fromStdString(b.stage)),
             numberCell(tr("%1 of %2").arg(b.passed).arg(b.missions), b.passed),
-            numberCell(QString::number(b.score), b.score),
+            countCell(b.score),
             numberCell(QString::fromStdString(pilot_record::timeText(b.timeSeconds)),
                        b.timeSeconds),
-            numberCell(QString::number(b.bonus), b.bonus),
+            countCell(b.bonus),
         };
         for (int column = 0; column < BattleColumns; ++column)
             grdBattles->setItem(row, column, items[column]);
@@ -234,8 +249,11 @@ QString TfrmRecord::selectedText() const {
     QStringList lines;
     for (int row : rows) {
         QStringList cells;
-        for (int column = 0; column < Columns; ++column)
-            cells << grdMissions->item(row, column)->text();
+        for (int column = 0; column < Columns; ++column) {
+            const QTableWidgetItem* item = grdMissions->item(row, column);
+            const QVariant copied = item->data(CopyRole);
+            cells << (copied.isValid() ? copied.toString() : item->text());
+        }
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -1,7 +1,7 @@
 #include "StatusLine.h"
 
 #include <QHBoxLayout>
-#include <QToolButton>
+#include <QPushButton>
 
 #include "ElidingLabel.h"
 #include "window_metrics.h"
@@ -10,7 +10,8 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     // Permanent labels, not a temporary message: hovering a menu item must not erase the outcome
     // of the last command. The text and its detail are one item, which no style divides.
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The buttons' frame clear of the window's edge, as the text is.
+    layout->setContentsMargins(0, 0, window_metrics::scaled(2), 0);
     layout->setSpacing(window_metrics::scaled(8));
     text_ = new ElidingLabel(this);
     text_->setObjectName(QStringLiteral("statusText"));
@@ -26,13 +27,16 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     btnRestoreBackup = addOffer("btnRestoreBackup", tr("Restore &Backup..."), Offer::RestoreBackup);
 }
 
-QToolButton* StatusLine::addOffer(const char* name, const QString& text, Offer offer) {
-    auto* button = new QToolButton(this);
+QPushButton* StatusLine::addOffer(const char* name, const QString& text, Offer offer) {
+    // A push button, drawn as one, so that it is seen as a command and not as more of the text;
+    // as high as the bar lets it be.
+    auto* button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setAutoRaise(true);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     button->hide();
-    connect(button, &QToolButton::clicked, this, [this, offer] { emit offerTaken(offer); });
+    connect(button, &QPushButton::clicked, this, [this, offer] { emit offerTaken(offer); });
     layout()->addWidget(button);
     return button;
 }

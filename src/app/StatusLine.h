@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class ElidingLabel;
-class QToolButton;
+class QPushButton;
 
 class StatusLine : public QWidget {
     Q_OBJECT
@@ -31,11 +31,11 @@ class StatusLine : public QWidget {
     void offerTaken(StatusLine::Offer offer);
 
   private:
-    QToolButton* addOffer(const char* name, const QString& text, Offer offer);
+    QPushButton* addOffer(const char* name, const QString& text, Offer offer);
 
     QString hint_;
     ElidingLabel* text_ = nullptr;
     ElidingLabel* detail_ = nullptr;
-    QToolButton* btnSaveAgain = nullptr;
-    QToolButton* btnRestoreBackup = nullptr;
+    QPushButton* btnSaveAgain = nullptr;
+    QPushButton* btnRestoreBackup = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ std::optional<std::string> textToName(const QString& text);
 
 // The core's "Unknown (N)": the entry for a stored value that its table has no title for.
 QString unknownEntry(int value);
+
+// A number as every window shows it, its thousands apart: 67559 as "67 559", -1204 as "-1 204".
+QString number(std::int64_t n);
 
 // The title of `value` in `table`, or its unknown entry.
 template <std::size_t N>

@@ -4,8 +4,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <utility>
 
 #include "Record.h"
@@ -44,9 +44,14 @@ class RealPilotsTest : public MainWindowTest {
         save();
         ASSERT_EQ(window->statusText(), "Save succesful");
     }
-    QToolButton* saveAgain() const { return window->findChild<QToolButton*>("btnSaveAgain"); }
-    static constexpr const char* UndoneByTheGame =
-        "KEYAN.plt was written again after your save, and your changes are not in it";
+    QPushButton* saveAgain() const { return window->findChild<QPushButton*>("btnSaveAgain"); }
+    static constexpr const char* UndoneByTheGame = "The game wrote over your save of KEYAN.plt";
+    // What the status bar shows of its text: whole, or cut short with "…".
+    QString shownStatus() const {
+        const auto* label = window->findChild<QLabel*>("statusText");
+        return label->fontMetrics().elidedText(label->text(), Qt::ElideRight,
+                                               label->contentsRect().width());
+    }
 
     TfrmRecord* recordWindow() const { return window->findChild<TfrmRecord*>("frmRecord"); }
     QTableWidget* missionRows() const {
@@ -139,8 +144,13 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     fixture::writeFile(path, game);
     settle();
     EXPECT_EQ(window->statusText(), UndoneByTheGame);
-    QToolButton* again = saveAgain();
+    QPushButton* again = saveAgain();
     ASSERT_TRUE(again->isVisible());
+    // Read whole beside the button at the window's one width, not only in a tooltip.
+    EXPECT_EQ(shownStatus(), UndoneByTheGame);
+    EXPECT_FALSE(again->isFlat());
+    EXPECT_FALSE(
+        again->geometry().intersects(window->findChild<QLabel*>("statusText")->geometry()));
     EXPECT_EQ(rankList()->currentIndex(), 7);
     EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_EQ(missionList()->currentIndex(), 32);  // the game's progress shows
@@ -182,7 +192,7 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     EXPECT_TRUE(recordWindow()->isVisible());
     EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - KEYAN.plt");
     const QString summary = recordWindow()->findChild<QLabel*>("lblSummary")->text();
-    EXPECT_TRUE(summary.contains("Lasers: 4457 of 9172 hit, 48.6 %")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Lasers: 4 457 of 9 172 hit, 48.6 %")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("Craft lost: 2\nTotal bonus: 800\nKills: 275, assists: 84"));
     QTableWidget* rows = missionRows();
     ASSERT_EQ(rows->rowCount(), MissionSlots);
@@ -191,9 +201,10 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
         for (int c = 0; c < rows->columnCount(); ++c) cells << rows->item(r, c)->text();
         return cells.join(" | ");
     };
-    EXPECT_EQ(row(3),
-              "4 | [Prologue] Sticking it to the Viraxos: Covert Delivery | completed | 1 | 2490 | "
-              "3:17 | 0");
+    EXPECT_EQ(
+        row(3),
+        "4 | [Prologue] Sticking it to the Viraxos: Covert Delivery | completed | 1 | 2 490 | "
+        "3:17 | 0");
     EXPECT_EQ(row(5).right(6), " | 100");
     EXPECT_EQ(row(0).left(4), "1 | ");
     // Never flown: greyed.
@@ -204,7 +215,7 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     ASSERT_EQ(battles->rowCount(), 5);
     QStringList battle;
     for (int c = 0; c < battles->columnCount(); ++c) battle << battles->item(1, c)->text();
-    EXPECT_EQ(battle.join(" | "), "[Battle 1] | 7 of 7 | 14910 | 19:01 | 200");
+    EXPECT_EQ(battle.join(" | "), "[Battle 1] | 7 of 7 | 14 910 | 19:01 | 200");
     EXPECT_EQ(battles->item(4, 0)->text(), "[Battle 4]");
 
     // Sorted by best score, highest first, as numbers.
@@ -212,7 +223,7 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     EXPECT_TRUE(row(0).startsWith("4 | "));
     EXPECT_TRUE(row(1).startsWith("30 | "));
 
-    // Ctrl+C copies the selected rows.
+    // Ctrl+C copies the selected rows, their numbers bare for a spreadsheet.
     rows->selectRow(0);
     rows->setFocus();
     QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier);

@@ -221,3 +221,16 @@ TEST(RecordProblems, ListedAtTheTopInTheChecksWordsAndGoneWithThePilot) {
     record.showPilot(std::nullopt, {});
     EXPECT_FALSE(problems->isVisible());
 }
+
+// A damaged pilot's negative numbers are grouped the same way, their sign in front.
+TEST(RecordNumbers, NegativeOnesAreGroupedWithTheirSign) {
+    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
+    Bytes bad = fixture::campaignPilot();
+    fixture::set32(bad, TotalScoreOffset, -1204);
+    fixture::set32(bad, missionRecordOffset(4) + RecordBestScore, -2147483647 - 1);
+    TfrmRecord record;
+    record.showPilot(bad, "BAD.plt");
+    EXPECT_TRUE(
+        record.findChild<QLabel*>("lblSummary")->text().startsWith("Total score: -1 204\n"));
+    EXPECT_EQ(record.findChild<QTableWidget*>("grdMissions")->item(3, 4)->text(), "-2 147 483 648");
+}

@@ -1,5 +1,5 @@
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 #include <set>
 
 #include "main_window_fixture.h"
@@ -390,7 +390,7 @@ TEST_F(SaveTest, APilotThatIsGoneIsSaidAndCanBeWrittenAgain) {
     std::filesystem::rename(path, dir.file("elsewhere.plt"));
     settle();
     EXPECT_EQ(window->statusText(), "pilot.plt was deleted or moved");
-    auto* restore = window->findChild<QToolButton*>("btnRestoreBackup");
+    auto* restore = window->findChild<QPushButton*>("btnRestoreBackup");
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(restore->isVisible());
 
