@@ -72,21 +72,23 @@ constexpr Side Sides[] = {Side::Right, Side::Left, Side::Below, Side::Above};
 // The free part of `screen` on `side` of `main`, across the whole screen the other way; empty
 // where `main` leaves none.
 QRect room(Side side, const QRect& main, const QRect& screen) {
+    QRect free = screen;
     switch (side) {
         case Side::Right:
-            return QRect(QPoint(main.right() + 1, screen.top()), screen.bottomRight())
-                .intersected(screen);
+            free.setLeft(std::max(main.right() + 1, screen.left()));
+            break;
         case Side::Left:
-            return QRect(screen.topLeft(), QPoint(main.left() - 1, screen.bottom()))
-                .intersected(screen);
+            free.setRight(std::min(main.left() - 1, screen.right()));
+            break;
         case Side::Below:
-            return QRect(QPoint(screen.left(), main.bottom() + 1), screen.bottomRight())
-                .intersected(screen);
+            free.setTop(std::max(main.bottom() + 1, screen.top()));
+            break;
         case Side::Above:
-            return QRect(screen.topLeft(), QPoint(screen.right(), main.top() - 1))
-                .intersected(screen);
+            free.setBottom(std::min(main.top() - 1, screen.bottom()));
+            break;
     }
-    return {};
+    // A main window past the screen's edge leaves no room there.
+    return free.isValid() ? free : QRect();
 }
 
 // A window of `size` against `side` of `main`, its other edge in line with main's, cut to `room`
@@ -110,7 +112,6 @@ qint64 area(QSize size) { return qint64{size.width()} * size.height(); }
 
 QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest) {
     size = size.boundedTo(screen.size());
-    if (size.isEmpty()) return {screen.topLeft(), size};
     // Whole beside it, where a side has the room.
     std::optional<QRect> widest;
     for (Side side : Sides) {
