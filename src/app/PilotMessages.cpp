@@ -210,6 +210,12 @@ QString PilotMessages::replaceQuestion(const std::string& path) {
     return tr("%1 already exists. Replace it? It is backed up first.").arg(fileName(path));
 }
 
+QString PilotMessages::setAside(const std::string& path, const std::string& aside) {
+    return tr("%1 as it was, far larger than a pilot file, was too large to copy to the backups: "
+              "it was renamed to %2. Delete it when you no longer need it.")
+        .arg(fileName(path), pilot_text::displayPath(aside));
+}
+
 QString PilotMessages::replaceExportQuestion(const QString& path) {
     return tr("%1 already exists. Replace it with the pilots listed?").arg(fileName(path));
 }

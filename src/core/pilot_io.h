@@ -52,13 +52,15 @@ Bytes readPilotFile(const std::string& path);
 // is only looked at.
 std::optional<Bytes> readPilotFileIfAny(const std::string& path);
 
-// The whole file, whatever its size: a damaged pilot is backed up as it is.
+// The whole file, whatever its size.
 Bytes readAll(os_file::File& file);
 Bytes readAll(const std::string& path);
 
 // Whether the open file holds `content` and nothing else: read part by part and compared, with
 // no copy of the whole made.
 bool holds(os_file::File& file, const Bytes& content);
+// Whether the two open files hold the same bytes, read part by part and compared.
+bool holdsSame(os_file::File& file, os_file::File& other);
 
 struct ByteWrite {
     std::uint64_t offset;
