@@ -439,7 +439,11 @@ int saveSet(const std::string& path, FileBinding& file, const Bytes& snapshot,
                 return ExitFile;
             case pilot_session::Outcome::ChangedOnDisk:
                 err << "vandrel-pilot: " << shown(path)
-                    << ": changed by another program while being set; nothing written\n";
+                    << ": changed by another program while being set; nothing written";
+                if (!result.backup.empty()) {
+                    err << " (" << shown(result.backup) << " holds the file as it was before)";
+                }
+                err << "\n";
                 return ExitFile;
         }
         for (const std::string& line : changes) out << line << "\n";

@@ -336,7 +336,7 @@ SaveResult saveInto(FileBinding& file, const Bytes& snapshot, const pilot_edit::
             backup);
         if (!unchanged) {
             closeQuietly(file);
-            return {Outcome::ChangedOnDisk, {}, {}};
+            return {Outcome::ChangedOnDisk, {}, backup};
         }
     } catch (...) {
         closeQuietly(file);

@@ -79,7 +79,8 @@ struct SaveResult {
     Outcome outcome;
     // The file's content after the save, to be the next snapshot (Saved, NothingToSave).
     Bytes content;
-    std::string backup;  // the backup made (Saved)
+    // The backup made (Saved; ChangedOnDisk when the file changed while it was being made).
+    std::string backup;
 };
 
 // Saves `edit`, the changes to the pilot as the snapshot taken at load holds it, into a file

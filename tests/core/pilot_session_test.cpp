@@ -311,7 +311,11 @@ TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
 
     // Rewritten in place while the backup is made.
     backupFaults.beforeNextWrite = [&] { fixture::writeFile(path, game); };
-    EXPECT_EQ(save(edit).outcome, Outcome::ChangedOnDisk);
+    const auto changed = save(edit);
+    EXPECT_EQ(changed.outcome, Outcome::ChangedOnDisk);
+    // The copy made is named all the same: it holds the file as the save found it.
+    ASSERT_FALSE(changed.backup.empty());
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(changed.backup)), original);
     EXPECT_EQ(fixture::readFile(path), game);
     EXPECT_FALSE(file.isOpen());
 
