@@ -257,6 +257,10 @@ TEST_F(RestoreTest, AHugeDamagedPilotIsRenamedAsideAndTheBoxSaysWhere) {
     load(path);
     dialogs.whileShown = nullptr;
 
+    EXPECT_EQ(dialogs.questions,
+              QStringList({"Restore KEYAN.plt to the copy made 2026-12-16 01:30?\n\nThe file as "
+                           "it is now, far larger than a pilot file, is renamed aside first "
+                           "rather than copied."}));
     const std::filesystem::path kept = dir.path() / "KEYAN.plt.kept";
     ASSERT_EQ(dialogs.messages.size(), 2);  // the refusal, then where the file as it was went
     EXPECT_EQ(dialogs.messages[1],
