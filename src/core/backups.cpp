@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "pilot_diff.h"
+#include "pilot_io.h"
 #include "pilot_layout.h"
 
 #ifdef _WIN32
@@ -527,10 +528,9 @@ std::string Store::copy(const std::string& pilotPath, os_file::File& from) {
                                      " bytes, and the disk has " + pilot_diff::grouped(room) +
                                      " free");
         }
-        // In parts, so that a damaged file of any size takes no more memory than a pilot: a
-        // pilot file is one part.
+        // In parts, so that a damaged file of any size takes no more memory than a pilot.
         std::vector<std::uint8_t> part(
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{1} << 20)));
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, pilot_io::PartSize)));
         from.seek(0);
         for (std::uint64_t left = size; left > 0;) {
             const std::size_t got = from.read(

@@ -102,7 +102,6 @@ bool holdsSame(os_file::File& file, os_file::File& other) {
     if (other.size() != size) return false;
     file.seek(0);
     other.seek(0);
-    constexpr std::size_t PartSize = std::size_t{1} << 20;
     const std::size_t partSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, PartSize));
     const std::unique_ptr<std::uint8_t[]> a(new std::uint8_t[partSize]);
     const std::unique_ptr<std::uint8_t[]> b(new std::uint8_t[partSize]);

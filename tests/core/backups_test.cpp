@@ -14,6 +14,7 @@
 
 #include "faulty_file.h"
 #include "pilot_fixture.h"
+#include "pilot_io.h"
 
 namespace fs = std::filesystem;
 
@@ -171,7 +172,7 @@ TEST(Backups, AFileIsCopiedInPartsOnlyWhereThereIsRoomForIt) {
         fixture::utf8(dir.file("backups")), [] { return utc(6, 0, 0); },
         fixture::faultyCreator(faults));
     const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
-    const fixture::Bytes damaged = fixture::noisePilot(8, (std::size_t{3} << 20) + 5);
+    const fixture::Bytes damaged = fixture::noisePilot(8, 3 * pilot_io::PartSize + 5);
     const fs::path source = dir.write("damaged.plt", damaged);
     auto from = os_file::openForReading(fixture::utf8(source));
 
@@ -186,7 +187,7 @@ TEST(Backups, AFileIsCopiedInPartsOnlyWhereThereIsRoomForIt) {
         store.copy(pilot, *from);
         ADD_FAILURE() << "copied";
     } catch (const os_file::FileError& e) {
-        EXPECT_STREQ(e.what(), "the copy needs 3 145 733 bytes, and the disk has 3 145 732 free");
+        EXPECT_STREQ(e.what(), "the copy needs 786 437 bytes, and the disk has 786 436 free");
     }
     EXPECT_EQ(faults.writes, 5);
     EXPECT_EQ(store.list(pilot).size(), 1u);
