@@ -416,9 +416,11 @@ std::string setAside(FileBinding& file, std::uint64_t size, Writing writing) {
             if (os_file::renameNoReplace(path, candidate)) aside = candidate;
         }
     } catch (const std::exception& e) {
+        const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
         throw SaveError(Stage::SetAside, path,
                         fileName(path) + " has " + pilot_diff::grouped(size) +
-                            " bytes, too many to copy, and could not be renamed aside: " +
+                            " bytes, too many to copy, and could not be renamed aside" +
+                            (fileError ? " to " + fileError->path() : std::string()) + ": " +
                             e.what() + "; nothing was written");
     }
     bool ours = false;
@@ -478,8 +480,8 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
 
     file.reopen();
     lock(file);
-    // What the file holds should the write stop part-way: the file as it was, where it has a
-    // pilot's size (no other is ever loaded), with any of the copy's bytes over it.
+    // What the file is known to hold should the write stop part-way: the file as it was, kept
+    // only where it has a pilot's size, the only size a document holds.
     Expected partial;
     std::string backup;
     try {
