@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: load and save against bare system calls, finding the pilots in
-# a home with and without 50,000 more folders, start-up and memory against a bare Qt program.
+# a home with and without 50,000 more folders, start-up and memory against a bare Qt program, and
+# the tool's memory restoring over damaged pilots of any size.
 # Prints the figures and their ratios; fails only if it cannot run.
 #   bash bench/run.sh
 set -euo pipefail
@@ -8,10 +9,13 @@ cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 install_missing libbenchmark-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_BENCHMARKS=ON >/dev/null
-cmake --build build -j"$(nproc)" --target io_bench find_bench startup_bench startup_probe_vandrel startup_probe_bare
+cmake --build build -j"$(nproc)" --target io_bench find_bench startup_bench startup_probe_vandrel startup_probe_bare \
+    vandrel-pilot
 echo "== $(date -u '+%Y-%m-%d') on $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 build/bench/io_bench --benchmark_min_time=0.5
 echo
 build/bench/find_bench --benchmark_min_time=0.5
 echo
 build/bench/startup_bench build/bench/startup_probe_vandrel build/bench/startup_probe_bare
+echo
+bash bench/restore_memory.sh build/bin/vandrel-pilot

@@ -101,6 +101,7 @@ class Handle final : public os_file::File {
     void flush() override {}
     void lock(std::chrono::milliseconds) override {}
     os_file::Identity identity() override { return id_; }
+    std::uint64_t freeSpace() override { return UINT64_MAX; }
     void close() override {}
 
   private:

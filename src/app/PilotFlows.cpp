@@ -339,8 +339,9 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     const backups::Backup chosen = *frmRestore.chosen();
 
     if (!document_.PilotLoaded) document_.bind(pilotPath);
+    pilot_session::RestoreResult restored;
     try {
-        document_.restore(chosen.path);
+        restored = document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
         const auto failure = PilotMessages::writeFailure(Failed::Restore, e, pilotPath,
                                                          document_.Backups.knownFolder());
@@ -351,6 +352,10 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     }
     loadFile(pilot_text::displayPath(pilotPath), false);
     if (document_.PilotLoaded) emit status(tr("Backup restored"), {});
+    if (restored.setAside) {
+        Dialogs::current().message(dialogParent_,
+                                   PilotMessages::setAside(pilotPath, restored.backup));
+    }
 }
 
 bool PilotFlows::confirmRestore(QWidget* window, const std::string& pilotPath,

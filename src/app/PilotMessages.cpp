@@ -210,6 +210,12 @@ QString PilotMessages::replaceQuestion(const std::string& path) {
     return tr("%1 already exists. Replace it? It is backed up first.").arg(fileName(path));
 }
 
+QString PilotMessages::setAside(const std::string& path, const std::string& aside) {
+    return tr("%1 as it was, far larger than a pilot file, was too large to copy to the backups: "
+              "it was renamed to %2. Delete it when you no longer need it.")
+        .arg(fileName(path), pilot_text::displayPath(aside));
+}
+
 QString PilotMessages::replaceExportQuestion(const QString& path) {
     return tr("%1 already exists. Replace it with the pilots listed?").arg(fileName(path));
 }
@@ -253,9 +259,15 @@ QString PilotMessages::restoreQuestion(const std::string& pilotPath, const backu
         if (d.otherBytes > 0) said.back() += tr(" (the game's records since then)");
         if (!said.isEmpty()) question += kParagraph + said.join(QLatin1Char('\n'));
     }
-    question += kParagraph + (now || QFileInfo::exists(pilot_text::displayPath(pilotPath))
-                                  ? tr("The file as it is now is backed up first.")
-                                  : tr("There is no file now: it is made anew."));
+    const QFileInfo file(pilot_text::displayPath(pilotPath));
+    if (!now && !file.exists()) {
+        question += kParagraph + tr("There is no file now: it is made anew.");
+    } else if (!now && static_cast<std::uint64_t>(file.size()) > backups::LargestCopy) {
+        question += kParagraph + tr("The file as it is now, far larger than a pilot file, is "
+                                    "renamed aside first rather than copied.");
+    } else {
+        question += kParagraph + tr("The file as it is now is backed up first.");
+    }
     return question;
 }
 

@@ -56,6 +56,8 @@ class PilotMessages {
                                          const std::optional<pilot_io::Bytes>& now);
     static QString writeAgainQuestion(const std::string& path);
     static QString replaceQuestion(const std::string& path);
+    // After a restore: the file as it was, too large to copy, renamed to `aside`.
+    static QString setAside(const std::string& path, const std::string& aside);
     // The Pilots window's export of its rows.
     static QString replaceExportQuestion(const QString& path);
     static QString exportFailure(const QString& path, const QString& reason);

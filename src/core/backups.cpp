@@ -9,6 +9,8 @@
 #include <random>
 #include <system_error>
 
+#include "pilot_diff.h"
+#include "pilot_io.h"
 #include "pilot_layout.h"
 
 #ifdef _WIN32
@@ -352,13 +354,34 @@ std::vector<Backup> merged(std::vector<std::vector<Backup>> folders) {
     }
 }
 
+// Why the link `link` leads to no folder, from the error that following it gave: a link to
+// nothing is not taken for a place to make one.
+std::string brokenLink(const fs::path& link, const std::error_code& followed) {
+    const std::string shown = os_file::utf8Path(link);
+    if (followed == std::errc::too_many_symbolic_link_levels) {
+        return shown + " is a link, and the links from it go round in a loop";
+    }
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(link, ec);
+    const std::string to =
+        " is a link to " + (ec ? std::string("a place") : os_file::utf8Path(target));
+    if (followed == std::errc::no_such_file_or_directory)
+        return shown + to + ", which does not exist";
+    return shown + to + ", which cannot be reached: " + followed.message();
+}
+
 // Makes each missing folder down to `folder`, and makes each one's entry durable in its parent.
 void makeFolders(const fs::path& folder) {
-    std::error_code ec;
-    if (fs::is_directory(folder, ec)) return;
-    if (fs::exists(folder, ec)) {
+    std::error_code followed;
+    const fs::file_status status = fs::status(folder, followed);
+    if (fs::is_directory(status)) return;
+    if (fs::exists(status)) {
         throw os_file::FileError(os_file::utf8Path(folder),
                                  std::make_error_code(std::errc::not_a_directory).message());
+    }
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+        throw os_file::FileError(os_file::utf8Path(folder), brokenLink(folder, followed));
     }
     const fs::path parent = folder.parent_path();
     if (!parent.empty() && parent != folder) makeFolders(parent);
@@ -492,30 +515,83 @@ Store::Folder Store::makePilotFolder(const std::string& resolved) {
 }
 
 std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
+    return newCopy(pilotPath, content.size(),
+                   [&](os_file::File& to) { to.write(content.data(), content.size()); });
+}
+
+std::string Store::copy(const std::string& pilotPath, os_file::File& from) {
+    const std::uint64_t size = from.size();
+    return newCopy(pilotPath, size, [&](os_file::File& to) {
+        const std::uint64_t room = to.freeSpace();
+        if (room < size) {
+            throw std::runtime_error("the copy needs " + pilot_diff::grouped(size) +
+                                     " bytes, and the disk has " + pilot_diff::grouped(room) +
+                                     " free");
+        }
+        // In parts, so that a damaged file of any size takes no more memory than a pilot.
+        std::vector<std::uint8_t> part(
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, pilot_io::PartSize)));
+        from.seek(0);
+        for (std::uint64_t left = size; left > 0;) {
+            const std::size_t got = from.read(
+                part.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, part.size())));
+            if (got == 0) break;  // cut short meanwhile: the check after the copy tells
+            to.write(part.data(), got);
+            left -= got;
+        }
+    });
+}
+
+std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size,
+                           const std::function<void(os_file::File&)>& write) {
     const std::string resolved = os_file::resolvedPath(pilotPath);
     Folder made = makePilotFolder(resolved);
     const std::string& dir = made.path;
     std::vector<std::string>& names = made.names;
     std::uint64_t newest = 0;
-    for (const std::string& name : names) newest = std::max(newest, ownSequence(name).value_or(0));
+    // When the newest copy at the last sequence was made: a copy after it has a later stamp.
+    std::optional<TimePoint> lastStamped;
+    for (const std::string& name : names) {
+        const std::optional<std::uint64_t> sequence = ownSequence(name);
+        newest = std::max(newest, sequence.value_or(0));
+        if (sequence != LastSequence) continue;
+        if (std::optional<Backup> copy = parseOwnName(name)) {
+            lastStamped = std::max(lastStamped.value_or(copy->made), copy->made);
+        }
+    }
     std::uint64_t sequence = std::min(newest, LastSequence - 1) + 1;
+    TimePoint when = clock_();
+    // Names stamp whole seconds: a copy made in the second of the one before, or while the clock
+    // stands behind it, takes the second after.
+    if (lastStamped && std::chrono::floor<std::chrono::seconds>(when) <= *lastStamped) {
+        when = *lastStamped + std::chrono::seconds(1);
+    }
     const std::string base = shortBase(resolved);
-    const std::string stamp = utcStamp(clock_());
-    for (;; ++sequence) {
+    for (;;) {
         char number[24];
         std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(sequence));
-        const std::string name = base + "-" + number + "-" + stamp + ".plt";
+        const std::string name = base + "-" + number + "-" + utcStamp(when) + ".plt";
         const std::string path = inFolder(dir, name);
         std::unique_ptr<os_file::File> file;
         try {
             file = create_(path);
         } catch (const os_file::AlreadyExists&) {
-            // At the last sequence, a copy made in the same second has the name already.
-            if (sequence == LastSequence) throw;
+            // Another save of this pilot took the name meanwhile.
+            if (sequence < LastSequence) {
+                ++sequence;
+            } else {
+                when += std::chrono::seconds(1);
+            }
             continue;
         }
         try {
-            file->write(content.data(), content.size());
+            try {
+                write(*file);
+            } catch (const os_file::FileError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw os_file::FileError(path, e.what());
+            }
             file->flush();
             file->close();
             os_file::syncFolder(dir);
@@ -526,7 +602,7 @@ std::string Store::make(const std::string& pilotPath, const std::vector<std::uin
             throw;
         }
         names.push_back(name);
-        lastMade_ = {path, std::move(names), content.size() == pilot_layout::PilotFileSize};
+        lastMade_ = {path, std::move(names), size == pilot_layout::PilotFileSize};
         return path;
     }
 }

@@ -8,11 +8,11 @@
 // pilot. The copies in it are named <base name>-<sequence>-<UTC time>.plt
 // (KEYAN-0007-20261216T141800Z.plt), the base name cut short where the whole would not fit the
 // system's limit. The sequence, of at most 18 digits, orders them, whatever the clock or the time
-// zone did (copies after one numbered 999999999999999999 keep that number and go by their time);
-// the 20 newest are kept. Folders named with the 32-bit digest of earlier versions (KEYAN-3f9c1a2b)
-// are used as they are. Version 1.0 kept every copy in the backups folder itself
-// (KEYAN-20261216-141800.plt, local time), whatever folder the pilot was in: those are listed,
-// never pruned.
+// zone did (copies after one numbered 999999999999999999 keep that number and go by their time,
+// each stamped later than the one before it); the 20 newest are kept. Folders named with the 32-bit
+// digest of earlier versions (KEYAN-3f9c1a2b) are used as they are. Version 1.0 kept every copy in
+// the backups folder itself (KEYAN-20261216-141800.plt, local time), whatever folder the pilot was
+// in: those are listed, never pruned.
 #pragma once
 
 #include <chrono>
@@ -60,6 +60,10 @@ struct Pilot {
 
 inline constexpr std::size_t Kept = 20;
 
+// The largest file that is copied: far larger than any pilot file. A larger one, which only a
+// damaged pilot is, is kept by renaming it instead.
+inline constexpr std::uint64_t LargestCopy = std::uint64_t{64} << 20;
+
 class Store {
   public:
     // An empty folder means defaultFolder(), looked up at each use.
@@ -76,6 +80,9 @@ class Store {
     // the folder, to the device; creates the folders when missing. Returns the backup's path. On a
     // failure nothing of the new backup is left behind, and the FileError carries the reason.
     std::string make(const std::string& pilotPath, const std::vector<std::uint8_t>& content);
+    // The same for the whole of the open file `from`, whatever its size, copied part by part;
+    // where the device has no room for it, no copy is begun.
+    std::string copy(const std::string& pilotPath, os_file::File& from);
 
     // The pilot's own copies, newest first; then an earlier version's copies of a pilot with its
     // file name, newest first; then those of pilots with its file name in other folders.
@@ -105,6 +112,9 @@ class Store {
     // Of the pilot whose path is `resolved`, as os_file::resolvedPath gives it.
     std::optional<Folder> findPilotFolder(const std::string& resolved) const;
     Folder makePilotFolder(const std::string& resolved);
+    // make() and copy(): a new copy of `size` bytes that `write` writes into the file made.
+    std::string newCopy(const std::string& pilotPath, std::uint64_t size,
+                        const std::function<void(os_file::File&)>& write);
 
     std::string folder_;
     Clock clock_;

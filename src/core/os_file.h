@@ -1,9 +1,9 @@
 // The operating system's file services, as the editor uses them: open an existing regular file for
 // reading and writing while other programs may still read, write, rename or delete it; create a
-// new file; query the size; move to an offset; read or write bytes; cut to a size; flush to the
-// storage device; take the writers' lock; tell which file a handle or a path names; close. Every
-// failure throws a FileError that carries the system's own reason. The platform code lives in one
-// source file per system (os_file_posix.cpp, os_file_windows.cpp).
+// new file; query the size and the room left beside it; move to an offset; read or write bytes; cut
+// to a size; flush to the storage device; take the writers' lock; tell which file a handle or a
+// path names; close. Every failure throws a FileError that carries the system's own reason. The
+// platform code lives in one source file per system (os_file_posix.cpp, os_file_windows.cpp).
 #pragma once
 
 #include <chrono>
@@ -75,6 +75,8 @@ class File {
     // It goes with the handle.
     virtual void lock(std::chrono::milliseconds wait) = 0;
     virtual Identity identity() = 0;
+    // The bytes that this user may still write on the device that holds the file.
+    virtual std::uint64_t freeSpace() = 0;
     // Releases the handle even when it throws.
     virtual void close() = 0;
 };

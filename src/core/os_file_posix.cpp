@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -107,6 +108,12 @@ class PosixFile final : public File {
         struct stat st {};
         if (::fstat(handle(), &st) != 0) fail(path_);
         return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    std::uint64_t freeSpace() override {
+        struct statvfs fs {};
+        if (::fstatvfs(handle(), &fs) != 0) fail(path_);
+        return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
     }
 
     void close() override {

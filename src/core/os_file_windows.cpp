@@ -108,6 +108,16 @@ class WindowsFile final : public File {
 
     Identity identity() override { return identityOfHandle(handle(), path_); }
 
+    std::uint64_t freeSpace() override {
+        // Asked of the file's folder: the system tells the room of a volume by a folder on it.
+        handle();
+        const std::size_t slash = path_.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+        ULARGE_INTEGER available{};
+        if (!GetDiskFreeSpaceExW(widen(folder).c_str(), &available, nullptr, nullptr)) fail();
+        return available.QuadPart;
+    }
+
     void close() override {
         HANDLE h = handle();
         handle_ = INVALID_HANDLE_VALUE;

@@ -97,6 +97,25 @@ bool holds(os_file::File& file, const Bytes& content) {
     return true;
 }
 
+bool holdsSame(os_file::File& file, os_file::File& other) {
+    const std::uint64_t size = file.size();
+    if (other.size() != size) return false;
+    file.seek(0);
+    other.seek(0);
+    const std::size_t partSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, PartSize));
+    const std::unique_ptr<std::uint8_t[]> a(new std::uint8_t[partSize]);
+    const std::unique_ptr<std::uint8_t[]> b(new std::uint8_t[partSize]);
+    for (std::uint64_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(partSize, size - at));
+        if (file.read(a.get(), want) != want || other.read(b.get(), want) != want ||
+            std::memcmp(a.get(), b.get(), want) != 0) {
+            return false;
+        }
+        at += want;
+    }
+    return true;
+}
+
 void write(os_file::File& file, const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) {
         file.seek(w.offset);

@@ -2,6 +2,7 @@
 // positions of pilot_layout. Every other byte of the file is left as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,13 +53,19 @@ Bytes readPilotFile(const std::string& path);
 // is only looked at.
 std::optional<Bytes> readPilotFileIfAny(const std::string& path);
 
-// The whole file, whatever its size: a damaged pilot is backed up as it is.
+// The whole file, whatever its size.
 Bytes readAll(os_file::File& file);
 Bytes readAll(const std::string& path);
 
 // Whether the open file holds `content` and nothing else: read part by part and compared, with
 // no copy of the whole made.
 bool holds(os_file::File& file, const Bytes& content);
+// The part by which a file of any size is read, compared and copied: a pilot file is one part,
+// and a damaged file of any size takes no more memory than a few.
+inline constexpr std::size_t PartSize = std::size_t{256} << 10;
+
+// Whether the two open files hold the same bytes, read part by part and compared.
+bool holdsSame(os_file::File& file, os_file::File& other);
 
 struct ByteWrite {
     std::uint64_t offset;

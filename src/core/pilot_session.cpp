@@ -6,6 +6,9 @@
 #include <random>
 #include <system_error>
 
+#include "pilot_diff.h"
+#include "pilot_layout.h"
+
 namespace pilot_session {
 
 namespace fs = std::filesystem;
@@ -333,7 +336,7 @@ SaveResult saveInto(FileBinding& file, const Bytes& snapshot, const pilot_edit::
             backup);
         if (!unchanged) {
             closeQuietly(file);
-            return {Outcome::ChangedOnDisk, {}, {}};
+            return {Outcome::ChangedOnDisk, {}, backup};
         }
     } catch (...) {
         closeQuietly(file);
@@ -371,8 +374,94 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
 }
 
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store) {
-    return writeWhole(file, pilot_io::readAll(backupPath), store, Writing::Restore);
+    const std::unique_ptr<os_file::File> copy = os_file::openForReading(backupPath);
+    const std::uint64_t size = copy->size();
+    if (size > backups::LargestCopy) {
+        throw os_file::FileError(backupPath, "it has " + pilot_diff::grouped(size) +
+                                                 " bytes, far more than a pilot file; it is "
+                                                 "no copy of one");
+    }
+    Bytes content = pilot_io::readAll(*copy);
+    copy->close();
+    return writeWhole(file, content, store, Writing::Restore);
 }
+
+namespace {
+
+// "KEYAN.plt.kept", "KEYAN.plt.kept-2", ...: no pilot's name, so that nothing takes the file
+// for one, and within the system's 255 bytes.
+std::string keptName(const std::string& name, int n) {
+    const std::string end = ".kept" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::size_t cut = std::min<std::size_t>(name.size(), 255 - end.size());
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return name.substr(0, cut) + end;
+}
+
+// Keeps the bound file, open and locked, by renaming it beside itself: a file far larger than any
+// pilot, which a copy would take the time and the room of. Returns where it went; nothing of it
+// is changed. Another program's file that took its place meanwhile is put back, and nothing
+// written.
+std::string setAside(FileBinding& file, std::uint64_t size, Writing writing) {
+    const std::string& path = file.path();
+    const fs::path at = os_file::fsPath(path);
+    std::string aside;
+    os_file::Identity identity;
+    try {
+        identity = file.file().identity();
+        for (int n = 1; aside.empty(); ++n) {
+            const std::string candidate =
+                os_file::utf8Path(at.parent_path() / os_file::fsPath(keptName(fileName(path), n)));
+            if (os_file::renameNoReplace(path, candidate)) aside = candidate;
+        }
+    } catch (const std::exception& e) {
+        const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
+        throw SaveError(Stage::SetAside, path,
+                        fileName(path) + " has " + pilot_diff::grouped(size) +
+                            " bytes, too many to copy, and could not be renamed aside" +
+                            (fileError ? " to " + fileError->path() : std::string()) + ": " +
+                            e.what() + "; nothing was written");
+    }
+    bool ours = false;
+    try {
+        ours = os_file::identityOf(aside) == identity;
+    } catch (const os_file::FileError&) {
+    }
+    if (!ours) {
+        bool back = false;
+        try {
+            back = os_file::renameNoReplace(aside, path);
+        } catch (const os_file::FileError&) {
+        }
+        throw SaveError(Stage::SetAside, path,
+                        fileName(path) + " was replaced while " + wordsOf(writing).doing +
+                            "; nothing was written",
+                        back ? std::string() : aside);
+    }
+    // The new name must last before a file is made at the old one.
+    atStage(
+        Stage::SetAside, path, [&] { os_file::syncFolder(os_file::utf8Path(at.parent_path())); },
+        aside);
+    return aside;
+}
+
+// The file set aside at `aside`, a new one made at its path holding `content`.
+RestoreResult makeAfterSettingAside(FileBinding& file, const Bytes& content, backups::Store& store,
+                                    Writing writing, const std::string& aside) {
+    closeQuietly(file);
+    try {
+        if (createWhole(file, content, store, writing)) return {content, aside, true, true};
+    } catch (const SaveError& e) {
+        throw SaveError(e.stage(), e.path(), e.what(), aside, e.onDisk());
+    }
+    const Words words = wordsOf(writing);
+    throw SaveError(
+        Stage::Replaced, file.path(),
+        fileName(file.path()) + " was replaced while " + words.doing + "; " + words.lost, aside);
+}
+
+}  // namespace
 
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
                          Writing writing) {
@@ -391,19 +480,38 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
 
     file.reopen();
     lock(file);
-    Bytes current;
+    // What the file is known to hold should the write stop part-way: the file as it was, kept
+    // only where it has a pilot's size, the only size a document holds.
+    Expected partial;
     std::string backup;
     try {
-        current =
-            atStage(Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); });
-        if (current == content) {
+        const std::uint64_t size =
+            atStage(Stage::Backup, file.path(), [&] { return file.file().size(); });
+        if (size > backups::LargestCopy) {
+            const std::string aside = setAside(file, size, writing);
+            return makeAfterSettingAside(file, content, store, writing, aside);
+        }
+        if (atStage(Stage::Backup, file.path(),
+                    [&] { return pilot_io::holds(file.file(), content); })) {
             file.close();
             return {content, {}, false};
         }
-        backup =
-            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), current); });
+        if (size == pilot_layout::PilotFileSize) {
+            partial.content =
+                atStage(Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); });
+        }
+        backup = atStage(Stage::Backup, file.path(),
+                         [&] { return store.copy(file.path(), file.file()); });
+        // The copy must hold what the write goes into: another program may have written the
+        // file while it was being made.
         const bool unchanged = atStage(
-            Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), current); },
+            Stage::Backup, file.path(),
+            [&] {
+                const std::unique_ptr<os_file::File> copy = os_file::openForReading(backup);
+                const bool same = pilot_io::holdsSame(file.file(), *copy);
+                copy->close();
+                return same;
+            },
             backup);
         if (!unchanged) {
             throw SaveError(Stage::Backup, file.path(),
@@ -414,7 +522,6 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
         closeQuietly(file);
         throw;
     }
-    const Expected partial{current, {}};
     writeOrClose(file, backup, partial, write);
     finish(file, store, backup, partial, holdsAll(content), writing);
     return {content, backup, false};

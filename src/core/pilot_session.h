@@ -42,7 +42,9 @@ class SaveError : public os_file::FileError {
                       // against with the writes applied: another program wrote into it, cut
                       // it or rewrote it meanwhile
         Close,
-        Create,  // a file that did not exist could not be made whole: there is still none
+        Create,    // a file that did not exist could not be made whole: there is still none
+                   // (backup() naming where the file as it was went, when it was set aside)
+        SetAside,  // a file too large to copy could not be renamed aside: nothing written
     };
     SaveError(Stage stage, std::string path, const std::string& reason, std::string backup = {},
               Expected onDisk = {});
@@ -77,7 +79,8 @@ struct SaveResult {
     Outcome outcome;
     // The file's content after the save, to be the next snapshot (Saved, NothingToSave).
     Bytes content;
-    std::string backup;  // the backup made (Saved)
+    // The backup made (Saved; ChangedOnDisk when the file changed while it was being made).
+    std::string backup;
 };
 
 // Saves `edit`, the changes to the pilot as the snapshot taken at load holds it, into a file
@@ -93,15 +96,19 @@ SaveResult save(FileBinding& file, const Bytes& snapshot, const pilot_edit::Edit
                 backups::Store& store);
 
 struct RestoreResult {
-    Bytes content;         // what the file now holds
-    std::string backup;    // the copy of what the file held; empty when it held that already
+    Bytes content;  // what the file now holds
+    // The copy of what the file held, or where it was set aside; empty when it held that already.
+    std::string backup;
     bool created = false;  // there was no file: it was made
+    // The file, larger than backups::LargestCopy, was renamed to `backup` beside itself rather
+    // than copied, and a new one made in its place.
+    bool setAside = false;
 };
 
 // Copies the backup at `backupPath`, whatever it holds, over the bound file, after a backup of
 // the file as it is, whatever it holds; makes the file when there is none. Throws
-// os_file::FileError when the backup cannot be read or the file cannot be opened or locked
-// (nothing written), SaveError later.
+// os_file::FileError when the backup cannot be read, is larger than backups::LargestCopy, or the
+// file cannot be opened or locked (nothing written), SaveError later.
 RestoreResult restore(FileBinding& file, const std::string& backupPath, backups::Store& store);
 
 // What a write is, for the words of its failures ("... was replaced while restoring").
@@ -110,7 +117,9 @@ enum class Writing { Save, Restore };
 // Writes `content` as the whole of the bound file in the same way: made when there is none, whole
 // or not at all (written beside it under a name of its own, flushed, renamed into place where no
 // file has come meanwhile, and its folder flushed), else after a backup of it as it is, in place
-// (a restore, or a save under another name).
+// (a restore, or a save under another name). The backup is copied part by part, once the room
+// for it is known; a file larger than backups::LargestCopy is renamed beside itself instead
+// ("KEYAN.plt.kept"), and the file made anew.
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
                          Writing writing);
 

@@ -243,6 +243,38 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     EXPECT_FALSE(doc().PilotLoaded);
 }
 
+// A pilot far larger than any (a sparse file, which takes no room) is renamed aside rather than
+// copied, and a box says where it went.
+TEST_F(RestoreTest, AHugeDamagedPilotIsRenamedAsideAndTheBoxSaysWhere) {
+    saveRank(5);
+    trigger("Close1");
+    const std::uint64_t huge = std::uint64_t{1} << 30;
+    std::filesystem::resize_file(path, huge);
+
+    dialogs.messages.clear();
+    dialogs.nextConfirm = {true, true};  // Restore Backup in the refusal; restore this one?
+    dialogs.whileShown = [](QDialog& d) { d.findChild<QPushButton*>("btnRestore")->click(); };
+    load(path);
+    dialogs.whileShown = nullptr;
+
+    EXPECT_EQ(dialogs.questions,
+              QStringList({"Restore KEYAN.plt to the copy made 2026-12-16 01:30?\n\nThe file as "
+                           "it is now, far larger than a pilot file, is renamed aside first "
+                           "rather than copied."}));
+    const std::filesystem::path kept = dir.path() / "KEYAN.plt.kept";
+    ASSERT_EQ(dialogs.messages.size(), 2);  // the refusal, then where the file as it was went
+    EXPECT_EQ(dialogs.messages[1],
+              "KEYAN.plt as it was, far larger than a pilot file, was too large to copy to the "
+              "backups: it was renamed to " +
+                  QString::fromStdString(fixture::utf8(kept)) +
+                  ". Delete it when you no longer need it.");
+    EXPECT_EQ(std::filesystem::file_size(kept), huge);
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_EQ(window->statusText(), "Backup restored");
+    EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).size(), 1u);  // nothing copied
+}
+
 TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
     // A second KEYAN.plt, in another folder, saved twice; this one never was.
     const auto otherPath = dir.path() / "steam" / "KEYAN.plt";

@@ -739,6 +739,63 @@ TEST_F(VandrelPilot, ASetIntoAFileWrittenDuringItsFlushFailsAndNamesTheBackup) {
     EXPECT_EQ(fixture::readFile(path), now);
 }
 
+// Another program puts its own file in place while the set flushes its change: the set is not
+// reported done, and names the copy of the file as it was, which it made before writing.
+TEST_F(VandrelPilot, ASetIntoAFileReplacedDuringItsFlushFailsAndNamesTheBackup) {
+    const Bytes before = keyan(), theirs = fixture::noisePilot(3);
+    const std::string path = pilot("KEYAN.plt", before);
+    const std::string incoming = pilot("incoming.plt", theirs);
+    Result r =
+        run({"set", path, "--rank", "5"},
+            {std::string("LD_PRELOAD=") + VANDREL_FLUSH_SHIM, "VANDREL_SHIM_FILE=" + path,
+             "VANDREL_SHIM_REPLACE_WITH=" + incoming, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const std::vector<std::filesystem::path> copies = backupFiles();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(r.err, "vandrel-pilot: " + path +
+                         ": not saved: KEYAN.plt was replaced while saving; your changes are not "
+                         "in it (" +
+                         copies.front().string() + " holds the file as it was before)\n");
+    EXPECT_EQ(fixture::readFile(copies.front()), before);
+    EXPECT_EQ(fixture::readFile(path), theirs);
+}
+
+// A pilot far larger than any (a sparse file, which takes no room) is renamed aside, not copied,
+// and the restore says where it went.
+TEST_F(VandrelPilot, RestoreOfAHugeDamagedPilotSaysWhereTheFileAsItWasWent) {
+    const Bytes original = keyan();
+    const std::string copy = pilot("copy.plt", original);
+    const std::string path = pilot("KEYAN.plt", {});
+    std::filesystem::resize_file(path, std::uint64_t{100} << 30);
+    Result r = run({"restore", path, copy});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string kept = dir.file("KEYAN.plt.kept").string();
+    EXPECT_EQ(r.out, "restored: " + path + " from " + copy +
+                         "\nbackup: none, the file as it was is too large to copy; it was renamed "
+                         "to " +
+                         kept + "\n");
+    EXPECT_EQ(std::filesystem::file_size(kept), std::uint64_t{100} << 30);
+    EXPECT_EQ(fixture::readFile(path), original);
+    EXPECT_TRUE(backupFiles().empty());
+}
+
+// A backups folder that is a link to nothing says so, and the set writes nothing.
+TEST_F(VandrelPilot, ABackupsFolderThatIsALinkToNothingIsSaidSo) {
+    const Bytes before = keyan();
+    const std::string path = pilot("KEYAN.plt", before);
+    std::filesystem::create_directories(data() / "vandrel");
+    std::filesystem::create_directory_symlink(dir.file("usb") / "backups", backupFolder());
+    Result r = run({"set", path, "--rank", "5"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "vandrel-pilot: " + path + ": not saved: the backup could not be made in " +
+                         backupFolder().string() + ": " + backupFolder().string() +
+                         " is a link to " + (dir.file("usb") / "backups").string() +
+                         ", which does not exist\n");
+    EXPECT_EQ(fixture::readFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("usb")));
+}
+
 // Another writer holds the file: the set waits for it, then either writes into the file as the
 // other left it or says that it could not; a change reported is a change on disk.
 TEST_F(VandrelPilot, TwoSetsAtOnceNeverBothReportSuccessForOneChange) {

@@ -14,6 +14,7 @@
 
 #include "faulty_file.h"
 #include "pilot_fixture.h"
+#include "pilot_io.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +143,96 @@ TEST(Backups, ASequenceTooLargeToGrowStillGivesNamesInOrder) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].path, made[2]);
     EXPECT_EQ(list[1].path, made[1]);
+
+    // Two more in that same second, then one after the clock went back: each is stamped a
+    // second after the one before, and the last made is the one restored.
+    made.clear();
+    for (auto when : {utc(5, 0, 3), utc(5, 0, 3), utc(4, 0, 0)}) {
+        now = when;
+        made.push_back(
+            store.make(pilot, fixture::noisePilot(static_cast<std::uint32_t>(made.size()))));
+    }
+    EXPECT_EQ(os_file::fsPath(made[0]).filename(), "KEYAN-999999999999999999-20261216T050004Z.plt");
+    EXPECT_EQ(os_file::fsPath(made[1]).filename(), "KEYAN-999999999999999999-20261216T050005Z.plt");
+    EXPECT_EQ(os_file::fsPath(made[2]).filename(), "KEYAN-999999999999999999-20261216T050006Z.plt");
+    list = store.list(pilot);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].path, made[2]);
+    EXPECT_EQ(list[1].path, made[1]);
+    EXPECT_EQ(list[2].path, made[0]);
+    EXPECT_EQ(backups::newestRestorable(list)->path, made[2]);
 }
+
+// A damaged file of any size is copied a part at a time, so that its size never becomes the
+// program's memory; one that the disk has no room for is not begun.
+TEST(Backups, AFileIsCopiedInPartsOnlyWhereThereIsRoomForIt) {
+    fixture::TempDir dir;
+    fixture::Faults faults;
+    backups::Store store(
+        fixture::utf8(dir.file("backups")), [] { return utc(6, 0, 0); },
+        fixture::faultyCreator(faults));
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    const fixture::Bytes damaged = fixture::noisePilot(8, 3 * pilot_io::PartSize + 5);
+    const fs::path source = dir.write("damaged.plt", damaged);
+    auto from = os_file::openForReading(fixture::utf8(source));
+
+    const std::string copy = store.copy(pilot, *from);
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(copy)), damaged);
+    EXPECT_EQ(faults.writes, 1 + 4);  // the folder's path file; three whole parts and the rest
+    ASSERT_EQ(store.list(pilot).size(), 1u);
+    EXPECT_FALSE(store.list(pilot).front().isPilotFile);
+
+    faults.freeSpace = damaged.size() - 1;
+    try {
+        store.copy(pilot, *from);
+        ADD_FAILURE() << "copied";
+    } catch (const os_file::FileError& e) {
+        EXPECT_STREQ(e.what(), "the copy needs 786 437 bytes, and the disk has 786 436 free");
+    }
+    EXPECT_EQ(faults.writes, 5);
+    EXPECT_EQ(store.list(pilot).size(), 1u);
+}
+
+#ifndef _WIN32
+// A backups folder, or one above it, that is a link to nothing, or one of links that lead round:
+// the reason is the link, and nothing is made, neither where it points nor anywhere else.
+TEST(Backups, ABackupsFolderThatIsABrokenLinkSaysSoAndMakesNothing) {
+    struct Case {
+        const char* what;
+        std::string link, target;  // under the case's folder; a loop's target links back
+        bool loop;
+    };
+    const Case cases[] = {
+        {"to nothing", "data/vandrel/backups", "gone", false},
+        {"above it, to nothing", "data/vandrel", "gone", false},
+        {"in a loop", "data/vandrel/backups", "data/vandrel/round", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempDir dir;
+        fs::create_directories(dir.file("data"));
+        if (c.link != "data/vandrel") fs::create_directories(dir.file("data/vandrel"));
+        const fs::path link = dir.file(c.link), target = dir.file(c.target);
+        fs::create_symlink(target, link);
+        if (c.loop) fs::create_symlink(link, target);
+        backups::Store store(fixture::utf8(dir.file("data/vandrel/backups")));
+        try {
+            store.make(fixture::utf8(dir.file("KEYAN.plt")), fixture::zeroPilot());
+            ADD_FAILURE() << "made";
+        } catch (const os_file::FileError& e) {
+            EXPECT_EQ(e.what(), fixture::utf8(link) +
+                                    (c.loop ? " is a link, and the links from it go round in a loop"
+                                            : " is a link to " + fixture::utf8(target) +
+                                                  ", which does not exist"));
+        }
+        std::size_t folders = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+            folders += !entry.is_symlink();
+        }
+        EXPECT_EQ(folders, c.link == "data/vandrel" ? 1u : 2u);  // data, and vandrel in it
+    }
+}
+#endif
 
 TEST(Backups, ACopyOfADamagedFileIsListedButNotTakenForTheNewest) {
     fixture::TempDir dir;

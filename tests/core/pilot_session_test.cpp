@@ -198,6 +198,55 @@ TEST_F(SessionTest, RestoreMendsADamagedOrMissingPilot) {
     EXPECT_EQ(fixture::readFile(path), Bytes(100, 1));
 }
 
+// A damaged pilot of any size can still be restored, the file as it was kept first: copied in
+// parts where it is no larger than a copy may be, and only where there is room for it; renamed
+// beside itself, with nothing copied, where it is far larger than any pilot. (Sparse files: they
+// take no room on the disk.)
+TEST_F(SessionTest, AHugeDamagedPilotIsKeptAsItIsThenRestored) {
+    const std::string good = fixture::utf8(dir.write("good.plt", original));
+    const std::uint64_t huge = std::uint64_t{1} << 30;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        fs::resize_file(path, huge);
+        const os_file::Identity before = os_file::identityOf(fixture::utf8(path));
+        const std::size_t copies = store.list(fixture::utf8(path)).size();
+        const auto result = pilot_session::restore(file, good, store);
+        const fs::path kept = dir.file(n == 1 ? "KEYAN.plt.kept" : "KEYAN.plt.kept-2");
+        EXPECT_TRUE(result.setAside);
+        EXPECT_EQ(result.backup, fixture::utf8(kept));
+        EXPECT_EQ(os_file::identityOf(result.backup), before);
+        EXPECT_EQ(fs::file_size(kept), huge);
+        EXPECT_EQ(fixture::readFile(path), original);
+        EXPECT_EQ(store.list(fixture::utf8(path)).size(), copies);
+        EXPECT_FALSE(file.isOpen());
+    }
+
+    // No larger than a copy may be: copied, once the disk is known to have room for it.
+    const std::uint64_t large = backups::LargestCopy;
+    fs::resize_file(path, large);
+    backupFaults.freeSpace = large - 1;
+    try {
+        pilot_session::restore(file, good, store);
+        ADD_FAILURE() << "restored";
+    } catch (const pilot_session::SaveError& e) {
+        EXPECT_EQ(e.stage(), pilot_session::SaveError::Stage::Backup);
+        EXPECT_TRUE(e.backup().empty());
+        EXPECT_STREQ(e.what(), "the copy needs 67 108 864 bytes, and the disk has 67 108 863 free");
+    }
+    EXPECT_EQ(fs::file_size(path), large);
+    backupFaults.freeSpace = std::nullopt;
+    const auto result = pilot_session::restore(file, good, store);
+    EXPECT_FALSE(result.setAside);
+    EXPECT_EQ(fs::file_size(os_file::fsPath(result.backup)), large);
+    EXPECT_EQ(store.list(fixture::utf8(path)).front().path, result.backup);
+    EXPECT_EQ(fixture::readFile(path), original);
+
+    // A copy larger than that is no copy of a pilot: it is never read, and nothing is written.
+    fs::resize_file(dir.file("good.plt"), large + 1);
+    EXPECT_THROW(pilot_session::restore(file, good, store), os_file::FileError);
+    EXPECT_EQ(fixture::readFile(path), original);
+}
+
 // A pilot that is not there is made whole or not at all: never a part of one at its path, nor a
 // file of the program's own left beside it.
 TEST_F(SessionTest, AFileThatDidNotExistIsMadeWholeOrNotAtAll) {
@@ -262,7 +311,11 @@ TEST_F(SessionTest, AFileRewrittenOrReplacedDuringTheSaveIsNeverReportedSaved) {
 
     // Rewritten in place while the backup is made.
     backupFaults.beforeNextWrite = [&] { fixture::writeFile(path, game); };
-    EXPECT_EQ(save(edit).outcome, Outcome::ChangedOnDisk);
+    const auto changed = save(edit);
+    EXPECT_EQ(changed.outcome, Outcome::ChangedOnDisk);
+    // The copy made is named all the same: it holds the file as the save found it.
+    ASSERT_FALSE(changed.backup.empty());
+    EXPECT_EQ(fixture::readFile(os_file::fsPath(changed.backup)), original);
     EXPECT_EQ(fixture::readFile(path), game);
     EXPECT_FALSE(file.isOpen());
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,7 +19,8 @@ struct Faults {
     bool failClose = false;
     bool failCloseAfterWriting = false;  // only the close of a file that was written to
     bool failOpen = false;
-    bool failLock = false;  // another writer holds the lock
+    bool failLock = false;                   // another writer holds the lock
+    std::optional<std::uint64_t> freeSpace;  // the room the device says it has, when not its own
     // Runs once, just before the next write, as another program would act at that moment.
     std::function<void()> beforeNextWrite;
     // Runs once, just before the next flush: another program that writes while the flush runs.
@@ -65,6 +67,9 @@ class FaultyFile final : public os_file::File {
         real_->lock(wait);
     }
     os_file::Identity identity() override { return real_->identity(); }
+    std::uint64_t freeSpace() override {
+        return faults_.freeSpace ? *faults_.freeSpace : real_->freeSpace();
+    }
     void flush() override {
         if (auto act = std::exchange(faults_.beforeNextFlush, nullptr)) act();
         if (faults_.failFlush) throw os_file::FileError(path_, "Input/output error");

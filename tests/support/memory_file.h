@@ -38,6 +38,7 @@ class MemoryFile final : public os_file::File {
     void flush() override {}
     void lock(std::chrono::milliseconds) override {}
     os_file::Identity identity() override { return id; }
+    std::uint64_t freeSpace() override { return UINT64_MAX; }
     void close() override {}
 
     std::vector<std::uint8_t> bytes;
