@@ -93,43 +93,30 @@ std::string printablePath(std::string_view utf8Path) {
 #endif
 }
 
-namespace {
+Json jsonString(std::string_view cp1252Bytes) { return utf8(cp1252::decode(cp1252Bytes)); }
 
-std::string json(std::u32string_view text) {
-    std::string out = "\"";
-    for (char32_t c : text) {
-        if (c == U'"' || c == U'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (cp1252::isControl(c)) {
-            char escape[7];
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += utf8(std::u32string(1, c));
-        }
+Json jsonUtf8(std::string_view utf8Text) {
+    if (fromUtf8(utf8Text)) return std::string(utf8Text);
+    return utf8(cp1252::decode(utf8Text));
+}
+
+void addPath(Json& object, const std::string& key, std::string_view path) {
+    if (fromUtf8(path)) {
+        object[key] = std::string(path);
+        return;
     }
-    return out + "\"";
-}
-
-}  // namespace
-
-std::string jsonString(std::string_view cp1252Bytes) { return json(cp1252::decode(cp1252Bytes)); }
-
-std::string jsonUtf8(std::string_view utf8) {
-    return json(fromUtf8(utf8).value_or(cp1252::decode(utf8)));
-}
-
-std::string jsonPath(std::string_view key, std::string_view path) {
-    const std::string name = "\"" + std::string(key) + "\": ";
-    if (std::optional<std::u32string> text = fromUtf8(path)) return name + json(*text);
     std::string hex;
     for (char byte : path) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
         hex += digits;
     }
-    return name + "null, \"" + std::string(key) + "Bytes\": \"" + hex + "\"";
+    object[key] = nullptr;
+    object[key + "Bytes"] = hex;
+}
+
+void printJson(const Json& value, std::ostream& out) {
+    out << value.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace cli_text

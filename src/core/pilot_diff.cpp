@@ -186,18 +186,29 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) 
     return d;
 }
 
+namespace {
+
+// A count or score as a reader is shown it: "-70000" as "-70 000"; anything else as it is.
+std::string readable(const Change& c, const std::string& value) {
+    if (!c.numbers || value.empty()) return value;
+    const bool negative = value.front() == '-';
+    return (negative ? "-" : "") + grouped(std::stoull(value.substr(negative ? 1 : 0)));
+}
+
+std::string changeLine(const Change& c) {
+    return c.attribute + ": " + readable(c, c.before) + " " + Arrow + " " + readable(c, c.after);
+}
+
+}  // namespace
+
 std::vector<std::string> lines(const Difference& difference) {
     std::vector<std::string> out;
-    for (const Change& c : difference.attributes) {
-        out.push_back(c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
-    }
+    for (const Change& c : difference.attributes) out.push_back(changeLine(c));
     for (const MissionRange& m : difference.missions) {
         out.push_back(missionsLabel(m.first, m.last, EnDash) + ": " + m.before + " " + Arrow + " " +
                       m.after);
     }
-    for (const Change& c : difference.record) {
-        out.push_back(c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
-    }
+    for (const Change& c : difference.record) out.push_back(changeLine(c));
     if (difference.otherBytes > 0) {
         out.push_back(grouped(difference.otherBytes) +
                       (difference.otherBytes == 1 ? " other byte" : " other bytes"));
