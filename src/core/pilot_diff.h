@@ -47,8 +47,8 @@ struct Difference {
 // Both must be a pilot file's content (pilot_io::NotAPilotFile otherwise).
 Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
 
-// "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67559 →
-// 70000", "1 204 other bytes".
+// "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67 559 →
+// 70 000", "1 204 other bytes": counts and scores grouped, as every number shown to a reader.
 std::vector<std::string> lines(const Difference& difference);
 // The lines joined by "; ", the bytes that no line names said for what they are: "rank: Commander
 // → Captain, and 2 other bytes of the file that Vandrel does not show".

@@ -97,7 +97,7 @@ TEST(LauncherJson, GivesEveryStringValueOfTheKeyOrWhyTheFileIsNoJson) {
         {"cut short: passed over whole, with where it ends",
          R"({"installed": [{"install_path": "/a"}, {"install_path": "/b)",
          {},
-         "parse error at line 1, column 59"},
+         "parse error at line 1, column 60"},
         {"a lone half of a pair", R"({"install_path": "\ud800x"})", {}, "parse error"},
         {"bytes that are not UTF-8", "{\"install_path\": \"/\xE9\"}", {}, "parse error"},
         {"not JSON at all", "install_path = /x", {}, "parse error at line 1, column 1"},
