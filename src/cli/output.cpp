@@ -16,10 +16,7 @@ std::string fileName(const std::string& path) {
     return os_file::utf8Path(os_file::fsPath(path).filename());
 }
 
-std::string grouped(std::int64_t n) {
-    return n < 0 ? "-" + pilot_diff::grouped(static_cast<std::uint64_t>(-n))
-                 : pilot_diff::grouped(static_cast<std::uint64_t>(n));
-}
+std::string grouped(std::int64_t n) { return pilot_diff::groupedSigned(n); }
 
 std::string missionText(int number) {
     return std::to_string(number) + " " +

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "cp1252.h"
@@ -126,6 +127,13 @@ std::string grouped(std::uint64_t n) {
     return out;
 }
 
+std::string groupedSigned(std::int64_t n) {
+    // Its magnitude as unsigned, so that the smallest number has one too.
+    const std::uint64_t magnitude =
+        n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+    return (n < 0 ? "-" : "") + grouped(magnitude);
+}
+
 std::string unknownEntry(int value) {
     return std::string(UnknownTitle) + " (" + std::to_string(value) + ")";
 }
@@ -190,9 +198,7 @@ namespace {
 
 // A count or score as a reader is shown it: "-70000" as "-70 000"; anything else as it is.
 std::string readable(const Change& c, const std::string& value) {
-    if (!c.numbers || value.empty()) return value;
-    const bool negative = value.front() == '-';
-    return (negative ? "-" : "") + grouped(std::stoull(value.substr(negative ? 1 : 0)));
+    return c.numbers ? groupedSigned(std::stoll(value)) : value;
 }
 
 std::string changeLine(const Change& c) {

@@ -68,6 +68,8 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
 
 // A count as the comparison words it: 1204 as "1 204".
 std::string grouped(std::uint64_t n);
+// A number that may be negative, grouped alike: -1204 as "-1 204".
+std::string groupedSigned(std::int64_t n);
 
 // What a stored value is called when its table has no title for it: "Unknown", and where that
 // word stands alone in place of a title, "Unknown (N)".
