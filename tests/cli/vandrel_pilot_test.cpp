@@ -956,6 +956,20 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         {{"restore", path, "-V"}, 0, ""},
         {{"-V"}, 0, ""},
         {{"-v"}, 0, ""},
+        {{"help"}, 0, ""},
+        // -- ends the options, and a command's name after the command is a file.
+        {{"show", "--", "--json"}, 3, "vandrel-pilot: --json: No such file or directory"},
+        {{"diff", "show", "check"}, 3, "vandrel-pilot: show: No such file or directory"},
+        {{"show", "-x", path}, 2, "vandrel-pilot: unknown option -x for show"},
+        {{"find", "--csv"}, 2, "vandrel-pilot: unknown option --csv for find"},
+        {{"show", "--json=1", path}, 2, "vandrel-pilot: --json takes no value"},
+        {{"set", path, "--rank"}, 2, "vandrel-pilot: --rank needs a value"},
+        {{"set", path, "--rank", "--mission", "3"},
+         2,
+         "vandrel-pilot: --rank needs a value; to use one that begins with --, write "
+         "--rank=--mission"},
+        {{"set", path, "--rank=Captain", "--rank", "1", "--dry-run"}, 0, ""},
+        {{"set", "--dry-run", "--", path, "--name=Wedge"}, 2, "vandrel-pilot: set takes one FILE"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -981,6 +995,13 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
               0u);
     EXPECT_NE(run({"set", path, "--help"}).out.find("changes only what is given"),
               std::string::npos);
+    for (const char* command :
+         {"show", "check", "record", "set", "diff", "backups", "restore", "find"}) {
+        const Result help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind("Usage: vandrel-pilot " + std::string(command) + " ", 0), 0u)
+            << help.out;
+    }
     EXPECT_EQ(run({"restore", path, "-V"}).out, "vandrel-pilot 1.0\n");
 
     // A dry run needs no right to write, and says what a save would take, before it is taken.
@@ -1077,6 +1098,61 @@ TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
                             dir.file(".steam/steam").string() + "\n"),
               std::string::npos)
         << none.err;
+}
+
+// Every --json output is JSON that a program reads back, whatever a name or a path holds: a quote,
+// a backslash, a control character, a byte of Windows-1252, a file name that is not UTF-8.
+TEST_F(VandrelPilot, JsonOutputsReadBackWhateverTheNamesHold) {
+    Bytes odd = keyan();
+    fixture::setName(odd, std::string("Q\"\\\x01\xE9", 5));
+    const std::string name = "Q\"\\\x01\xC3\xA9";  // as UTF-8
+    const std::filesystem::path folder = dir.file("squadron");
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "Pilote \xE9 \"1\".plt").string();
+    fixture::writeFile(path, odd);
+    std::string hex;
+    for (unsigned char c : path) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    const std::string other = pilot("KEYAN.plt", keyan());
+    ASSERT_EQ(run({"set", path, "--rank", "5"}).status, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, Json>> at;  // a JSON pointer and what is there
+    };
+    const Case cases[] = {
+        {{"show", "--json", path},
+         {{"/0/file", nullptr}, {"/0/fileBytes", hex}, {"/0/name", name}}},
+        {{"record", "--json", path},
+         {{"/0/file", nullptr}, {"/0/fileBytes", hex}, {"/0/name", name}}},
+        {{"find", "--json", folder.string()},
+         {{"/0/file", nullptr}, {"/0/fileBytes", hex}, {"/0/name", name}}},
+        {{"backups", "--json", path},
+         {{"/0/path", nullptr},
+          {"/0/pilotPath", nullptr},
+          {"/0/pilotPathBytes", hex},
+          {"/0/pilot/name", name},
+          {"/0/pilot/rank/value", 4}}},
+        {{"diff", "--json", other, path},
+         {{"/attributes/0/attribute", "name"},
+          {"/attributes/0/before", "Keyan"},
+          {"/attributes/1/before", "Lieutenant"},
+          {"/attributes/1/after", "Captain"}}},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_LE(r.status, 1) << c.args[0] << ": " << r.err;
+        Json json;
+        ASSERT_NO_THROW(json = Json::parse(r.out)) << r.out;
+        for (const auto& [pointer, value] : c.at) {
+            const Json::json_pointer where(pointer);
+            EXPECT_EQ(json.contains(where) ? json[where] : Json("absent"), value)
+                << c.args[0] << " " << pointer << " in " << r.out;
+        }
+    }
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {
