@@ -131,7 +131,9 @@ std::string groupedSigned(std::int64_t n) {
     // Its magnitude as unsigned, so that the smallest number has one too.
     const std::uint64_t magnitude =
         n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
-    return (n < 0 ? "-" : "") + grouped(magnitude);
+    std::string text = grouped(magnitude);
+    if (n < 0) text.insert(text.begin(), '-');
+    return text;
 }
 
 std::string unknownEntry(int value) {
