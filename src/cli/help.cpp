@@ -46,6 +46,7 @@ const char* const helpText =
     "                          the game folders a level or two below it; --verbose says\n"
     "                          every place searched and those that could not be read\n"
     "  -h, --help, -V, --version (also after a command: show -h)\n"
+    "  --                      ends the options: what follows is a FILE\n"
     "\n"
     "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
     "3 a file could not be read or written.\n";

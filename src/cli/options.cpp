@@ -191,7 +191,8 @@ class Parser {
         app_.allow_extras();
         app_.require_subcommand(0, 1);
         app_.set_version_flag("-V,-v,--version", "vandrel-pilot");
-        app_.add_subcommand("help")->group("");
+        // "help show" as "show --help"; not offered, since --help is.
+        app_.add_subcommand("help")->group("")->add_option("command", helpFor_);
         for (const auto& [name, kind] : Commands) {
             CLI::App* sub = app_.add_subcommand(std::string(name));
             // The version after a command too, and unknown options back here, to be named.
@@ -225,8 +226,11 @@ class Parser {
         extras.erase(std::remove(extras.begin(), extras.end(), "--"), extras.end());
         if (!sub) {
             if (app_.got_subcommand("help")) {
-                command_.kind = Kind::Help;
-                return command_;
+                Command help;
+                for (const auto& [name, kind] : Commands) {
+                    if (helpFor_ == name) help.helpFor = helpFor_;
+                }
+                return help;
             }
             if (extras.empty()) throw UsageError("");
             throw UsageError("unknown command \"" + cli_text::printableText(extras.front()) +
@@ -325,6 +329,7 @@ class Parser {
     CLI::App app_{"Reads and changes X-Wing Alliance pilot files (.plt).", "vandrel-pilot"};
     Command command_;
     SetValues set_;
+    std::string helpFor_;
 };
 
 }  // namespace

@@ -995,6 +995,7 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
               0u);
     EXPECT_NE(run({"set", path, "--help"}).out.find("changes only what is given"),
               std::string::npos);
+    EXPECT_EQ(run({"help", "diff"}).out, run({"diff", "-h"}).out);
     for (const char* command :
          {"show", "check", "record", "set", "diff", "backups", "restore", "find"}) {
         const Result help = run({command, "--help"});
