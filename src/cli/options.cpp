@@ -11,6 +11,7 @@
 #include "cp1252.h"
 #include "pilot_layout.h"
 #include "text.h"
+#include "version.h"
 
 namespace cli {
 
@@ -190,7 +191,7 @@ class Parser {
     Parser() {
         app_.allow_extras();
         app_.require_subcommand(0, 1);
-        app_.set_version_flag("-V,-v,--version", "vandrel-pilot");
+        app_.set_version_flag("-V,-v,--version", "vandrel-pilot " VANDREL_VERSION);
         // "help show" as "show --help"; not offered, since --help is.
         app_.add_subcommand("help")->group("")->add_option("command", helpFor_);
         for (const auto& [name, kind] : Commands) {
