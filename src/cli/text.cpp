@@ -116,7 +116,25 @@ void addPath(Json& object, const std::string& key, std::string_view path) {
 }
 
 void printJson(const Json& value, std::ostream& out) {
-    out << value.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The library escapes the C0 controls only. DEL and the C1 controls (a name's undefined
+    // Windows-1252 bytes, 0x81 or 0x9D, decode to them) could drive a terminal as well; outside
+    // ASCII they stand only inside strings, where \u00XX is the same character.
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) {
+            char escape[7];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte == 0x7F ? byte : next);
+            safe += escape;
+            if (byte == 0xC2) ++i;
+        } else {
+            safe += text[i];
+        }
+    }
+    out << safe << "\n";
 }
 
 }  // namespace cli_text

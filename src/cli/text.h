@@ -36,8 +36,9 @@ Json jsonUtf8(std::string_view utf8);
 // (read as anything else, it would name another file): then "key": null, "keyBytes":
 // "2f746d70…", the path's bytes in hexadecimal.
 void addPath(Json& object, const std::string& key, std::string_view path);
-// A command's --json output: `value` on one line, then a line break. Text is always valid UTF-8
-// here; a byte that is not would be replaced rather than end the output.
+// A command's --json output: `value` on one line, then a line break, every control character
+// escaped. Text is always valid UTF-8 here; a byte that is not would be replaced rather than end
+// the output.
 void printJson(const Json& value, std::ostream& out);
 
 }  // namespace cli_text

@@ -1105,8 +1105,8 @@ TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
 // a backslash, a control character, a byte of Windows-1252, a file name that is not UTF-8.
 TEST_F(VandrelPilot, JsonOutputsReadBackWhateverTheNamesHold) {
     Bytes odd = keyan();
-    fixture::setName(odd, std::string("Q\"\\\x01\xE9", 5));
-    const std::string name = "Q\"\\\x01\xC3\xA9";  // as UTF-8
+    fixture::setName(odd, std::string("Q\"\\\x01\xE9\x9D\x7F", 7));
+    const std::string name = "Q\"\\\x01\xC3\xA9\xC2\x9D\x7F";  // as UTF-8
     const std::filesystem::path folder = dir.file("squadron");
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "Pilote \xE9 \"1\".plt").string();
@@ -1146,6 +1146,9 @@ TEST_F(VandrelPilot, JsonOutputsReadBackWhateverTheNamesHold) {
     for (const Case& c : cases) {
         const Result r = run(c.args);
         EXPECT_LE(r.status, 1) << c.args[0] << ": " << r.err;
+        // No control character reaches a terminal that shows the output.
+        EXPECT_EQ(r.out.find_first_of(std::string("\x01\x7F", 2)), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\xC2\x9D"), std::string::npos) << r.out;
         Json json;
         ASSERT_NO_THROW(json = Json::parse(r.out)) << r.out;
         for (const auto& [pointer, value] : c.at) {
