@@ -15,6 +15,7 @@ fi
 packages=(
     build-essential cmake
     qt6-base-dev libgl-dev libjpeg-dev
+    nlohmann-json3-dev libcli11-dev
     libgtest-dev
     fonts-dejavu-core
 )

@@ -13,13 +13,15 @@ mode=${1:-build}
 
 source scripts/lib/packages.sh
 source scripts/lib/mingw-deps.sh
-install_missing cmake ninja-build g++-mingw-w64-x86-64-posix googletest qt6-base-dev-tools
+install_missing cmake ninja-build g++-mingw-w64-x86-64-posix googletest qt6-base-dev-tools \
+    nlohmann-json3-dev libcli11-dev
 build_mingw_jpeg
 build_mingw_qt
 
 build=build-windows-gui
+stage_mingw_headers "$build/staging"
 cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-dlls.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_FIND_ROOT_PATH="$MINGW_QT;$MINGW_JPEG" \
+    -DCMAKE_FIND_ROOT_PATH="$MINGW_QT;$MINGW_JPEG;$PWD/$build/staging" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DVANDREL_GTEST_SOURCE=/usr/src/googletest >/dev/null
 cmake --build "$build" --parallel "$(nproc)" >/dev/null

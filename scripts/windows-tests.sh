@@ -7,9 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/packages.sh
-install_missing cmake g++-mingw-w64-x86-64-posix wine64 googletest
+install_missing cmake g++-mingw-w64-x86-64-posix wine64 googletest nlohmann-json3-dev libcli11-dev
 
+source scripts/lib/mingw-deps.sh
+stage_mingw_headers build-windows/staging
 cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$PWD/build-windows/staging" \
     -DVANDREL_GUI=OFF -DVANDREL_GTEST_SOURCE=/usr/src/googletest >/dev/null
 cmake --build build-windows -j"$(nproc)"
 

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,64 +11,13 @@
 #include "cp1252.h"
 #include "pilot_layout.h"
 #include "text.h"
+#include "version.h"
 
 namespace cli {
 
 using namespace pilot_layout;
 
-const char* const usageText =
-    "Usage: vandrel-pilot show [--json | --csv] FILE...\n"
-    "       vandrel-pilot check FILE...\n"
-    "       vandrel-pilot record [--json] FILE...\n"
-    "       vandrel-pilot record --csv FILE\n"
-    "       vandrel-pilot set FILE [--name TEXT] [--rank R] [--rating R] [--medal M]\n"
-    "                         [--mission N] [--reset-skips] [--dry-run]\n"
-    "       vandrel-pilot diff [--json] A B\n"
-    "       vandrel-pilot backups [--json] FILE\n"
-    "       vandrel-pilot restore FILE [BACKUP] [--force]\n"
-    "       vandrel-pilot find [--json] [--verbose] [FOLDER...]\n";
-
-const char* const helpText =
-    "Usage: vandrel-pilot COMMAND ...\n"
-    "Reads and changes X-Wing Alliance pilot files (.plt).\n"
-    "\n"
-    "  show [--json | --csv] FILE...\n"
-    "                          name, rank, rating, medal, current mission, skipped missions;\n"
-    "                          --csv: a row for each pilot with its scores, missions passed\n"
-    "                          and the number of problems that check finds\n"
-    "  check FILE...           FILE: ok, or one line for each problem (exit 1 if any)\n"
-    "  record [--json | --csv] FILE...\n"
-    "                          the service record: scores, shots, craft lost, bonus, kills,\n"
-    "                          the campaign by battle, and each mission flown or completed;\n"
-    "                          --csv (one FILE): a row for each of the 73 missions\n"
-    "  set FILE [--name TEXT] [--rank R] [--rating R] [--medal M] [--mission N]\n"
-    "           [--reset-skips] [--dry-run]\n"
-    "                          changes only what is given, after a backup; R and M are a\n"
-    "                          title or its number, N is 1 to 73\n"
-    "  diff [--json] A B       what differs between two pilot files (B may be the bare name\n"
-    "                          of a backup of A); exit 0 the same, 1 different\n"
-    "  backups [--json] FILE   the pilot's backups, newest first, each with what it holds\n"
-    "  restore FILE [BACKUP] [--force]\n"
-    "                          copies the newest (or the given) backup over FILE, after a\n"
-    "                          backup of FILE as it is; a copy that is no pilot file only\n"
-    "                          with --force\n"
-    "  find [--json] [--verbose] [FOLDER...]\n"
-    "                          the pilots where Steam, Proton, Wine, Heroic, Lutris, Bottles,\n"
-    "                          GOG and the CD install keep the game, and in each FOLDER and\n"
-    "                          the game folders a level or two below it; --verbose says\n"
-    "                          every place searched and those that could not be read\n"
-    "  -h, --help, -V, --version (also after a command: show -h)\n"
-    "\n"
-    "Exit status: 0 done, 1 check found problems (diff: the files differ), 2 usage error,\n"
-    "3 a file could not be read or written.\n";
-
 namespace {
-
-Command only(Kind kind) {
-    Command command;
-    command.kind = kind;
-    return command;
-}
 
 // A number made only of digits, or nothing.
 std::optional<int> number(std::string_view text) {
@@ -179,113 +129,6 @@ int missionNumber(std::string_view text) {
     return *value;
 }
 
-// Splits "--opt=value"; a value in the next argument is taken by the caller.
-struct Option {
-    std::string name;
-    std::optional<std::string> value;
-};
-
-Option split(const std::string& arg) {
-    const auto eq = arg.find('=');
-    if (eq == std::string::npos) return {arg.substr(2), std::nullopt};
-    return {arg.substr(2, eq - 2), arg.substr(eq + 1)};
-}
-
-bool isOption(const std::string& arg) { return arg.size() >= 2 && arg.compare(0, 2, "--") == 0; }
-
-// The arguments after the command, taken one at a time.
-// An option as a usage error repeats it: what the user typed is escaped.
-std::string shownOption(const Option& option) {
-    return "--" + cli_text::printableText(option.name);
-}
-
-class Arguments {
-  public:
-    explicit Arguments(const std::vector<std::string>& args) : args_(args) {}
-
-    bool done() const { return next_ >= args_.size(); }
-    const std::string& take() { return args_[next_++]; }
-
-    // The value of `option`: after its "=", or the next argument.
-    std::string valueOf(const Option& option) {
-        if (option.value) return *option.value;
-        // "--name --dry-run" forgot the name: taking the option as it would write.
-        if (done() || isOption(args_[next_])) {
-            const std::string shown = shownOption(option);
-            std::string refusal = shown + " needs a value";
-            if (!done()) {
-                refusal += "; to use one that begins with --, write " + shown + "=" +
-                           cli_text::printableText(args_[next_]);
-            }
-            throw UsageError(refusal);
-        }
-        return take();
-    }
-
-  private:
-    const std::vector<std::string>& args_;
-    std::size_t next_ = 1;  // after the command
-};
-
-void flag(const Option& option, bool& target) {
-    if (option.value) throw UsageError(shownOption(option) + " takes no value");
-    target = true;
-}
-
-// The command that `verb` names.
-Kind commandKind(const std::string& verb) {
-    static const std::pair<std::string_view, Kind> commands[] = {
-        {"show", Kind::Show}, {"check", Kind::Check},     {"record", Kind::Record},
-        {"set", Kind::Set},   {"backups", Kind::Backups}, {"restore", Kind::Restore},
-        {"diff", Kind::Diff}, {"find", Kind::Find},
-    };
-    for (const auto& [name, kind] : commands) {
-        if (verb == name) return kind;
-    }
-    throw UsageError(
-        "unknown command \"" + cli_text::printableText(verb) +
-        "\"; the commands are show, check, record, set, diff, backups, restore and find");
-}
-
-// One of set's options into `set`; false for an option that set does not have.
-bool takeSetOption(SetRequest& set, const Option& option, Arguments& rest) {
-    const std::string& name = option.name;
-    if (name == "name") {
-        set.name = pilotName(rest.valueOf(option));
-    } else if (name == "rank") {
-        set.rank = choice("rank", rest.valueOf(option), RankTitles);
-    } else if (name == "rating") {
-        set.rating = choice("rating", rest.valueOf(option), RatingTitles);
-    } else if (name == "medal") {
-        set.medal = choice("medal", rest.valueOf(option), MedalTitles);
-    } else if (name == "mission") {
-        set.mission = missionNumber(rest.valueOf(option));
-    } else if (name == "reset-skips") {
-        flag(option, set.resetSkips);
-    } else if (name == "dry-run") {
-        flag(option, set.dryRun);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// One option of `command`; an option that its command does not have is a usage error.
-void takeOption(Command& command, const std::string& verb, const Option& option, Arguments& rest) {
-    const bool takesJson = command.kind == Kind::Show || command.kind == Kind::Record ||
-                           command.kind == Kind::Backups || command.kind == Kind::Diff ||
-                           command.kind == Kind::Find;
-    if (takesJson && option.name == "json") return flag(option, command.json);
-    const bool takesCsv = command.kind == Kind::Show || command.kind == Kind::Record;
-    if (takesCsv && option.name == "csv") return flag(option, command.csv);
-    if (command.kind == Kind::Restore && option.name == "force") return flag(option, command.force);
-    if (command.kind == Kind::Find && option.name == "verbose") {
-        return flag(option, command.verbose);
-    }
-    if (command.kind == Kind::Set && takeSetOption(command.set, option, rest)) return;
-    throw UsageError("unknown option " + shownOption(option) + " for " + verb);
-}
-
 bool setsAnything(const SetRequest& set) {
     return set.name || set.rank || set.rating || set.medal || set.mission || set.resetSkips;
 }
@@ -298,9 +141,6 @@ void takeOperands(Command& command, const std::string& verb, std::vector<std::st
         case Kind::Check:
         case Kind::Record:
             if (operands.empty()) throw UsageError(verb + " needs at least one FILE");
-            if (command.kind == Kind::Record && command.csv && operands.size() > 1) {
-                throw UsageError("record --csv takes one FILE");
-            }
             break;
         case Kind::Set:
             if (operands.size() != 1) throw UsageError("set takes one FILE");
@@ -329,78 +169,172 @@ void takeOperands(Command& command, const std::string& verb, std::vector<std::st
     command.files = std::move(operands);
 }
 
-bool isHelp(const std::string& arg) { return arg == "-h" || arg == "--help"; }
-bool isVersion(const std::string& arg) { return arg == "-V" || arg == "-v" || arg == "--version"; }
+// The commands and their names, in the order the help gives them.
+constexpr std::pair<std::string_view, Kind> Commands[] = {
+    {"show", Kind::Show},       {"check", Kind::Check}, {"record", Kind::Record},
+    {"set", Kind::Set},         {"diff", Kind::Diff},   {"backups", Kind::Backups},
+    {"restore", Kind::Restore}, {"find", Kind::Find},
+};
 
-// The lines of the help that begin at "  <command> " and the ones indented under them.
-std::string helpBlock(const std::string& command) {
-    const std::string text = helpText;
-    std::string block;
-    bool in = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end - at + 1);
-        at = end + 1;
-        if (line.rfind("  " + command + " ", 0) == 0) {
-            in = true;
-        } else if (in && line.rfind("   ", 0) != 0) {
-            break;
+// set's options that take a value, kept as typed until the parse is done: a wrong value is then
+// refused in the words of what it takes.
+struct SetValues {
+    std::string name, rank, rating, medal, mission;
+    CLI::Option *nameOption = nullptr, *rankOption = nullptr, *ratingOption = nullptr,
+                *medalOption = nullptr, *missionOption = nullptr;
+};
+
+// The tool's command line. Every command takes its files, and only the options it has; what
+// the parser cannot place (an unknown option) is kept aside and refused by name.
+class Parser {
+  public:
+    Parser() {
+        app_.allow_extras();
+        app_.require_subcommand(0, 1);
+        app_.set_version_flag("-V,-v,--version", "vandrel-pilot " VANDREL_VERSION);
+        // "help show" as "show --help"; not offered, since --help is.
+        app_.add_subcommand("help")->group("")->add_option("command", helpFor_);
+        for (const auto& [name, kind] : Commands) {
+            CLI::App* sub = app_.add_subcommand(std::string(name));
+            // The version after a command too, and unknown options back here, to be named.
+            sub->allow_extras()->fallthrough();
+            sub->add_option("files", command_.files);
+            options(*sub, kind);
         }
-        if (in) block += line;
     }
-    return block;
-}
+
+    Command parse(const std::vector<std::string>& args) {
+        if (args.empty()) throw UsageError("");
+        // The parser takes the arguments last first.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            Command help;
+            if (const CLI::App* sub = parsedCommand()) help.helpFor = sub->get_name();
+            return help;
+        } catch (const CLI::CallForVersion&) {
+            Command version;
+            version.kind = Kind::Version;
+            return version;
+        } catch (const CLI::ArgumentMismatch& e) {
+            throw UsageError(mismatch(e.what()));
+        } catch (const CLI::ParseError& e) {
+            throw UsageError(cli_text::printableText(e.what()));
+        }
+        const CLI::App* sub = parsedCommand();
+        std::vector<std::string> extras = app_.remaining(true);
+        extras.erase(std::remove(extras.begin(), extras.end(), "--"), extras.end());
+        if (!sub) {
+            if (app_.got_subcommand("help")) {
+                Command help;
+                for (const auto& [name, kind] : Commands) {
+                    if (helpFor_ == name) help.helpFor = helpFor_;
+                }
+                return help;
+            }
+            if (extras.empty()) throw UsageError("");
+            throw UsageError("unknown command \"" + cli_text::printableText(extras.front()) +
+                             "\"; the commands are show, check, record, set, diff, backups, "
+                             "restore and find");
+        }
+        const std::string verb = sub->get_name();
+        if (!extras.empty()) {
+            throw UsageError("unknown option " + cli_text::printableText(extras.front()) + " for " +
+                             verb);
+        }
+        refuseOptionsAsValues(args);
+        if (command_.kind == Kind::Set) readSetValues();
+        takeOperands(command_, verb, std::move(command_.files));
+        return command_;
+    }
+
+  private:
+    void options(CLI::App& sub, Kind kind) {
+        auto flag = [&sub](const char* name, bool& target) {
+            // "--dry-run=yes" would otherwise be read as the flag's value.
+            sub.add_flag(name, target)->disable_flag_override();
+        };
+        if (kind == Kind::Show || kind == Kind::Record || kind == Kind::Backups ||
+            kind == Kind::Diff || kind == Kind::Find) {
+            flag("--json", command_.json);
+        }
+        if (kind == Kind::Show || kind == Kind::Record) flag("--csv", command_.csv);
+        if (kind == Kind::Find) flag("--verbose", command_.verbose);
+        if (kind == Kind::Restore) flag("--force", command_.force);
+        if (kind != Kind::Set) return;
+        auto value = [&sub](const char* name, std::string& target) {
+            // Given twice, the last one counts.
+            return sub.add_option(name, target)->take_last();
+        };
+        set_.nameOption = value("--name", set_.name);
+        set_.rankOption = value("--rank", set_.rank);
+        set_.ratingOption = value("--rating", set_.rating);
+        set_.medalOption = value("--medal", set_.medal);
+        set_.missionOption = value("--mission", set_.mission);
+        flag("--reset-skips", command_.set.resetSkips);
+        flag("--dry-run", command_.set.dryRun);
+    }
+
+    // The command given, and its kind into the command line; nothing for none, or for help.
+    const CLI::App* parsedCommand() {
+        for (const CLI::App* sub : app_.get_subcommands()) {
+            for (const auto& [name, kind] : Commands) {
+                if (sub->get_name() == name) {
+                    command_.kind = kind;
+                    return sub;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The parser's words for an option without its value, or with one it does not take, in
+    // the tool's.
+    static std::string mismatch(const std::string& what) {
+        const std::string overridden = " was given a disallowed flag override";
+        if (const std::size_t at = what.find(overridden); at != std::string::npos) {
+            return "--" + cli_text::printableText(what.substr(0, at)) + " takes no value";
+        }
+        if (const std::size_t colon = what.find(": ");
+            what.find("required") != std::string::npos && colon != std::string::npos) {
+            return cli_text::printableText(what.substr(0, colon)) + " needs a value";
+        }
+        return cli_text::printableText(what);
+    }
+
+    // "--name --dry-run" forgot the name: the parser would take the option as the name.
+    static void refuseOptionsAsValues(const std::vector<std::string>& args) {
+        static constexpr std::string_view valued[] = {"--name", "--rank", "--rating", "--medal",
+                                                      "--mission"};
+        for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
+            const bool takesValue =
+                std::find(std::begin(valued), std::end(valued), args[i]) != std::end(valued);
+            if (takesValue && args[i + 1].rfind("--", 0) == 0) {
+                throw UsageError(args[i] +
+                                 " needs a value; to use one that begins with --, write " +
+                                 args[i] + "=" + cli_text::printableText(args[i + 1]));
+            }
+        }
+    }
+
+    void readSetValues() {
+        SetRequest& set = command_.set;
+        if (set_.nameOption->count()) set.name = pilotName(set_.name);
+        if (set_.rankOption->count()) set.rank = choice("rank", set_.rank, RankTitles);
+        if (set_.ratingOption->count()) set.rating = choice("rating", set_.rating, RatingTitles);
+        if (set_.medalOption->count()) set.medal = choice("medal", set_.medal, MedalTitles);
+        if (set_.missionOption->count()) set.mission = missionNumber(set_.mission);
+    }
+
+    CLI::App app_{"Reads and changes X-Wing Alliance pilot files (.plt).", "vandrel-pilot"};
+    Command command_;
+    SetValues set_;
+    std::string helpFor_;
+};
 
 }  // namespace
 
-std::string commandHelp(const std::string& command) {
-    // Its lines of the synopsis, then its lines of the help.
-    const std::string usage = usageText;
-    std::string synopsis;
-    for (std::size_t at = 0; at < usage.size();) {
-        const std::size_t end = usage.find('\n', at);
-        const std::string line = usage.substr(at, end - at + 1);
-        at = end + 1;
-        const bool starts = line.find("vandrel-pilot " + command + " ") != std::string::npos;
-        if (starts || (!synopsis.empty() && line.find("vandrel-pilot") == std::string::npos)) {
-            synopsis +=
-                synopsis.empty() ? "Usage: " + line.substr(line.find("vandrel-pilot")) : line;
-        } else if (!synopsis.empty()) {
-            break;
-        }
-    }
-    return synopsis + "\n" + helpBlock(command);
-}
-
-Command parse(const std::vector<std::string>& args) {
-    if (args.empty()) throw UsageError("");
-    const std::string& verb = args.front();
-    if (isHelp(verb) || verb == "help") return only(Kind::Help);
-    if (isVersion(verb)) return only(Kind::Version);
-    Command command = only(commandKind(verb));
-
-    std::vector<std::string> operands;
-    bool optionsEnd = false;
-    Arguments rest(args);
-    while (!rest.done()) {
-        const std::string& arg = rest.take();
-        // Help and the version, after a command as before one.
-        if (!optionsEnd && isHelp(arg)) {
-            Command help = only(Kind::Help);
-            help.helpFor = verb;
-            return help;
-        }
-        if (!optionsEnd && isVersion(arg)) return only(Kind::Version);
-        if (optionsEnd || !isOption(arg)) {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnd = true;
-        } else {
-            takeOption(command, verb, split(arg), rest);
-        }
-    }
-    takeOperands(command, verb, std::move(operands));
-    return command;
-}
+Command parse(const std::vector<std::string>& args) { return Parser().parse(args); }
 
 }  // namespace cli

@@ -31,7 +31,7 @@ struct Command {
     std::vector<std::string> files;  // one for set, backups and restore; two for diff; find's
                                      // folders, any number
     bool json = false;               // show, record, backups, diff, find
-    bool csv = false;                // show, record (one FILE)
+    bool csv = false;                // show, record
     bool verbose = false;            // find: every place searched, and those skipped
     SetRequest set;
     std::optional<std::string> backup;  // restore

@@ -93,43 +93,48 @@ std::string printablePath(std::string_view utf8Path) {
 #endif
 }
 
-namespace {
+Json jsonString(std::string_view cp1252Bytes) { return utf8(cp1252::decode(cp1252Bytes)); }
 
-std::string json(std::u32string_view text) {
-    std::string out = "\"";
-    for (char32_t c : text) {
-        if (c == U'"' || c == U'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (cp1252::isControl(c)) {
-            char escape[7];
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += utf8(std::u32string(1, c));
-        }
+Json jsonUtf8(std::string_view utf8Text) {
+    if (fromUtf8(utf8Text)) return std::string(utf8Text);
+    return utf8(cp1252::decode(utf8Text));
+}
+
+void addPath(Json& object, const std::string& key, std::string_view path) {
+    if (fromUtf8(path)) {
+        object[key] = std::string(path);
+        return;
     }
-    return out + "\"";
-}
-
-}  // namespace
-
-std::string jsonString(std::string_view cp1252Bytes) { return json(cp1252::decode(cp1252Bytes)); }
-
-std::string jsonUtf8(std::string_view utf8) {
-    return json(fromUtf8(utf8).value_or(cp1252::decode(utf8)));
-}
-
-std::string jsonPath(std::string_view key, std::string_view path) {
-    const std::string name = "\"" + std::string(key) + "\": ";
-    if (std::optional<std::u32string> text = fromUtf8(path)) return name + json(*text);
     std::string hex;
     for (char byte : path) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
         hex += digits;
     }
-    return name + "null, \"" + std::string(key) + "Bytes\": \"" + hex + "\"";
+    object[key] = nullptr;
+    object[key + "Bytes"] = hex;
+}
+
+void printJson(const Json& value, std::ostream& out) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The library escapes the C0 controls only. DEL and the C1 controls (a name's undefined
+    // Windows-1252 bytes, 0x81 or 0x9D, decode to them) could drive a terminal as well; outside
+    // ASCII they stand only inside strings, where \u00XX is the same character.
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) {
+            char escape[7];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte == 0x7F ? byte : next);
+            safe += escape;
+            if (byte == 0xC2) ++i;
+        } else {
+            safe += text[i];
+        }
+    }
+    out << safe << "\n";
 }
 
 }  // namespace cli_text

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cp1252.h"
+#include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_record.h"
 
@@ -22,16 +23,16 @@ void notInTable(std::vector<std::string>& found, const char* what, int value, st
 void notTheSum(std::vector<std::string>& found, const std::string& total, std::int64_t value,
                const std::string& parts, std::int64_t sum) {
     if (value != sum) {
-        found.push_back("the " + total + " " + std::to_string(value) + " is not the sum of " +
-                        parts + ", " + std::to_string(sum));
+        found.push_back("the " + total + " " + pilot_diff::groupedSigned(value) +
+                        " is not the sum of " + parts + ", " + pilot_diff::groupedSigned(sum));
     }
 }
 
 void moreHits(std::vector<std::string>& found, const char* what, std::int32_t hit,
               std::int32_t fired) {
     if (hit > fired) {
-        found.push_back(std::string(what) + " hits " + std::to_string(hit) +
-                        " are more than the shots fired, " + std::to_string(fired));
+        found.push_back(std::string(what) + " hits " + pilot_diff::groupedSigned(hit) +
+                        " are more than the shots fired, " + pilot_diff::groupedSigned(fired));
     }
 }
 
@@ -41,8 +42,8 @@ void notItsCopy(std::vector<std::string>& found, const char* what,
     for (std::size_t type = 0; type < counts.size(); ++type) {
         if (counts[type] != copy[type]) {
             found.push_back(std::string(what) + " of craft type " + std::to_string(type) + ": " +
-                            std::to_string(counts[type]) + ", its copy " +
-                            std::to_string(copy[type]));
+                            pilot_diff::groupedSigned(counts[type]) + ", its copy " +
+                            pilot_diff::groupedSigned(copy[type]));
         }
     }
 }

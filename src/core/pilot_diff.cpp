@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "cp1252.h"
@@ -126,6 +127,15 @@ std::string grouped(std::uint64_t n) {
     return out;
 }
 
+std::string groupedSigned(std::int64_t n) {
+    // Its magnitude as unsigned, so that the smallest number has one too.
+    const std::uint64_t magnitude =
+        n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+    std::string text = grouped(magnitude);
+    if (n < 0) text.insert(text.begin(), '-');
+    return text;
+}
+
 std::string unknownEntry(int value) {
     return std::string(UnknownTitle) + " (" + std::to_string(value) + ")";
 }
@@ -186,18 +196,27 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) 
     return d;
 }
 
+namespace {
+
+// A count or score as a reader is shown it: "-70000" as "-70 000"; anything else as it is.
+std::string readable(const Change& c, const std::string& value) {
+    return c.numbers ? groupedSigned(std::stoll(value)) : value;
+}
+
+std::string changeLine(const Change& c) {
+    return c.attribute + ": " + readable(c, c.before) + " " + Arrow + " " + readable(c, c.after);
+}
+
+}  // namespace
+
 std::vector<std::string> lines(const Difference& difference) {
     std::vector<std::string> out;
-    for (const Change& c : difference.attributes) {
-        out.push_back(c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
-    }
+    for (const Change& c : difference.attributes) out.push_back(changeLine(c));
     for (const MissionRange& m : difference.missions) {
         out.push_back(missionsLabel(m.first, m.last, EnDash) + ": " + m.before + " " + Arrow + " " +
                       m.after);
     }
-    for (const Change& c : difference.record) {
-        out.push_back(c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
-    }
+    for (const Change& c : difference.record) out.push_back(changeLine(c));
     if (difference.otherBytes > 0) {
         out.push_back(grouped(difference.otherBytes) +
                       (difference.otherBytes == 1 ? " other byte" : " other bytes"));

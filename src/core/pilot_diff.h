@@ -47,8 +47,8 @@ struct Difference {
 // Both must be a pilot file's content (pilot_io::NotAPilotFile otherwise).
 Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
 
-// "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67559 →
-// 70000", "1 204 other bytes".
+// "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67 559 →
+// 70 000", "1 204 other bytes": counts and scores grouped, as every number shown to a reader.
 std::vector<std::string> lines(const Difference& difference);
 // The lines joined by "; ", the bytes that no line names said for what they are: "rank: Commander
 // → Captain, and 2 other bytes of the file that Vandrel does not show".
@@ -68,6 +68,8 @@ std::optional<std::string> lostProgress(const pilot_io::Bytes& before, const pil
 
 // A count as the comparison words it: 1204 as "1 204".
 std::string grouped(std::uint64_t n);
+// A number that may be negative, grouped alike: -1204 as "-1 204".
+std::string groupedSigned(std::int64_t n);
 
 // What a stored value is called when its table has no title for it: "Unknown", and where that
 // word stands alone in place of a title, "Unknown (N)".

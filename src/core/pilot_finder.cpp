@@ -11,8 +11,8 @@
 
 #include "ascii.h"
 #include "game_process.h"
-#include "json_fields.h"
 #include "keyvalues.h"
+#include "launcher_json.h"
 #include "os_file.h"
 #include "os_system.h"
 #include "pilot_layout.h"
@@ -319,7 +319,12 @@ class Search {
     void heroicList(const fs::path& installed) {
         const std::optional<std::string> text = readText(installed);
         if (!text) return;
-        for (const std::string& path : json_fields::stringsOf(*text, "install_path")) {
+        const launcher_json::Strings paths = launcher_json::stringsOf(*text, "install_path");
+        if (!paths.problem.empty()) {
+            skip(installed, "not JSON, so its games are not searched: " + paths.problem);
+            return;
+        }
+        for (const std::string& path : paths.values) {
             searched(pathOf(path));
             gamesIn(pathOf(path), 1, Source::Heroic, utf8(installed));
         }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +27,8 @@ namespace {
 
 using namespace pilot_layout;
 using fixture::Bytes;
+// Parsed with the keys in the order written: a comparison is of keys, order, types and values.
+using Json = nlohmann::ordered_json;
 
 struct Result {
     int status = -1;
@@ -144,25 +147,24 @@ TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
 
     Result json = run({"show", "--json", b});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, "[\n {\"file\": \"" + b +
-                            "\", \"name\": \"Ren\xC3\xA9\\u001B\", "
-                            "\"rank\": {\"value\": 12, \"title\": null}, "
-                            "\"rating\": {\"value\": 3, \"title\": \"Certified\"}, "
-                            "\"medal\": {\"value\": 200, \"title\": null}, "
-                            "\"currentMission\": {\"number\": 8, \"title\": "
-                            "\"[Joining] Deep Space Strike Evaluation\"}, "
-                            "\"skippedMissions\": [3, 5]}\n]\n");
+    EXPECT_EQ(Json::parse(json.out),
+              Json::parse("[\n {\"file\": \"" + b +
+                          "\", \"name\": \"Ren\xC3\xA9\\u001B\", "
+                          "\"rank\": {\"value\": 12, \"title\": null}, "
+                          "\"rating\": {\"value\": 3, \"title\": \"Certified\"}, "
+                          "\"medal\": {\"value\": 200, \"title\": null}, "
+                          "\"currentMission\": {\"number\": 8, \"title\": "
+                          "\"[Joining] Deep Space Strike Evaluation\"}, "
+                          "\"skippedMissions\": [3, 5]}\n]\n"));
 }
 
 TEST_F(VandrelPilot, JsonGivesAPathOutsideAsciiAsItIs) {
     const std::string path = pilot("Pilote \xC3\xA9t\xC3\xA9 \"1\".plt", keyan());
     Result json = run({"show", "--json", path});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out.rfind("[\n {\"file\": \"" + dir.path().string() +
-                                 "/Pilote \xC3\xA9t\xC3\xA9 \\\"1\\\".plt\", ",
-                             0),
-              0u)
-        << json.out;
+    const Json utf8 = Json::parse(json.out);
+    EXPECT_EQ(utf8[0].begin().key(), "file");
+    EXPECT_EQ(utf8[0]["file"], dir.path().string() + "/Pilote \xC3\xA9t\xC3\xA9 \"1\".plt");
 
     // A name that is not UTF-8 has no text of its own: its bytes are given instead, never the
     // name of another file (such as the one that reading it as Windows-1252 would give).
@@ -176,8 +178,13 @@ TEST_F(VandrelPilot, JsonGivesAPathOutsideAsciiAsItIs) {
         std::snprintf(digits, sizeof digits, "%02x", c);
         hex += digits;
     }
-    EXPECT_EQ(bytes.out.rfind("[\n {\"file\": null, \"fileBytes\": \"" + hex + "\", ", 0), 0u)
-        << bytes.out;
+    const Json named = Json::parse(bytes.out)[0];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : named.items()) keys.push_back(key);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
+              (std::vector<std::string>{"file", "fileBytes", "name"}));
+    EXPECT_TRUE(named["file"].is_null());
+    EXPECT_EQ(named["fileBytes"], hex);
 }
 
 TEST_F(VandrelPilot, AFileThatCannotBeReadIsReportedAndTheOthersStillShown) {
@@ -212,7 +219,7 @@ TEST_F(VandrelPilot, CheckReportsEachProblem) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, good + ": ok\n" + broken + ": rating 40 is not in its table (0 to 31)\n" +
                          broken + ": mission 12 has status 7 (0, 1 or 2 expected)\n" + small +
-                         ": not a pilot file (1000 bytes, a pilot file has 152076)\n");
+                         ": not a pilot file (1 000 bytes, a pilot file has 152 076)\n");
 }
 
 TEST_F(VandrelPilot, PilotsAsTheGameLeavesThemLoadAtTheirMissionAndPassCheck) {
@@ -241,9 +248,9 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
     Result text = run({"record", path});
     EXPECT_EQ(text.status, 0) << text.err;
     const std::string head = "file: " + path +
-                             "\ntotal score: 56370\nTour of Duty score: 54870\n"
-                             "Azzameen score: 0\nSimulator score: 1500\n"
-                             "lasers: 4457 of 9172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
+                             "\ntotal score: 56 370\nTour of Duty score: 54 870\n"
+                             "Azzameen score: 0\nSimulator score: 1 500\n"
+                             "lasers: 4 457 of 9 172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
                              "craft lost: 2\ntotal bonus: 800\nkills: 275, assists: 84\n"
                              "battles:\n"
                              "  [Prologue]: 4 of 7 passed, score 8 670, time 11:05, bonus 100\n"
@@ -253,11 +260,11 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
                              "  [Battle 4]: 1 of 6 passed, score 2 300, time 3:00, bonus 100\n"
                              "missions flown or completed:\n"
                              "  4 [Prologue] Sticking it to the Viraxos: Covert Delivery: "
-                             "completed, flown 1, best score 2490, best time 3:17, bonus 0\n"
+                             "completed, flown 1, best score 2 490, best time 3:17, bonus 0\n"
                              "  5 [Prologue] Black Market Bacta: Cargo Transfer: completed, "
-                             "flown 1, best score 2050, best time 2:35, bonus 0\n"
+                             "flown 1, best score 2 050, best time 2:35, bonus 0\n"
                              "  6 [Prologue] Rebel Rendezvous: Aid to the Alliance: completed, "
-                             "flown 1, best score 2060, best time 2:36, bonus 100\n";
+                             "flown 1, best score 2 060, best time 2:36, bonus 100\n";
     EXPECT_EQ(text.out.substr(0, head.size()), head);
     EXPECT_EQ(text.out.find("  8 "), std::string::npos);  // a hole
     EXPECT_NE(text.out.find("\n  30 [Battle 4] Shipment to Mining Colony: completed, flown 1"),
@@ -266,9 +273,9 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
 
     Result json = run({"record", "--json", path});
     EXPECT_EQ(json.status, 0) << json.err;
-    const std::string start =
-        "[\n {\"file\": \"" + path +
-        "\", \"totalScore\": 56370, \"tourOfDutyScore\": 54870, "
+    const Json start = Json::parse(
+        "{\"file\": \"" + path +
+        "\", \"name\": \"Tavi Rennek\", \"totalScore\": 56370, \"tourOfDutyScore\": 54870, "
         "\"azzameenScore\": 0, \"simulatorScore\": 1500, \"lasersHit\": "
         "4457, \"lasersFired\": 9172, \"warheadsHit\": 40, "
         "\"warheadsFired\": 52, \"craftLost\": 2, \"totalBonus\": 800, \"killsTotal\": 275, "
@@ -287,9 +294,11 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
         "\"missions\": [{\"number\": 4, \"title\": "
         "\"[Prologue] Sticking it to the Viraxos: Covert "
         "Delivery\", \"status\": \"completed\", \"flown\": 1, \"bestScore\": 2490, "
-        "\"bestTimeSeconds\": 197, \"bonus\": 0}, ";
-    EXPECT_EQ(json.out.substr(0, start.size()), start);
-    EXPECT_EQ(json.out.substr(json.out.size() - 6), "}]}\n]\n");
+        "\"bestTimeSeconds\": 197, \"bonus\": 0}]}");
+    Json record = Json::parse(json.out).at(0);
+    ASSERT_GT(record["missions"].size(), 1u);
+    record["missions"] = Json::array({record["missions"][0]});
+    EXPECT_EQ(record, start);
 
     fixture::GamePilot fresh;
     Result none = run({"record", pilot("NEW.plt", fixture::gamePilot(fresh))});
@@ -300,6 +309,31 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
 
     Result missing = run({"record", dir.file("gone.plt").string()});
     EXPECT_EQ(missing.status, 3);
+}
+
+// The rows of CSV text as RFC 4180 reads them, each a list of fields; each row ends in CR LF.
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& field = rows.back().back();
+        if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            field += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ',') {
+            rows.back().emplace_back();
+        } else if (!quoted && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            rows.emplace_back(1);
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    rows.pop_back();  // after the last CR LF
+    return rows;
 }
 
 // A reviewer's table: one row for each pilot, the problems that check finds counted; quoted as
@@ -324,22 +358,31 @@ TEST_F(VandrelPilot, ShowAndRecordAsCsv) {
                   "\",\"Ren, \"\"Ace\"\"\",Unknown (12),Unknown (40),Kalidor Crescent,8,0,0,7,"
                   "2\r\n");
     EXPECT_EQ(shown.err, "vandrel-pilot: " + small +
-                             ": not a pilot file (1000 bytes, a pilot file has 152076)\n");
+                             ": not a pilot file (1 000 bytes, a pilot file has 152 076)\n");
 
-    Result missions = run({"record", "--csv", campaign});
-    EXPECT_EQ(missions.status, 0) << missions.err;
-    std::vector<std::string> rows;
-    for (std::size_t at = 0, end; (end = missions.out.find("\r\n", at)) != std::string::npos;
-         at = end + 2) {
-        rows.push_back(missions.out.substr(at, end - at));
-    }
-    ASSERT_EQ(rows.size(), 1u + MissionSlots) << missions.out;
-    EXPECT_EQ(rows[0], "number,title,status,flown,bestScore,bestTimeSeconds,bonus");
-    EXPECT_EQ(rows[1], "1,[Prologue] Aeron's Lesson: Transport Operations,not flown,0,0,0,0");
+    // A squadron's missions in one table: each pilot's 73 rows after its file and name, read
+    // back as a spreadsheet reads them.
+    Result missions = run({"record", "--csv", campaign, small, altered});
+    EXPECT_EQ(missions.status, 3);
+    EXPECT_EQ(missions.err, shown.err);
+    const std::vector<std::vector<std::string>> rows = csvRows(missions.out);
+    ASSERT_EQ(rows.size(), 1u + 2 * MissionSlots) << missions.out;
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"file", "name", "number", "title", "status", "flown",
+                                        "bestScore", "bestTimeSeconds", "bonus"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{campaign, "Tavi Rennek", "1",
+                                                 "[Prologue] Aeron's Lesson: Transport Operations",
+                                                 "not flown", "0", "0", "0", "0"}));
     EXPECT_EQ(rows[4],
-              "4,[Prologue] Sticking it to the Viraxos: Covert Delivery,completed,1,2490,197,0");
-    EXPECT_EQ(rows[19], "19,[Battle 2] Kill K'Armyn Viraxo ,completed,1,2190,169,0");
-    EXPECT_EQ(rows[73], "73,[Reserved 20],not flown,0,0,0,0");
+              (std::vector<std::string>{campaign, "Tavi Rennek", "4",
+                                        "[Prologue] Sticking it to the Viraxos: Covert Delivery",
+                                        "completed", "1", "2490", "197", "0"}));
+    EXPECT_EQ(rows[19][3], "[Battle 2] Kill K'Armyn Viraxo ");
+    EXPECT_EQ(rows[73][3], "[Reserved 20]");
+    EXPECT_EQ(rows[74], (std::vector<std::string>{altered, "Ren, \"Ace\"", "1",
+                                                  "[Prologue] Aeron's Lesson: Transport Operations",
+                                                  "completed", "0", "0", "0", "0"}));
+    EXPECT_EQ(rows[1 + 2 * MissionSlots - 1][2], "73");
 }
 
 // A set that stopped after its first bytes: run again, it finishes what it began.
@@ -461,7 +504,6 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
         {{"show", "--json", "--csv", path}, "show takes --json or --csv, not both"},
-        {{"record", "--csv", path, path}, "record --csv takes one FILE"},
         {{"check", "--csv", path}, "unknown option --csv for check"},
         {{"set", path}, "give one or more of --name, --rank"},
         {{"set", path, "--rank", "9"}, "not a number from 0 to 8; accepted:\n  0  Recruit"},
@@ -503,7 +545,7 @@ TEST_F(VandrelPilot, AFileThatCannotBeWrittenIsNotSetAndNotBackedUp) {
     }
     Result notPilot = run({"set", small, "--rank", "5"});
     EXPECT_EQ(notPilot.status, 3);
-    EXPECT_NE(notPilot.err.find("not a pilot file (1000 bytes"), std::string::npos);
+    EXPECT_NE(notPilot.err.find("not a pilot file (1 000 bytes"), std::string::npos);
     EXPECT_EQ(fixture::readFile(path), before);
     EXPECT_TRUE(backupFiles().empty());
 }
@@ -883,19 +925,21 @@ TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.out,
               "rating: Certified → Ace 3rd\ncurrent mission: 8 → 10\n"
-              "missions 8–9: not flown → completed\ntotal score: 0 → 70000\n"
+              "missions 8–9: not flown → completed\ntotal score: 0 → 70 000\n"
               "mission 8 best time: 0:00 → 3:17\n1 other byte\n");
     // Counts and scores are JSON numbers; titles, statuses and times are strings.
     Result json = run({"diff", "--json", a, b});
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out,
-              "{\"attributes\": [{\"attribute\": \"rating\", \"before\": \"Certified\", "
-              "\"after\": \"Ace 3rd\"}, {\"attribute\": \"current mission\", \"before\": "
-              "8, \"after\": 10}], \"missions\": [{\"first\": 8, \"last\": 9, "
-              "\"before\": \"not flown\", \"after\": \"completed\"}], \"record\": [{\"attribute\": "
-              "\"total score\", \"before\": 0, \"after\": 70000}, {\"attribute\": "
-              "\"mission 8 best time\", \"before\": \"0:00\", \"after\": \"3:17\"}], "
-              "\"otherBytes\": 1}\n");
+    EXPECT_EQ(
+        Json::parse(json.out),
+        Json::parse(
+            "{\"attributes\": [{\"attribute\": \"rating\", \"before\": \"Certified\", "
+            "\"after\": \"Ace 3rd\"}, {\"attribute\": \"current mission\", \"before\": "
+            "8, \"after\": 10}], \"missions\": [{\"first\": 8, \"last\": 9, "
+            "\"before\": \"not flown\", \"after\": \"completed\"}], \"record\": [{\"attribute\": "
+            "\"total score\", \"before\": 0, \"after\": 70000}, {\"attribute\": "
+            "\"mission 8 best time\", \"before\": \"0:00\", \"after\": \"3:17\"}], "
+            "\"otherBytes\": 1}\n"));
 
     // A bare name is a backup of the first file.
     ASSERT_EQ(run({"set", a, "--rank", "6"}).status, 0);
@@ -928,11 +972,11 @@ TEST_F(VandrelPilot, BackupsOfAFileThatIsNotThereNorEverWasIsAnError) {
     EXPECT_EQ(empty.out, "[]\n");
     ASSERT_EQ(run({"set", path, "--medal", "0"}).status, 0);
     Result one = run({"backups", "--json", path});
-    EXPECT_NE(one.out.find("\"origin\": \"own\", \"pilotPath\": \""), std::string::npos) << one.out;
-    EXPECT_NE(one.out.find("\"pilot\": {\"name\": \"Keyan\", \"rank\": {\"value\": 4, "
-                           "\"title\": \"Lieutenant\"}"),
-              std::string::npos)
-        << one.out;
+    const Json copy = Json::parse(one.out).at(0);
+    EXPECT_EQ(copy["origin"], "own");
+    EXPECT_EQ(copy["pilotPath"], path);
+    EXPECT_EQ(copy["pilot"]["name"], "Keyan");
+    EXPECT_EQ(copy["pilot"]["rank"], Json::parse(R"({"value": 4, "title": "Lieutenant"})"));
 }
 
 // The command-line conventions: what each command line exits with and says first on stderr.
@@ -969,6 +1013,20 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         {{"restore", path, "-V"}, 0, ""},
         {{"-V"}, 0, ""},
         {{"-v"}, 0, ""},
+        {{"help"}, 0, ""},
+        // -- ends the options, and a command's name after the command is a file.
+        {{"show", "--", "--json"}, 3, "vandrel-pilot: --json: No such file or directory"},
+        {{"diff", "show", "check"}, 3, "vandrel-pilot: show: No such file or directory"},
+        {{"show", "-x", path}, 2, "vandrel-pilot: unknown option -x for show"},
+        {{"find", "--csv"}, 2, "vandrel-pilot: unknown option --csv for find"},
+        {{"show", "--json=1", path}, 2, "vandrel-pilot: --json takes no value"},
+        {{"set", path, "--rank"}, 2, "vandrel-pilot: --rank needs a value"},
+        {{"set", path, "--rank", "--mission", "3"},
+         2,
+         "vandrel-pilot: --rank needs a value; to use one that begins with --, write "
+         "--rank=--mission"},
+        {{"set", path, "--rank=Captain", "--rank", "1", "--dry-run"}, 0, ""},
+        {{"set", "--dry-run", "--", path, "--name=Wedge"}, 2, "vandrel-pilot: set takes one FILE"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -988,12 +1046,20 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         run({"show", "-h"}).out.rfind("Usage: vandrel-pilot show [--json | --csv] FILE...\n", 0),
         0u);
     EXPECT_EQ(run({"record", "-h"})
-                  .out.rfind("Usage: vandrel-pilot record [--json] FILE...\n"
-                             "       vandrel-pilot record --csv FILE\n\n  record [--json | --csv]",
+                  .out.rfind("Usage: vandrel-pilot record [--json | --csv] FILE...\n\n"
+                             "  record [--json | --csv]",
                              0),
               0u);
     EXPECT_NE(run({"set", path, "--help"}).out.find("changes only what is given"),
               std::string::npos);
+    EXPECT_EQ(run({"help", "diff"}).out, run({"diff", "-h"}).out);
+    for (const char* command :
+         {"show", "check", "record", "set", "diff", "backups", "restore", "find"}) {
+        const Result help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind("Usage: vandrel-pilot " + std::string(command) + " ", 0), 0u)
+            << help.out;
+    }
     EXPECT_EQ(run({"restore", path, "-V"}).out, "vandrel-pilot 1.0\n");
 
     // A dry run needs no right to write, and says what a save would take, before it is taken.
@@ -1050,18 +1116,18 @@ TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
 
     Result json = run({"find", "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    const std::vector<std::string> objects = linesOf(json.out);
-    ASSERT_EQ(objects.size(), 4u) << json.out;
-    EXPECT_EQ(objects[2],
-              " {\"file\": \"" + (wine / "ODD.PLT").string() + "\", \"gameFolder\": \"" +
-                  wine.string() +
-                  "\", \"source\": \"wine\", \"name\": \"Keyan\", \"rank\": {\"value\": 4, "
-                  "\"title\": \"Lieutenant\"}, \"rating\": {\"value\": 3, \"title\": "
-                  "\"Certified\"}, \"medal\": {\"value\": 1, \"title\": \"Kalidor "
-                  "Crescent\"}, \"currentMission\": {\"number\": 8, \"title\": \"[Joining] "
-                  "Deep Space Strike Evaluation\"}, \"skippedMissions\": [3, 5], "
-                  "\"shadowedBy\": null}");
-    EXPECT_NE(objects[1].find("\"source\": \"steam\""), std::string::npos) << objects[1];
+    const Json objects = Json::parse(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out;
+    EXPECT_EQ(objects[1],
+              Json::parse("{\"file\": \"" + (wine / "ODD.PLT").string() + "\", \"gameFolder\": \"" +
+                          wine.string() +
+                          "\", \"source\": \"wine\", \"name\": \"Keyan\", \"rank\": {\"value\": 4, "
+                          "\"title\": \"Lieutenant\"}, \"rating\": {\"value\": 3, \"title\": "
+                          "\"Certified\"}, \"medal\": {\"value\": 1, \"title\": \"Kalidor "
+                          "Crescent\"}, \"currentMission\": {\"number\": 8, \"title\": \"[Joining] "
+                          "Deep Space Strike Evaluation\"}, \"skippedMissions\": [3, 5], "
+                          "\"shadowedBy\": null}"));
+    EXPECT_EQ(objects[0]["source"], "steam");
 
     // A broken library list is said with --verbose, and every place searched.
     fixture::writeFile(dir.file(".local/share/Steam/steamapps/libraryfolders.vdf"),
@@ -1090,6 +1156,64 @@ TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
                             dir.file(".steam/steam").string() + "\n"),
               std::string::npos)
         << none.err;
+}
+
+// Every --json output is JSON that a program reads back, whatever a name or a path holds: a quote,
+// a backslash, a control character, a byte of Windows-1252, a file name that is not UTF-8.
+TEST_F(VandrelPilot, JsonOutputsReadBackWhateverTheNamesHold) {
+    Bytes odd = keyan();
+    fixture::setName(odd, std::string("Q\"\\\x01\xE9\x9D\x7F", 7));
+    const std::string name = "Q\"\\\x01\xC3\xA9\xC2\x9D\x7F";  // as UTF-8
+    const std::filesystem::path folder = dir.file("squadron");
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "Pilote \xE9 \"1\".plt").string();
+    fixture::writeFile(path, odd);
+    std::string hex;
+    for (unsigned char c : path) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    const std::string other = pilot("KEYAN.plt", keyan());
+    ASSERT_EQ(run({"set", path, "--rank", "5"}).status, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, Json>> at;  // a JSON pointer and what is there
+    };
+    const Case cases[] = {
+        {{"show", "--json", path},
+         {{"/0/file", nullptr}, {"/0/fileBytes", hex}, {"/0/name", name}}},
+        {{"record", "--json", path},
+         {{"/0/file", nullptr}, {"/0/fileBytes", hex}, {"/0/name", name}}},
+        {{"find", "--json", folder.string()},
+         {{"/0/file", nullptr}, {"/0/fileBytes", hex}, {"/0/name", name}}},
+        {{"backups", "--json", path},
+         {{"/0/path", nullptr},
+          {"/0/pilotPath", nullptr},
+          {"/0/pilotPathBytes", hex},
+          {"/0/pilot/name", name},
+          {"/0/pilot/rank/value", 4}}},
+        {{"diff", "--json", other, path},
+         {{"/attributes/0/attribute", "name"},
+          {"/attributes/0/before", "Keyan"},
+          {"/attributes/1/before", "Lieutenant"},
+          {"/attributes/1/after", "Captain"}}},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_LE(r.status, 1) << c.args[0] << ": " << r.err;
+        // No control character reaches a terminal that shows the output.
+        EXPECT_EQ(r.out.find_first_of(std::string("\x01\x7F", 2)), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\xC2\x9D"), std::string::npos) << r.out;
+        Json json;
+        ASSERT_NO_THROW(json = Json::parse(r.out)) << r.out;
+        for (const auto& [pointer, value] : c.at) {
+            const Json::json_pointer where(pointer);
+            EXPECT_EQ(json.contains(where) ? json[where] : Json("absent"), value)
+                << c.args[0] << " " << pointer << " in " << r.out;
+        }
+    }
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "json_fields.h"
 #include "keyvalues.h"
+#include "launcher_json.h"
 
 namespace {
 
@@ -72,31 +72,42 @@ TEST(KeyValues, KeysAreFoundInAnyCaseAndADeepFileIsCutOff) {
     EXPECT_FALSE(deep.complete);
 }
 
-TEST(JsonFields, GivesEveryStringValueOfTheKey) {
+TEST(LauncherJson, GivesEveryStringValueOfTheKeyOrWhyTheFileIsNoJson) {
     struct Case {
         const char* what;
         std::string json;
         std::vector<std::string> values;
+        std::string problemStart;  // empty: the text is JSON
     };
     const Case cases[] = {
         {"Heroic's installed.json",
          R"({"installed": [{"platform": "windows", "install_path": "/home/p/Games/Heroic/XWA",)"
          R"( "appName": "1421404763"}, {"install_path": "/mnt/games/Other"}]})",
-         {"/home/p/Games/Heroic/XWA", "/mnt/games/Other"}},
-        {"escapes, a character outside the BMP, a lone half of a pair",
-         R"({"install_path": "C:\\Games\/X \"1\" \u00e9\ud83d\ude80\ud800x"})",
-         {"C:\\Games/X \"1\" \xC3\xA9\xF0\x9F\x9A\x80\xEF\xBF\xBDx"}},
+         {"/home/p/Games/Heroic/XWA", "/mnt/games/Other"},
+         ""},
+        {"escapes and a character outside the BMP",
+         R"({"install_path": "C:\\Games\/X \"1\" \u00e9\ud83d\ude80"})",
+         {"C:\\Games/X \"1\" \xC3\xA9\xF0\x9F\x9A\x80"},
+         ""},
         {"the key as a value, and values that are no strings, passed over",
          R"({"key": "install_path", "install_path": null, "list": ["install_path"],)"
-         R"( "install_path": {"install_path": "/deep"}})",
-         {"/deep"}},
-        {"cut short: the values before the cut",
+         R"( "install_path": {"install_path": "/deep"}, "install_path": ["/in/a/list"]})",
+         {"/deep"},
+         ""},
+        {"cut short: passed over whole, with where it ends",
          R"({"installed": [{"install_path": "/a"}, {"install_path": "/b)",
-         {"/a"}},
-        {"not JSON at all", "install_path = /x", {}},
+         {},
+         "parse error at line 1, column 60"},
+        {"a lone half of a pair", R"({"install_path": "\ud800x"})", {}, "parse error"},
+        {"bytes that are not UTF-8", "{\"install_path\": \"/\xE9\"}", {}, "parse error"},
+        {"not JSON at all", "install_path = /x", {}, "parse error at line 1, column 1"},
+        {"deep nesting costs no more than the file", std::string(100000, '['), {}, "parse error"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(json_fields::stringsOf(c.json, "install_path"), c.values) << c.what;
+        const launcher_json::Strings found = launcher_json::stringsOf(c.json, "install_path");
+        EXPECT_EQ(found.values, c.values) << c.what;
+        EXPECT_EQ(found.problem.rfind(c.problemStart, 0), 0u) << c.what << ": " << found.problem;
+        EXPECT_EQ(found.problem.empty(), c.problemStart.empty()) << c.what;
     }
 }
 

@@ -76,7 +76,7 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
              // The status field beyond the status byte holds nothing the record names.
              p[missionRecordOffset(3) + RecordStatus + 1] = 1;
          },
-         {"total score: 0 → 70000", "mission 12 best score: 0 → 4100",
+         {"total score: 0 → 70 000", "mission 12 best score: 0 → 4 100",
           "mission 12 best time: 0:00 → 3:17", "mission 12 bonus: 0 → 800", "1 other byte"}},
     };
     for (const Case& c : cases) {

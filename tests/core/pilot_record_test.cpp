@@ -130,15 +130,15 @@ TEST(Check, NamesWhatTheGameNeverWritesWithBothNumbers) {
          [](Bytes& p) {
              fixture::set32(p, TotalScoreOffset, pilot_record::read(p).totalScore + 1);
          },
-         "the total score 56371 is not the sum of the Tour of Duty, Azzameen and Simulator "
-         "scores, 56370"},
+         "the total score 56 371 is not the sum of the Tour of Duty, Azzameen and Simulator "
+         "scores, 56 370"},
         {"Tour of Duty",
          [](Bytes& p) { fixture::set32(p, missionRecordOffset(12) + RecordBestScore, 0); },
-         "the Tour of Duty score 54870 is not the sum of the missions' best scores, 52750"},
+         "the Tour of Duty score 54 870 is not the sum of the missions' best scores, 52 750"},
         {"bonus", [](Bytes& p) { fixture::set32(p, TotalBonusOffset, 5); },
          "the total bonus 5 is not the sum of the missions' bonuses, 800"},
         {"lasers", [](Bytes& p) { fixture::set32(p, LasersHitOffset, 9173); },
-         "laser hits 9173 are more than the shots fired, 9172"},
+         "laser hits 9 173 are more than the shots fired, 9 172"},
         {"warheads", [](Bytes& p) { fixture::set32(p, WarheadsFiredOffset, 39); },
          "warhead hits 40 are more than the shots fired, 39"},
         // A hand edit of one copy.

@@ -92,8 +92,9 @@ for file in STEAM KEYAN OLD CD; do
 done
 [[ $(grep -c 'not the copy the game uses' <<<"$found") == 1 ]] || fail "find: one copy shadowed: $found"
 json=$("$wine" "$exe" find --json | tr -d '\r')
-for member in '"source": "gog", "name": "Keyan"' '"source": "virtualstore"' \
-    "\"shadowedBy\": \"${store//\\/\\\\}\\\\KEYAN.plt\""; do
+# One line of JSON as nlohmann/json writes it, without spaces.
+for member in '"source":"gog","name":"Keyan"' '"source":"virtualstore"' \
+    "\"shadowedBy\":\"${store//\\/\\\\}\\\\KEYAN.plt\""; do
     grep -qF -- "$member" <<<"$json" || fail "find --json: no $member in: $json"
 done
 echo "e2e: find ok (Steam, GOG and the CD install from the registry, a VirtualStore copy marked)"

@@ -1,0 +1,105 @@
+// find: the pilots where the game is kept, and in the folders given.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "os_file.h"
+#include "output.h"
+#include "pilot_finder.h"
+
+namespace cli {
+
+using pilot_io::Bytes;
+using pilot_io::Pilot;
+
+namespace {
+
+// A found pilot's line: its file from the game folder on, then what it holds, as the editor's
+// table shows it.
+void foundPilotText(const pilot_finder::GameFolder& folder, const pilot_finder::FoundPilot& found,
+                    std::ostream& out) {
+    const Pilot& p = found.pilot;
+    const std::filesystem::path file = os_file::fsPath(found.path);
+    out << "  " << shown(os_file::utf8Path(file.lexically_relative(os_file::fsPath(folder.path))))
+        << "  " << pilot_diff::nameText(p.name) << ", " << pilot_diff::rankText(p.rank) << ", "
+        << pilot_diff::ratingText(p.rating) << ", mission " << missionText(p.currentMission)
+        << "\n";
+    if (!found.shadowedBy.empty()) {
+        out << "    not the copy the game uses: it reads and writes " << shown(found.shadowedBy)
+            << "\n";
+    }
+}
+
+void foundText(const pilot_finder::Result& result, const std::string& home, std::ostream& out) {
+    bool first = true;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        if (!first) out << "\n";
+        first = false;
+        out << cli_text::printablePath(pilot_finder::whereText(folder, home)) << ": "
+            << shown(folder.path) << "\n";
+        if (folder.pilots.empty()) out << "  no pilots\n";
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            foundPilotText(folder, found, out);
+        }
+    }
+}
+
+// One object a pilot: show's keys, and where it was found.
+Json foundJson(const pilot_finder::Result& result) {
+    Json objects = Json::array();
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            Json json = Json::object();
+            cli_text::addPath(json, "file", found.path);
+            cli_text::addPath(json, "gameFolder", folder.path);
+            json["source"] = std::string(pilot_finder::sourceKey(folder.source));
+            addPilot(json, found.pilot);
+            if (found.shadowedBy.empty()) {
+                json["shadowedBy"] = nullptr;
+            } else {
+                cli_text::addPath(json, "shadowedBy", found.shadowedBy);
+            }
+            objects.push_back(std::move(json));
+        }
+    }
+    return objects;
+}
+
+}  // namespace
+
+int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
+    const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
+    const pilot_finder::Result result = pilot_finder::find(environment, command.files);
+    if (command.json) {
+        cli_text::printJson(foundJson(result), out);
+    } else {
+        foundText(result, environment.home, out);
+    }
+    bool any = false;
+    for (const pilot_finder::GameFolder& folder : result.folders) {
+        any = any || !folder.pilots.empty();
+    }
+    if (command.verbose) {
+        for (const std::string& place : result.searched) {
+            err << "vandrel-pilot: searched " << shown(place) << "\n";
+        }
+    }
+    for (const pilot_finder::Skipped& skipped : result.skipped) {
+        // A folder the user named is said in any case.
+        const bool named = std::find(command.files.begin(), command.files.end(), skipped.place) !=
+                           command.files.end();
+        if (command.verbose || named) {
+            err << "vandrel-pilot: skipped " << shown(skipped.place) << ": "
+                << cli_text::printablePath(skipped.reason) << "\n";
+        }
+    }
+    if (!any && !command.verbose) {
+        err << "vandrel-pilot: no pilots found; searched:\n";
+        for (const std::string& place : result.searched) err << "  " << shown(place) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace cli

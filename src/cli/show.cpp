@@ -1,0 +1,78 @@
+// show: what a pilot holds, as text, JSON or a CSV row.
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "csv.h"
+#include "output.h"
+#include "pilot_layout.h"
+#include "pilot_summary.h"
+
+namespace cli {
+
+using namespace pilot_layout;
+using pilot_io::Pilot;
+
+namespace {
+
+void showText(const std::string& path, const Pilot& p, std::ostream& out) {
+    out << "file: " << shown(path) << "\n"
+        << "name: " << cli_text::printable(p.name) << "\n"
+        << "rank: " << valueText(RankTitles, p.rank) << "\n"
+        << "rating: " << valueText(RatingTitles, p.rating) << "\n"
+        << "medal: " << valueText(MedalTitles, p.medal) << "\n"
+        << "current mission: " << missionText(p.currentMission) << "\n"
+        << "skipped missions: " << missionsText(p.skippedMissions) << "\n";
+}
+
+Json showJson(const std::string& path, const Pilot& p) {
+    Json json = Json::object();
+    cli_text::addPath(json, "file", path);
+    addPilot(json, p);
+    return json;
+}
+
+// A header, then a row for each pilot that can be read; the others are reported on `err`.
+int showCsv(const Command& command, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    out << csv::record(
+        std::vector<std::string>(pilot_summary::Columns.begin(), pilot_summary::Columns.end()));
+    for (const std::string& path : command.files) {
+        try {
+            out << csv::record(
+                pilot_summary::cells(shown(path), pilot_summary::summarize(readPilot(path))));
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int show(const Command& command, std::ostream& out, std::ostream& err) {
+    if (command.csv) return showCsv(command, out, err);
+    int status = 0;
+    Json objects = Json::array();
+    bool first = true;
+    for (const std::string& path : command.files) {
+        try {
+            const Pilot pilot = pilot_io::parse(readPilot(path));
+            if (command.json) {
+                objects.push_back(showJson(path, pilot));
+            } else {
+                if (!first) out << "\n";
+                first = false;
+                showText(path, pilot, out);
+            }
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    if (command.json) cli_text::printJson(objects, out);
+    return status;
+}
+
+}  // namespace cli
