@@ -65,13 +65,18 @@ void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
                     const backups::Store& store, std::ostream& err) {
     using Stage = pilot_session::SaveError::Stage;
     err << "vandrel-pilot: " << shown(path) << ": not restored: ";
-    if (e.stage() == Stage::Backup) {
+    if (e.stage() == Stage::Backup || e.stage() == Stage::SetAside) {
         // Nothing written: either no copy could be made, or the file changed meanwhile.
-        err << (e.backup().empty() ? backupFailure(store) : std::string()) << reason(e) << "\n";
+        const bool noCopy = e.stage() == Stage::Backup && e.backup().empty();
+        err << (noCopy ? backupFailure(store) : std::string()) << reason(e);
+        if (!e.backup().empty()) err << "; " << shown(e.backup()) << " holds the file as it was";
+        err << "\n";
         return;
     }
     if (e.stage() == Stage::Create) {
-        err << reason(e) << "; there is still no file\n";
+        err << reason(e) << "; there is still no file";
+        if (!e.backup().empty()) err << "; " << shown(e.backup()) << " holds the file as it was";
+        err << "\n";
         return;
     }
     err << reason(e);
@@ -98,7 +103,10 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
         file.assign(path);
         const pilot_session::RestoreResult result = pilot_session::restore(file, *from, store);
         out << "restored: " << shown(path) << " from " << shown(*from) << "\n";
-        if (!result.backup.empty()) {
+        if (result.setAside) {
+            out << "backup: none, the file as it was is too large to copy; it was renamed to "
+                << shown(result.backup) << "\n";
+        } else if (!result.backup.empty()) {
             out << "backup: " << shown(result.backup) << "\n";
         } else if (result.created) {
             out << "backup: none, there was no file\n";

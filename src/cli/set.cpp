@@ -37,10 +37,11 @@ void setFailure(const std::string& path, const pilot_session::SaveError& e,
     err << "vandrel-pilot: " << shown(path) << ": not saved: ";
     if (e.stage() == Stage::Backup && e.backup().empty()) err << backupFailure(store);
     err << reason(e);
+    // Whatever stopped the save once the copy was made, the copy is named.
     if (e.stage() == Stage::Write) {
         err << " (the write stopped part-way; " << shown(e.backup())
             << " holds the file as it was)";
-    } else if (e.stage() == Stage::Overwritten) {
+    } else if (!e.backup().empty()) {
         err << " (" << shown(e.backup()) << " holds the file as it was before)";
     }
     err << "\n";
@@ -70,7 +71,11 @@ int saveSet(const std::string& path, FileBinding& file, const Bytes& snapshot,
                 return ExitFile;
             case pilot_session::Outcome::ChangedOnDisk:
                 err << "vandrel-pilot: " << shown(path)
-                    << ": changed by another program while being set; nothing written\n";
+                    << ": changed by another program while being set; nothing written";
+                if (!result.backup.empty()) {
+                    err << " (" << shown(result.backup) << " holds the file as it was before)";
+                }
+                err << "\n";
                 return ExitFile;
         }
         for (const std::string& line : changes) out << line << "\n";
