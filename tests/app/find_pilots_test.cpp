@@ -41,8 +41,9 @@ class FindPilotsTest : public MainWindowTest {
     }
     // The home is the whole run's: the next test finds no game in it.
     void TearDown() override {
-        MainWindowTest::TearDown();
+        // Skipped: no window, no home laid out.
         if (home.empty()) return;
+        MainWindowTest::TearDown();
         fs::remove_all(home / ".steam");
         fs::remove_all(home / ".local/share/Steam");
     }
