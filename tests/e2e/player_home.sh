@@ -3,8 +3,8 @@
 # as a Linux player's (HOME a folder of the run's own, no XDG variable set), and drives it with
 # real key presses in one story. Nothing tells the editor where to look: it finds what a player's
 # program finds.
-#  - find: File > Find Pilots... lists the Steam pilot and the Wine pilot (its Export writes the
-#    rows), and Return loads the first one.
+#  - find: File > Find Pilots...; Return loads the first pilot, the Steam one, and Export writes
+#    the rows listed: the Steam pilot and the Wine pilot.
 #  - load-dialog: File > Load opens in the Steam game's folder (a bare name typed there loads its
 #    pilot), with both game folders in its side bar.
 #  - record: on a 1920 x 1080 screen, View > Service Record... opens beside the main window,
@@ -105,7 +105,16 @@ find_story() {
     main=$(started "^Vandrel$")
     keys "$main" ctrl+shift+o
     pilots=$(wait_window "^Pilots$")
-    # Export... writes the rows that the window lists, to ~/pilots.csv unless told otherwise.
+    # The table has the focus; its rows come as the search, on a thread of its own, finds them.
+    # The first by where it is found is the Steam pilot.
+    for _ in $(seq 50); do
+        keys "$pilots" ctrl+Home Return
+        xdotool search --onlyvisible --name "^Vandrel - STEAM.plt$" >/dev/null 2>&1 && break
+        sleep 0.2
+    done
+    wait_window "^Vandrel - STEAM.plt$" >/dev/null
+    step "Return on the first row loaded STEAM.plt; Export... writes the rows listed"
+    # To ~/pilots.csv unless told otherwise.
     local csv=$HOME/pilots.csv
     for _ in $(seq 50); do
         rm -f "$csv"
@@ -114,16 +123,13 @@ find_story() {
         keys "$dialog" Return
         for _ in $(seq 50); do [[ -s $csv ]] && break; sleep 0.1; done
         [[ -s $csv ]] || fail "Export wrote nothing"
-        # The search runs on a thread of its own: both rows once it is over.
+        # Both rows once the search is over.
         grep -qF "$wine_game/WINE.plt,Tavi," "$csv" && break
         sleep 0.2
     done
     grep -qF "$steam_game/STEAM.plt,Keyan," "$csv" || fail "the Steam pilot is not listed: $(cat "$csv")"
     grep -qF "$wine_game/WINE.plt,Tavi," "$csv" || fail "the Wine pilot is not listed: $(cat "$csv")"
-    step "both listed; Return on the first (by where it is found: Steam)"
-    keys "$pilots" ctrl+Home Return
-    wait_window "^Vandrel - STEAM.plt$" >/dev/null
-    step "passed: the Steam and the Wine pilot listed, and Return loaded STEAM.plt"
+    step "passed: the Steam and the Wine pilot listed, and Return loaded the Steam one"
     keys "$main" ctrl+q
     wait_app_exit
 }
