@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real editor on a real X server (Xvfb, no window manager) in a made-up home laid out
-# as a Linux player's (HOME a folder of the run's own, no XDG variable set), and drives it with
-# real key presses in one story. Nothing tells the editor where to look: it finds what a player's
-# program finds.
+# as a Linux player's (HOME a folder of the run's own, no XDG data or config folder set), and
+# drives it with real key presses in one story. Nothing tells the editor where to look: it finds
+# what a player's program finds.
 #  - find: File > Find Pilots...; Return loads the first pilot, the Steam one, and Export writes
 #    the rows listed: the Steam pilot and the Wine pilot.
 #  - load-dialog: File > Load opens in the Steam game's folder (a bare name typed there loads its
