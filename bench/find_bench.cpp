@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "EditorWorld.h"
 #include "File_Edit.h"
 #include "Pilots.h"
 #include "pilot_finder.h"
@@ -180,13 +181,15 @@ void FirstResult_SideBySide(benchmark::State& state) {
         int exec(QDialog&) override { return 0; }
     } noWindows;
     Dialogs::install(&noWindows);
-    TMainForm window;
+    EditorWorld world = EditorWorld::ofThisProcess();
+    world.finder = homes.at("bare");
+    TMainForm window(world);
     std::vector<double> first, load;
     std::size_t round = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            TfrmPilots found(homes.at("bare"));
+            TfrmPilots found(world.finder, world.settings);
             const QAbstractItemModel* rows = found.findChild<QTableView*>("tblPilots")->model();
             while (rows->rowCount() == 0) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "About.h"
+#include "EditorWorld.h"
 #include "File_Edit.h"
 #include "application.h"
 #include "probe_filter.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     ProbeFilter probe;
     app.installEventFilter(&probe);
     application::describe();
-    TMainForm MainForm;
+    TMainForm MainForm(EditorWorld::ofThisProcess());
     MainForm.show();
     return QApplication::exec();
 }

@@ -22,7 +22,6 @@
 #include "NameValidator.h"
 #include "PilotMessages.h"
 #include "Pilots.h"
-#include "RecentPilots.h"
 #include "Record.h"
 #include "StatusLine.h"
 #include "ValueList.h"
@@ -56,7 +55,13 @@ QString droppedFile(const QMimeData* data) {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), flows_(document_, this) {
+TMainForm::TMainForm(EditorWorld world, QWidget* parent)
+    : QMainWindow(parent),
+      finder_(std::move(world.finder)),
+      settings_(std::move(world.settings)),
+      recent_(settings_),
+      document_(std::move(world.backups), std::move(world.gameRunning)),
+      flows_(document_, finder_, recent_, this) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kEmptyTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -277,7 +282,7 @@ void TMainForm::Revertall1Click() {
 
 void TMainForm::Findpilots1Click() {
     if (!frmPilots) {
-        frmPilots = new TfrmPilots(flows_.finderEnvironment(), this);
+        frmPilots = new TfrmPilots(finder_, settings_, this);
         window_metrics::placeBeside(frmPilots, this);
         // The ordinary Load, unsaved changes asked about first.
         connect(frmPilots, &TfrmPilots::pilotChosen, this,
@@ -289,7 +294,7 @@ void TMainForm::Findpilots1Click() {
 }
 
 void TMainForm::Servicerecord1Click() {
-    if (!frmRecord) frmRecord = new TfrmRecord(this);
+    if (!frmRecord) frmRecord = new TfrmRecord(settings_, this);
     updateRecord();
     frmRecord->show();
     frmRecord->raise();
@@ -352,22 +357,19 @@ void TMainForm::setCurrentFile(const QString& path) {
                    FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
                    QStringLiteral("[*]"));
     // Absolute and as the system writes paths (backslashes on Windows): the status tips show them.
-    RecentPilots::add(path);
+    recent_.add(path);
 }
 
 void TMainForm::showPilot() {
-    const pilot_io::Pilot pilot = document_.loaded();
     // The lists for this pilot: the program's own filling, no edit.
     const QSignalBlocker quietSkips(cmbSkips);
     edtPilotName->setEnabled(true);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setEnabled(true);
-    nameValidator_->setLoadedName(pilot_text::nameToText(pilot.name));
+    nameValidator_->setLoadedName(pilot_text::nameToText(document_.PilotName));
     cmbSkips->clear();
     cmbSkips->addItem(QStringLiteral("0"));
     cmbSkips->setEnabled(true);
-    if (!pilot.skippedMissions.empty()) {
-        cmbSkips->addItem(QString::number(pilot.skippedMissions.size()));
-    }
+    if (document_.SkipCount > 0) cmbSkips->addItem(QString::number(document_.SkipCount));
     fillBoxes(document_.values());
     setPilotCommandsEnabled(true);
     updateModified();
@@ -434,14 +436,14 @@ void TMainForm::markChanges() {
     const pilot_edit::Edit& now = document_.values();
     const bool loaded = document_.PilotLoaded;
     const std::pair<bool, QString> marks[] = {
-        {now.name != asLoaded.name, pilot_text::nameToText(was.name)},
+        {now.name != asLoaded.name, pilot_text::nameToText(document_.PilotName)},
         {now.rank != asLoaded.rank, QString::fromStdString(pilot_diff::rankText(was.rank))},
         {now.rating != asLoaded.rating, QString::fromStdString(pilot_diff::ratingText(was.rating))},
         {now.medal != asLoaded.medal, QString::fromStdString(pilot_diff::medalText(was.medal))},
         {now.currentMission != asLoaded.currentMission,
-         pilot_text::title(MissionTitles, was.currentMission - 1)},
+         pilot_text::title(MissionTitles, document_.MissionNumber - 1)},
         {now.keepSkips != asLoaded.keepSkips,
-         QString::number(asLoaded.keepSkips ? was.skippedMissions.size() : 0)},
+         QString::number(asLoaded.keepSkips ? document_.SkipCount : 0)},
     };
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const bool changed = loaded && marks[i].first;

@@ -7,8 +7,10 @@
 #include <array>
 #include <functional>
 
+#include "EditorWorld.h"
 #include "PilotDocument.h"
 #include "PilotFlows.h"
+#include "RecentPilots.h"
 #include "pilot_edit.h"
 #include "pilot_io.h"
 
@@ -28,7 +30,9 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 
   public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // Everything from outside the program comes from `world`: where the game's pilots are
+    // looked for, whether the game runs, where backups go and the settings kept across runs.
+    explicit TMainForm(EditorWorld world, QWidget* parent = nullptr);
 
     // The file name and extension of a path, without its directory. Both `\` and `/` separate
     // directories: the file dialog returns `/` on every platform, and Windows paths may hold `\`.
@@ -40,14 +44,6 @@ class TMainForm : public QMainWindow {
     // Loads a pilot as File > Load does once its dialog has answered: from the command line or a
     // drop. Asks about unsaved edits first.
     void openFile(const QString& path);
-    // What tells whether the game runs, which writes the pilot when it exits; a test's stand-in.
-    void setGameRunningProbe(PilotDocument::GameProbe probe) {
-        document_.setGameProbe(std::move(probe));
-    }
-    // Where the game's folders are looked for; a test's made-up home.
-    void setFinderEnvironment(pilot_finder::Environment environment) {
-        flows_.setFinderEnvironment(std::move(environment));
-    }
 
     void Loadpilot1Click();
     void Reload1Click();
@@ -116,6 +112,10 @@ class TMainForm : public QMainWindow {
     // The Service Record window, when open, shows the pilot as loaded or saved.
     void updateRecord();
 
+    // Where the Pilots window looks, and where the windows keep what they keep.
+    pilot_finder::Environment finder_;
+    std::shared_ptr<QSettings> settings_;
+    RecentPilots recent_;
     PilotDocument document_;
     PilotFlows flows_;
     bool activated_ = false;

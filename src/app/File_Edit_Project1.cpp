@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "About.h"
+#include "EditorWorld.h"
 #include "File_Edit.h"
 #include "application.h"
 #include "version.h"
@@ -123,8 +124,9 @@ int main(int argc, char** argv) {
     // Only once the application exists: the first thread to use Qt is Qt's main thread.
     TfrmAbout::preparePicture();
     application::describe();
-    // Creating the window shows the About window first and waits until it is closed.
-    TMainForm MainForm;
+    // Creating the window shows the About window first and waits until it is closed. All that
+    // it takes from outside the program comes from this process, here.
+    TMainForm MainForm(EditorWorld::ofThisProcess());
     MainForm.show();
     if (!file.isEmpty()) {
         QTimer::singleShot(0, &MainForm, [&MainForm, file] { MainForm.openFile(file); });

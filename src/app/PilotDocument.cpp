@@ -94,12 +94,13 @@ PilotDocument::PausedWatch::PausedWatch(PilotDocument& document) : document_(doc
 
 PilotDocument::PausedWatch::~PausedWatch() { document_.watcher_->resume(); }
 
-PilotDocument::PilotDocument(QObject* parent)
+PilotDocument::PilotDocument(backups::Store backups, GameProbe gameRunning, QObject* parent)
     : QObject(parent),
       SkippedMissions(75, 0),
+      Backups(std::move(backups)),
       watcher_(new PilotWatcher(
           [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)),
-      gameProbe_([] { return game_process::state(); }) {
+      gameProbe_(std::move(gameRunning)) {
     connect(watcher_, &PilotWatcher::changed, this,
             [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
 }
@@ -275,6 +276,9 @@ void PilotDocument::close() {
     PilotProblems.clear();
     PilotOnDisk = {};
     PilotName.clear();
+    MissionNumber = 0;
+    SkippedMissions.assign(75, 0);
+    SkipCount = 0;
     values_ = {};
 }
 

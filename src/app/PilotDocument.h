@@ -30,7 +30,9 @@ class PilotDocument : public QObject {
     // One of the six values, as one step of the history changes it.
     enum class Field { Name, Rank, Rating, Medal, Mission, Skips };
 
-    explicit PilotDocument(QObject* parent = nullptr);
+    // Its backups go to `backups`; `gameRunning` tells whether the game runs, which writes the
+    // pilot from its memory when it exits.
+    PilotDocument(backups::Store backups, GameProbe gameRunning, QObject* parent = nullptr);
 
     // The path chosen at the latest load. The file is open only while a command reads or writes
     // it.
@@ -45,12 +47,12 @@ class PilotDocument : public QObject {
     // file as it was with any of that save's bytes. A file that differs from it was changed by
     // another program.
     pilot_session::Expected PilotOnDisk;
-    // The name as read at the latest load or save, without its zero.
+    // What the snapshot holds, as the window shows what was loaded: the name, without its zero,
+    // that the name box was filled with; the current mission; the missions found skipped, in
+    // increasing order in the first SkipCount entries, whose count is the skips list's second
+    // entry. Set whenever the snapshot is (a load, a save, another program's write).
     std::string PilotName;
-    // The current mission found by the latest load or save.
     int MissionNumber = 0;
-    // Missions found skipped by the latest load or save, in increasing order, in the first
-    // SkipCount entries.
     std::vector<int> SkippedMissions;
     int SkipCount = 0;
     // Where every write into a pilot is backed up first.
@@ -70,8 +72,7 @@ class PilotDocument : public QObject {
     // leaves what the file may hold.
     pilot_session::SaveResult save(const pilot_session::Expected& expected);
 
-    // What tells whether the game runs, and which run of it; a test's stand-in.
-    void setGameProbe(GameProbe probe) { gameProbe_ = std::move(probe); }
+    // Whether the game runs, and which run of it.
     game_process::State game() const { return gameProbe_(); }
     // Whether `content`, which the file now holds, takes back saves made while the game ran, as
     // that run's write from its memory does; if so, the document holds it with those saves'

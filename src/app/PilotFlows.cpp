@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "Dialogs.h"
-#include "RecentPilots.h"
 #include "Restore.h"
 #include "pilot_text.h"
 
@@ -27,8 +26,13 @@ bool saysWhatTheFileIs(const pilot_session::SaveError& e) {
 
 }  // namespace
 
-PilotFlows::PilotFlows(PilotDocument& document, QWidget* dialogParent, QObject* parent)
-    : QObject(parent), document_(document), dialogParent_(dialogParent) {
+PilotFlows::PilotFlows(PilotDocument& document, pilot_finder::Environment finder,
+                       RecentPilots recent, QWidget* dialogParent, QObject* parent)
+    : QObject(parent),
+      document_(document),
+      finder_(std::move(finder)),
+      recent_(std::move(recent)),
+      dialogParent_(dialogParent) {
     connectDocument();
 }
 
@@ -64,11 +68,11 @@ void PilotFlows::load() {
     if (!maybeSave()) return;
     // The finder reads a few small files and never walks a disk: quick enough to ask each time.
     QStringList gameFolders;
-    for (const pilot_finder::GameFolder& found : pilot_finder::find(finderEnvironment_).folders) {
+    for (const pilot_finder::GameFolder& found : pilot_finder::find(finder_).folders) {
         gameFolders << pilot_text::displayPath(found.path);
     }
     const QString folder =
-        RecentPilots::lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front());
+        recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front());
     const QString chosen = Dialogs::current().openFileName(dialogParent_, tr("Load pilot"),
                                                            pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
@@ -83,7 +87,7 @@ void PilotFlows::open(const QString& path) {
 void PilotFlows::openRecent(const QString& path) {
     if (!QFileInfo::exists(path)) {
         Dialogs::current().message(dialogParent_, tr("%1 no longer exists.").arg(path));
-        RecentPilots::remove(path);
+        recent_.remove(path);
         return;
     }
     open(path);

@@ -13,6 +13,7 @@
 
 #include "PilotDocument.h"
 #include "PilotMessages.h"
+#include "RecentPilots.h"
 #include "StatusLine.h"
 #include "backups.h"
 #include "game_process.h"
@@ -26,14 +27,11 @@ class PilotFlows : public QObject {
     Q_OBJECT
 
   public:
-    // `dialogParent` is the window that the questions belong to.
-    PilotFlows(PilotDocument& document, QWidget* dialogParent, QObject* parent = nullptr);
-
-    // Where the game's folders are looked for: this process's environment, or a test's home.
-    void setFinderEnvironment(pilot_finder::Environment environment) {
-        finderEnvironment_ = std::move(environment);
-    }
-    const pilot_finder::Environment& finderEnvironment() const { return finderEnvironment_; }
+    // The Load dialog leads to the game's folders that `finder` names, and opens in the folder
+    // of the pilot loaded last that `recent` keeps; `dialogParent` is the window that the
+    // questions belong to.
+    PilotFlows(PilotDocument& document, pilot_finder::Environment finder, RecentPilots recent,
+               QWidget* dialogParent, QObject* parent = nullptr);
 
     // File > Load: the file dialog, with the game's folders in its side bar, after the question
     // about unsaved changes.
@@ -99,6 +97,7 @@ class PilotFlows : public QObject {
     void connectDocument();
 
     PilotDocument& document_;
+    pilot_finder::Environment finder_;
+    RecentPilots recent_;
     QWidget* dialogParent_;
-    pilot_finder::Environment finderEnvironment_;
 };

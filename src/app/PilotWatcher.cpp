@@ -6,8 +6,12 @@
 
 PilotWatcher::PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known, QObject* parent)
     : QObject(parent), known_(std::move(known)) {
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { check(); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { check(); });
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(QuietFor);
+    connect(&quiet_, &QTimer::timeout, this, [this] { check(); });
+    auto changed = [this] { quiet_.start(); };
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
 void PilotWatcher::watch(const std::string& path, const pilot_io::Bytes& content) {
@@ -20,6 +24,7 @@ void PilotWatcher::watch(const std::string& path, const pilot_io::Bytes& content
 }
 
 void PilotWatcher::stop() {
+    quiet_.stop();
     const QStringList watched = watcher_.files() + watcher_.directories();
     if (!watched.isEmpty()) watcher_.removePaths(watched);
     path_.clear();

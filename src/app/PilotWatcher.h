@@ -1,11 +1,14 @@
 // Watches a pilot file, and its folder to find it again when a program replaces it by a rename,
 // and reports only news: a content that the program does not know the file to hold, and that no
-// report has told already. Paused around the program's own dealings with the file (a save and
-// its questions): what happened meanwhile is looked at when the last pause ends.
+// report has told already. A program writes a file in pieces (the game, as it exits): the file
+// is read once its changes have stopped for a moment, so that what is reported is the whole
+// write, not the part of it made so far. Paused around the program's own dealings with the file (a
+// save and its questions): what happened meanwhile is looked at when the last pause ends.
 #pragma once
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +19,9 @@ class PilotWatcher : public QObject {
     Q_OBJECT
 
   public:
+    // How long a file's changes must have stopped before it is read.
+    static constexpr int QuietFor = 100;  // ms
+
     // `known` tells a content that the file is known to hold: the program's own writes.
     explicit PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known,
                           QObject* parent = nullptr);
@@ -44,6 +50,8 @@ class PilotWatcher : public QObject {
 
     std::function<bool(const pilot_io::Bytes&)> known_;
     QFileSystemWatcher watcher_;
+    // Started again by each change; the file is read when it runs out.
+    QTimer quiet_;
     std::string path_;
     int paused_ = 0;
     // What the file was last known to hold: the program's own write, or the last report.

@@ -31,14 +31,6 @@ namespace {
 
 const QString kFolders = QStringLiteral("pilotFolders");
 
-QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
-
-void keepFolders(const QStringList& folders) {
-    QSettings s = settings();
-    s.setValue(kFolders, folders);
-    s.sync();
-}
-
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The fewest pilots in a folder for which the bar shows how far it is read.
@@ -46,8 +38,11 @@ constexpr std::size_t ProgressFrom = 50;
 
 }  // namespace
 
-TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
-    : QWidget(parent, Qt::Window), environment_(std::move(environment)) {
+TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      environment_(std::move(environment)),
+      settings_(std::move(settings)) {
     // What it finds waits for the event loop, which runs once the window is made: the search
     // goes on meanwhile, so that the first pilot shows sooner.
     const std::optional<QString> failure = startSearch();
@@ -145,7 +140,12 @@ QLayout* TfrmPilots::createFolders() {
 
 TfrmPilots::~TfrmPilots() { stopSearch(); }
 
-QStringList TfrmPilots::addedFolders() { return settings().value(kFolders).toStringList(); }
+QStringList TfrmPilots::addedFolders() const { return settings_->value(kFolders).toStringList(); }
+
+void TfrmPilots::keepFolders(const QStringList& folders) {
+    settings_->setValue(kFolders, folders);
+    settings_->sync();
+}
 
 void TfrmPilots::stopSearch() {
     if (!worker_.joinable()) return;

@@ -21,15 +21,17 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QTableView;
 
 class TfrmPilots : public QWidget {
     Q_OBJECT
 
   public:
-    // Looks where `environment` says (the process's own, or a test's made-up home) and in the
-    // folders kept in the settings.
-    explicit TfrmPilots(pilot_finder::Environment environment, QWidget* parent = nullptr);
+    // Looks where `environment` says and in the folders the player added, which `settings`
+    // keeps.
+    TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
+               QWidget* parent = nullptr);
     ~TfrmPilots() override;
 
     // Searches again from the start, the rows found so far dropped.
@@ -38,7 +40,7 @@ class TfrmPilots : public QWidget {
     // The game folders found so far, as the system writes paths: places for the Load dialog.
     QStringList gameFolders() const { return gameFolders_; }
     // The folders the player added, kept in the settings.
-    static QStringList addedFolders();
+    QStringList addedFolders() const;
 
   signals:
     // A pilot was chosen to be loaded.
@@ -57,6 +59,7 @@ class TfrmPilots : public QWidget {
     void btnAddFolderClick();
     void btnRemoveFolderClick();
     void showAddedFolders();
+    void keepFolders(const QStringList& folders);
     // The search numbered `id`, on the worker thread: what it finds goes to found() and
     // finished() on the window's.
     void search(unsigned id, const pilot_finder::Environment& environment,
@@ -71,6 +74,7 @@ class TfrmPilots : public QWidget {
     void showSearchStarted(const std::optional<QString>& failure);
 
     pilot_finder::Environment environment_;
+    std::shared_ptr<QSettings> settings_;
     PilotsModel* model_ = nullptr;
     QTableView* tblPilots = nullptr;
     QLabel* lblStatus = nullptr;

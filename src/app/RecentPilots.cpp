@@ -7,51 +7,49 @@
 #include <QMenu>
 #include <QSettings>
 #include <algorithm>
+#include <utility>
 
 #include "PilotMessages.h"
 
 namespace {
 
-QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
-
 const QString kRecent = QStringLiteral("recent");
 const QString kLastFolder = QStringLiteral("lastFolder");
 
-void store(const QStringList& recent) {
-    QSettings s = settings();
-    s.setValue(kRecent, recent);
-    s.sync();
-}
-
 }  // namespace
 
-QStringList RecentPilots::list() { return settings().value(kRecent).toStringList(); }
+RecentPilots::RecentPilots(std::shared_ptr<QSettings> settings) : settings_(std::move(settings)) {}
 
-void RecentPilots::add(const QString& path) {
+void RecentPilots::store(const QStringList& recent) const {
+    settings_->setValue(kRecent, recent);
+    settings_->sync();
+}
+
+QStringList RecentPilots::list() const { return settings_->value(kRecent).toStringList(); }
+
+void RecentPilots::add(const QString& path) const {
     QStringList recent = list();
     recent.removeAll(path);
     recent.prepend(path);
     while (recent.size() > Kept) recent.removeLast();
-    QSettings s = settings();
-    s.setValue(kRecent, recent);
-    s.setValue(kLastFolder, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-    s.sync();
+    settings_->setValue(kRecent, recent);
+    settings_->setValue(kLastFolder, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    settings_->sync();
 }
 
-void RecentPilots::remove(const QString& path) {
+void RecentPilots::remove(const QString& path) const {
     QStringList recent = list();
     recent.removeAll(path);
     store(recent);
 }
 
-void RecentPilots::clear() {
-    QSettings s = settings();
-    s.remove(kRecent);
-    s.sync();
+void RecentPilots::clear() const {
+    settings_->remove(kRecent);
+    settings_->sync();
 }
 
-QString RecentPilots::lastFolder(const QString& otherwise) {
-    const QString folder = settings().value(kLastFolder).toString();
+QString RecentPilots::lastFolder(const QString& otherwise) const {
+    const QString folder = settings_->value(kLastFolder).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
     return otherwise.isEmpty() ? QDir::homePath() : otherwise;
 }
@@ -67,7 +65,7 @@ QString RecentPilots::shortFolder(const QString& path) {
     return folder;
 }
 
-void RecentPilots::fillMenu(QMenu* menu, const std::function<void(const QString&)>& open) {
+void RecentPilots::fillMenu(QMenu* menu, const std::function<void(const QString&)>& open) const {
     menu->clear();
     const QStringList recent = list();
     auto fileName = [](const QString& path) { return PilotMessages::fileName(path); };
@@ -89,5 +87,5 @@ void RecentPilots::fillMenu(QMenu* menu, const std::function<void(const QString&
         menu->addAction(QCoreApplication::translate("RecentPilots", "Clear Recent"));
     clearAll->setObjectName(QStringLiteral("Clearrecent1"));
     clearAll->setEnabled(!recent.isEmpty());
-    QObject::connect(clearAll, &QAction::triggered, menu, [] { clear(); });
+    QObject::connect(clearAll, &QAction::triggered, menu, [recent = *this] { recent.clear(); });
 }

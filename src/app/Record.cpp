@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "pilot_layout.h"
 #include "pilot_record.h"
@@ -64,11 +65,10 @@ QString hits(std::int32_t hit, std::int32_t fired) {
 
 const QString SizeKey = QStringLiteral("ServiceRecord/size");
 
-QSettings settings() { return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")); }
-
 }  // namespace
 
-TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
+TfrmRecord::TfrmRecord(std::shared_ptr<QSettings> settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), settings_(std::move(settings)) {
     setObjectName(QStringLiteral("frmRecord"));
     setWindowTitle(tr("Service Record"));
     setAccessibleName(tr("Service Record"));
@@ -124,7 +124,7 @@ TfrmRecord::TfrmRecord(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(lblSummary);
     layout->addWidget(grdBattles);
     layout->addWidget(grdMissions, 1);
-    const QSize size = settings().value(SizeKey).toSize();
+    const QSize size = settings_->value(SizeKey).toSize();
     resize(size.isValid() ? size : window_metrics::scaled(QSize(720, 520)));
     showPilot(std::nullopt, {});
 }
@@ -272,7 +272,10 @@ void TfrmRecord::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void TfrmRecord::saveSize() const { settings().setValue(SizeKey, size()); }
+void TfrmRecord::saveSize() const {
+    settings_->setValue(SizeKey, size());
+    settings_->sync();
+}
 
 bool TfrmRecord::eventFilter(QObject* watched, QEvent* event) {
     // The table would copy only its current cell.

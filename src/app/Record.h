@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +15,15 @@
 #include "pilot_record.h"
 
 class QLabel;
+class QSettings;
 class QTableWidget;
 
 class TfrmRecord : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TfrmRecord(QWidget* parent = nullptr);
+    // Its size is kept in `settings`.
+    explicit TfrmRecord(std::shared_ptr<QSettings> settings, QWidget* parent = nullptr);
     ~TfrmRecord() override;
 
     // The pilot whose record is shown: `content` is its file as loaded or saved, nullopt with no
@@ -50,6 +53,7 @@ class TfrmRecord : public QWidget {
     QLabel* lblSummary = nullptr;
     QTableWidget* grdBattles = nullptr;
     QTableWidget* grdMissions = nullptr;
+    std::shared_ptr<QSettings> settings_;
     // The pilot shown last, and where its missions were scrolled to.
     QString shownFile_;
     int shownScroll_ = 0;

@@ -73,7 +73,8 @@ class Registry {
     virtual std::vector<std::string> subkeys(const std::string& key) const = 0;
 };
 
-// Where to look, as the environment of a process says it. Empty fields are not looked at.
+// Where to look, as the environment of a process says it. Empty fields are not looked at: a
+// default-made one looks nowhere, and only ofThisProcess() says where this process's home is.
 struct Environment {
     // Linux and other Unix systems.
     std::string home;

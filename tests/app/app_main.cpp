@@ -34,10 +34,13 @@ int main(int argc, char** argv) {
     const char* headless = "offscreen";
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", headless);
-    // The editor's settings and backups go to folders of the run's own, never the user's.
+    // The run's own home, laid out as a player's, never the user's: the editor's settings and
+    // backups go there, and the editor looks for the game there, as it looks in the home of the
+    // program a player starts.
     fixture::TempDir home;
-    qputenv("XDG_CONFIG_HOME", fixture::utf8(home.file("config")).c_str());
-    qputenv("XDG_DATA_HOME", fixture::utf8(home.file("data")).c_str());
+    qputenv("HOME", fixture::utf8(home.path()).c_str());
+    qputenv("XDG_CONFIG_HOME", fixture::utf8(home.file(".config")).c_str());
+    qputenv("XDG_DATA_HOME", fixture::utf8(home.file(".local/share")).c_str());
     qputenv("APPDATA", fixture::utf8(home.file("appdata")).c_str());
     // Where Qt keeps what lives for a session: its own, as a desktop session gives one.
     const std::filesystem::path runtime = home.file("runtime");

@@ -98,10 +98,10 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
     EXPECT_EQ(items[1], "&2 P9.plt = " + qPath(paths[8]));
     EXPECT_EQ(items[7], "&8 P2.plt = " + qPath(paths[1]));  // P1 dropped out
 
-    // Kept across runs.
+    // Kept across runs: a new start has settings of its own.
     window.reset();
-    window = std::make_unique<TMainForm>();
-    window->show();
+    world.settings = EditorWorld::ofThisProcess().settings;
+    openWindow();
     EXPECT_EQ(recentItems(*window), items);
 
     // A pilot that is gone: said so, and dropped from the list.
@@ -111,8 +111,8 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
     EXPECT_EQ(dialogs.messages, QStringList({qPath(paths[8]) + " no longer exists."}));
     EXPECT_EQ(recentItems(*window).size(), 9);
     // Written to the settings file at once, as a program ended by a signal would leave it.
-    auto settingsFile = [] {
-        QFile file(QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).fileName());
+    auto settingsFile = [this] {
+        QFile file(world.settings->fileName());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     EXPECT_FALSE(settingsFile().contains("P9.plt"));

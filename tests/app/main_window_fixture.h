@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "EditorWorld.h"
 #include "File_Edit.h"
 #include "fake_dialogs.h"
 #include "faulty_file.h"
@@ -47,15 +48,22 @@ class MainWindowTest : public ::testing::Test {
   protected:
     static inline const game_process::State notRunning{game_process::State::Seen::NotRunning, {}};
 
+    // The window as the program entry builds it, from this process (whose home is the run's
+    // own), with what the tests replace: the game is seen as gameSeen says, whatever runs on the
+    // test's machine, and the backups go through a layer that fails when a test says so.
     void SetUp() override {
-        QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
-        window = std::make_unique<TMainForm>();
-        // The game is not running, whatever runs on the test's machine.
-        window->setGameRunningProbe([] { return notRunning; });
-        // The pilot's file and its backups go through layers that fail when a test says so.
-        doc().PilotFile.setOpener(fixture::faultyOpener(faults));
-        doc().Backups =
+        world.gameRunning = [this] { return gameSeen; };
+        world.backups =
             backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
+        world.settings->clear();
+        world.settings->sync();
+        openWindow();
+    }
+    // A window of its own, as a new start of the program makes; the pilot's file goes through a
+    // layer that fails when a test says so.
+    void openWindow() {
+        window = std::make_unique<TMainForm>(world);
+        doc().PilotFile.setOpener(fixture::faultyOpener(faults));
         window->show();
     }
     void TearDown() override {
@@ -146,5 +154,7 @@ class MainWindowTest : public ::testing::Test {
         return std::chrono::system_clock::from_time_t(std::mktime(&t));
     };
     FakeDialogs dialogs;
+    EditorWorld world = EditorWorld::ofThisProcess();
+    game_process::State gameSeen = notRunning;
     std::unique_ptr<TMainForm> window;
 };

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include "EditorWorld.h"
 #include "PilotDocument.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
@@ -10,7 +11,8 @@
 using Field = PilotDocument::Field;
 
 TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
-    PilotDocument document;
+    const EditorWorld world = EditorWorld::ofThisProcess();
+    PilotDocument document(world.backups, world.gameRunning);
     document.take(fixture::campaignPilot());
     document.PilotLoaded = true;
     EXPECT_EQ(document.MissionNumber, 31);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "PilotWatcher.h"
 #include "pilot_fixture.h"
@@ -78,4 +79,33 @@ TEST(PilotWatcher, ReportsOnlyNews) {
     fixture::writeFile(path, pilotWithRank(8));
     settle();
     EXPECT_EQ(reports.count(), 0);
+}
+
+// The game writes the pilot as it exits in pieces, the file in place: what is reported is the
+// whole write, once, never the part of it made so far.
+TEST(PilotWatcher, AFileWrittenInPiecesIsReportedOnceWhole) {
+    fixture::TempDir dir;
+    const Bytes before = pilotWithRank(1);
+    const fs::path path = dir.write("KEYAN.plt", before);
+    PilotWatcher watcher([&](const Bytes& content) { return content == before; });
+    QSignalSpy reports(&watcher, &PilotWatcher::changed);
+    watcher.watch(fixture::utf8(path), before);
+
+    Bytes after = pilotWithRank(5);
+    after[pilot_layout::missionStatusOffset(1)] = pilot_layout::msCompleted;
+    // The mission's status lies in the first piece, the rank in the second.
+    const std::size_t split = 50000;
+    ASSERT_LT(pilot_layout::missionStatusOffset(1), split);
+    ASSERT_GT(std::size_t{pilot_layout::RankOffset}, split);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write(reinterpret_cast<const char*>(after.data()), split);
+    file.flush();
+    QTest::qWait(PilotWatcher::QuietFor / 4);
+    file.write(reinterpret_cast<const char*>(after.data()) + split,
+               static_cast<std::streamsize>(after.size() - split));
+    file.close();
+    for (int i = 0; i < 60 && reports.isEmpty(); ++i) QTest::qWait(50);
+    QTest::qWait(300);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.takeFirst().at(0).value<std::optional<Bytes>>(), after);
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "EditorWorld.h"
 #include "fake_dialogs.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
@@ -32,7 +33,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 class PilotsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).remove("pilotFolders");
+        settings->remove("pilotFolders");
         // Paths as the system writes them, as the window shows them.
         steam =
             game(native(home() / ".local/share/Steam/steamapps/common/Star Wars X-Wing Alliance"),
@@ -69,7 +70,7 @@ class PilotsWindow : public ::testing::Test {
 
     // The window, once its search has come to its end.
     std::unique_ptr<TfrmPilots> open() {
-        auto window = std::make_unique<TfrmPilots>(env);
+        auto window = std::make_unique<TfrmPilots>(env, settings);
         window->show();
         finish(*window);
         return window;
@@ -99,6 +100,8 @@ class PilotsWindow : public ::testing::Test {
     fixture::TempDir dir;
     fs::path steam, wine, store;
     pilot_finder::Environment env;
+    // The program's settings, where the folders added are kept.
+    std::shared_ptr<QSettings> settings = EditorWorld::ofThisProcess().settings;
     FakeDialogs dialogs;
 };
 
@@ -157,7 +160,7 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     window->findChild<QPushButton*>("btnAddFolder")->click();
     finish(*window);
     const QString folder = QString::fromStdString(fixture::utf8(reviews));
-    EXPECT_EQ(TfrmPilots::addedFolders(), QStringList{folder});
+    EXPECT_EQ(window->addedFolders(), QStringList{folder});
     EXPECT_TRUE(rows(*window).contains(
         "SUBMITTED.plt | Ren | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: "
         "Transport Operations | 0 | 0 | 0 | ok | Folder"))
@@ -172,7 +175,7 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     list->setCurrentRow(0);
     window->findChild<QPushButton*>("btnRemoveFolder")->click();
     finish(*window);
-    EXPECT_TRUE(TfrmPilots::addedFolders().isEmpty());
+    EXPECT_TRUE(window->addedFolders().isEmpty());
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(rows(*window).size(), 4);
 }
@@ -191,8 +194,7 @@ TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
     altered[pilot_layout::RankOffset] = 12;
     altered[pilot_layout::RatingOffset] = 40;
     fixture::writeFile(reviews / "ALTERED.plt", altered);
-    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
-        .setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(reviews))});
+    settings->setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(reviews))});
 
     std::unique_ptr<TfrmPilots> window = open();
     QTableView* view = table(*window);
@@ -261,10 +263,9 @@ TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
     const fixture::Bytes bytes = fixture::gamePilot(base);
     for (int i = 0; i < 200; ++i)
         fixture::writeFile(many / ("P" + std::to_string(i) + ".plt"), bytes);
-    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
-        .setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(many))});
+    settings->setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(many))});
 
-    auto window = std::make_unique<TfrmPilots>(env);
+    auto window = std::make_unique<TfrmPilots>(env, settings);
     auto* bar = window->findChild<QProgressBar*>("prgReading");
     ASSERT_NE(bar, nullptr);
     int shown = 0, largest = 0;

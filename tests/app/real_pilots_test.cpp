@@ -38,7 +38,7 @@ class RealPilotsTest : public MainWindowTest {
     // The rank changed to 7 and saved while the game's run 7 runs, its warning answered with
     // Save (and every question after it, unless the test says otherwise).
     void saveRankWhileTheGameRuns() {
-        window->setGameRunningProbe([] { return gameRun(7); });
+        gameSeen = gameRun(7);
         dialogs.confirmOtherwise = true;
         rankList()->setCurrentIndex(7);
         save();
@@ -118,7 +118,7 @@ TEST_F(RealPilotsTest, TheLostProgressQuestionIsAboutTheFileAsItIsNow) {
 }
 
 TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
-    window->setGameRunningProbe([] { return gameRun(1); });
+    gameSeen = gameRun(1);
     medalList()->setCurrentIndex(6);
     save();  // Cancel, the default
     EXPECT_EQ(dialogs.questions,
@@ -138,7 +138,7 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     nameBox()->setText("Keyan");
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
-    window->setGameRunningProbe([] { return notRunning; });
+    gameSeen = notRunning;
     Bytes game = original;
     gameFlies(game, 31, 32);
     fixture::writeFile(path, game);
@@ -256,7 +256,7 @@ TEST_F(RealPilotsTest, TheGamesWriteDuringASavesQuestionTakesBackTheEarlierSaves
     EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_TRUE(window->isWindowModified());
 
-    window->setGameRunningProbe([] { return notRunning; });
+    gameSeen = notRunning;
     QTest::mouseClick(saveAgain(), Qt::LeftButton);
     const Bytes now = fixture::readFile(path);
     EXPECT_EQ(now[RankOffset], 7);
@@ -266,13 +266,12 @@ TEST_F(RealPilotsTest, TheGamesWriteDuringASavesQuestionTakesBackTheEarlierSaves
 // A save while one run of the game runs, which never writes this pilot; a later run loads it and
 // flies the missions the save moved back to: that is the file's news, not the earlier run's.
 TEST_F(RealPilotsTest, AWriteByALaterRunOfTheGameDoesNotUndoTheSave) {
-    int run = 1;
-    window->setGameRunningProbe([&] { return gameRun(run); });
+    gameSeen = gameRun(1);
     dialogs.confirmOtherwise = true;  // the warning and the lost-progress question
     missionList()->setCurrentIndex(28);
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
-    run = 2;
+    gameSeen = gameRun(2);
     Bytes game = fixture::readFile(path);
     gameFlies(game, 29, 30);
     fixture::writeFile(path, game);
@@ -285,12 +284,12 @@ TEST_F(RealPilotsTest, AWriteByALaterRunOfTheGameDoesNotUndoTheSave) {
 // A skips reset saved while the game runs; the game flies 31 and 32 and writes its memory: the
 // reset comes back, at the mission the game reached, and Save Again asks nothing.
 TEST_F(RealPilotsTest, AnUndoneSkipsResetComesBackAtTheMissionTheGameReached) {
-    window->setGameRunningProbe([] { return gameRun(7); });
+    gameSeen = gameRun(7);
     dialogs.confirmOtherwise = true;
     skipsList()->setCurrentIndex(0);
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
-    window->setGameRunningProbe([] { return notRunning; });
+    gameSeen = notRunning;
     Bytes game = original;
     gameFlies(game, 31, 32);
     fixture::writeFile(path, game);
@@ -308,7 +307,7 @@ TEST_F(RealPilotsTest, AnUndoneSkipsResetComesBackAtTheMissionTheGameReached) {
 // Another program writes the rating while the warning is open and holds the writers' lock: the
 // save fails, and the write is news afterwards all the same.
 TEST_F(RealPilotsTest, AWriteBeforeASaveThatCouldNotLockIsStillNews) {
-    window->setGameRunningProbe([] { return gameRun(1); });
+    gameSeen = gameRun(1);
     medalList()->setCurrentIndex(6);
     dialogs.whileConfirming = [&] {
         Bytes other = fixture::readFile(path);

@@ -101,18 +101,13 @@ class RecordWindowTest : public MainWindowTest {
     QTableWidget* missions() const {
         return window->findChild<TfrmRecord*>("frmRecord")->findChild<QTableWidget*>("grdMissions");
     }
-    static QSize storedSize() {
-        return QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
-            .value("ServiceRecord/size")
-            .toSize();
-    }
+    QSize storedSize() const { return world.settings->value("ServiceRecord/size").toSize(); }
 };
 
 // The headless screen is 800 by 600: beside the main window at its top left, there is room below
 // it for a record window with no battles to show.
 TEST_F(RecordWindowTest, OpensBesideTheMainWindowAtTheSizeItWasGivenLast) {
-    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
-        .setValue("ServiceRecord/size", QSize(520, 250));
+    world.settings->setValue("ServiceRecord/size", QSize(520, 250));
     fixture::GamePilot fresh;
     load(dir.write("NEW.plt", fixture::gamePilot(fresh)));
     window->move(0, 0);
@@ -199,11 +194,12 @@ TEST_F(RecordWindowTest, KeepsTheOrderAndPlaceOfItsMissionsAcrossSavesReloadsAnd
 }
 
 TEST(RecordProblems, ListedAtTheTopInTheChecksWordsAndGoneWithThePilot) {
-    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
+    const EditorWorld world = EditorWorld::ofThisProcess();
+    world.settings->clear();
     Bytes bad = fixture::campaignPilot();
     bad[RatingOffset] = 40;
     fixture::set32(bad, KillsCopyOffset + 4, 80);
-    TfrmRecord record;
+    TfrmRecord record(world.settings);
     record.show();
     auto* problems = record.findChild<QLabel*>("lblProblems");
     ASSERT_NE(problems, nullptr);

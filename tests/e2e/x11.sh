@@ -32,8 +32,9 @@ fail() {
 # -noreset: by default the server resets each time its last client leaves, and drops a client
 # that is connecting meanwhile ("could not connect to display"). Between two starts of the editor
 # the only clients are xdotool's searches, each one the last to leave.
+#   start_xvfb [WIDTHxHEIGHT]   (1024x768 unless given)
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done

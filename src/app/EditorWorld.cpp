@@ -1,0 +1,15 @@
+#include "EditorWorld.h"
+
+#include <QSettings>
+
+#include "game_process.h"
+
+EditorWorld EditorWorld::ofThisProcess() {
+    return {
+        pilot_finder::Environment::ofThisProcess(),
+        [] { return game_process::state(); },
+        backups::Store(),
+        // The names that every version has kept its settings under.
+        std::make_shared<QSettings>(QStringLiteral("vandrel"), QStringLiteral("vandrel")),
+    };
+}
