@@ -225,11 +225,12 @@ TEST(RecordProblems, ListedAtTheTopInTheChecksWordsAndGoneWithThePilot) {
 
 // A damaged pilot's negative numbers are grouped the same way, their sign in front.
 TEST(RecordNumbers, NegativeOnesAreGroupedWithTheirSign) {
-    QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel")).clear();
+    const EditorWorld world = EditorWorld::ofThisProcess();
+    world.settings->clear();
     Bytes bad = fixture::campaignPilot();
     fixture::set32(bad, TotalScoreOffset, -1204);
     fixture::set32(bad, missionRecordOffset(4) + RecordBestScore, -2147483647 - 1);
-    TfrmRecord record;
+    TfrmRecord record(world.settings);
     record.showPilot(bad, "BAD.plt");
     EXPECT_TRUE(
         record.findChild<QLabel*>("lblSummary")->text().startsWith("Total score: -1 204\n"));
