@@ -3,8 +3,8 @@
 #
 # Run by the `linux-bundle` target:
 #   cmake -DNAME=vandrel-<version> -DOUTPUT=<file> -DSTAGE=<folder> -DEDITOR=<file> -DTOOL=<file>
-#         -DPLUGINS=<plugin;...> -DSOURCE_DIR=<dir> -DBINARY_DIR=<dir> -DPATCHELF=<file>
-#         -DSTRIP=<file> -P linux_bundle.cmake
+#         -DPLUGINS=<plugin;...> -DSOURCE_DIR=<dir> -DBINARY_DIR=<dir> -DSTRIP=<file>
+#         -P linux_bundle.cmake
 #
 # The folder:
 #   vandrel, vandrel-pilot        the programs, each finding its libraries in lib/ ($ORIGIN)
@@ -42,12 +42,18 @@ set(system_libraries
     # zlib, which even a minimal system has
     "^libz\\.so")
 
-foreach(var NAME OUTPUT STAGE EDITOR TOOL PLUGINS SOURCE_DIR BINARY_DIR PATCHELF STRIP)
+foreach(var NAME OUTPUT STAGE EDITOR TOOL PLUGINS SOURCE_DIR BINARY_DIR STRIP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "linux_bundle.cmake: ${var} is not set; run it through the linux-bundle "
                         "target")
   endif()
 endforeach()
+# Looked for when the bundle is made, so that installing it needs no new configure.
+find_program(PATCHELF patchelf)
+if(NOT PATCHELF)
+  message(FATAL_ERROR "bundle: patchelf is not installed (apt-get install patchelf); it points "
+                      "the bundle's programs and libraries at lib/")
+endif()
 
 set(top ${STAGE}/${NAME})
 file(REMOVE_RECURSE ${STAGE})

@@ -34,7 +34,7 @@ qt=$(find "$root/usr/lib" -name 'libQt*' -print -quit)
 step "bundle: Debian 13 has $(chroot "$root" ldd --version | head -n 1 | sed 's/.* //') glibc and no Qt"
 
 add_player
-cp "$archive" "$root/home/player/"
+give_player "$archive" "$(basename "$archive")"
 in_system tar -xzf "$(basename "$archive")" || fail "the archive did not unpack in Debian 13"
 top=/home/player/$name
 step "bundle: unpacked as the user player into ~/$name"
@@ -50,7 +50,7 @@ for elf in "${elves[@]}"; do
 done
 step "bundle: ${#elves[@]} programs and libraries find everything they need (RUNPATHs from \$ORIGIN)"
 
-cp "$pilot" "$root/home/player/SAMPLE.plt"
+give_player "$pilot" SAMPLE.plt
 shown=$(in_system "$top/vandrel-pilot" show SAMPLE.plt) || fail "vandrel-pilot show failed: $shown"
 grep -q '^name: ' <<<"$shown" || fail "vandrel-pilot show printed no name: $shown"
 cmp -s "$pilot" "$root/home/player/SAMPLE.plt" || fail "vandrel-pilot show changed the pilot"
@@ -78,5 +78,6 @@ step "bundle: install.sh --uninstall took them away"
 
 start_xvfb
 mount_for_display
-editor_story "bundle" in_system "$top/vandrel"
+editor_story "bundle" SAMPLE.plt in_system "$top/vandrel"
+cmp -s "$pilot" "$root/home/player/SAMPLE.plt" || fail "the editor changed the pilot it only showed"
 step "bundle: passed on Debian 13"

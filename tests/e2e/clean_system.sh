@@ -48,12 +48,20 @@ make_system() {
 in_system() {
     chroot --userspec=4242:4242 "$system_root" env -i HOME=/home/player USER=player \
         PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" \
+        XDG_RUNTIME_DIR=/run/user/4242 \
         sh -c 'cd "$HOME" && exec "$@"' sh "$@"
 }
 
 add_player() {
     chroot "$system_root" useradd --uid 4242 --user-group --create-home --shell /bin/bash player ||
         fail "could not add the user player to $system_root"
+    # What a desktop session's login makes.
+    install -d -m 700 -o 4242 -g 4242 "$system_root/run/user/4242"
+}
+
+# give_player FILE NAME: a copy of FILE in the player's home, the player's own as a download is.
+give_player() {
+    install -o 4242 -g 4242 -m 644 "$1" "$system_root/home/player/$2"
 }
 
 # What a program with a window needs from outside: /proc (Qt finds its own folder through
@@ -108,18 +116,38 @@ screenshot() {
     import -window root "$VANDREL_SCREENSHOTS/$1.png" && step "screenshot: $VANDREL_SCREENSHOTS/$1.png"
 }
 
-# The editor as a player starts it: the About window first, then the main window, closed with
-# File > Exit. What it printed is shown: a missing font or plugin shows there first.
+window_titles() {
+    local id
+    for id in $(visible_windows); do printf '"%s" ' "$(xdotool getwindowname "$id")"; done
+}
+
+# Like wait_window, but leaves the failure to the caller.
+xdotool_wait() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# editor_story LABEL PILOT COMMAND...: the editor as a player starts it on a pilot in the home
+# folder: the About window first, then the main window with the pilot, closed with File > Exit.
+# What it printed is shown: a missing font or plugin shows there first.
 editor_story() {
-    local label=$1 about main
-    shift
-    start_app "$@"
+    local label=$1 pilot=$2 about main
+    shift 2
+    start_app "$@" "$pilot"
     about=$(wait_window "^About Vandrel$")
     step "$label: About window shown"
     screenshot "$label-about"
     keys "$about" Return
-    main=$(wait_window "^Vandrel$")
-    step "$label: main window shown; File > Exit"
+    main=$(xdotool_wait "^Vandrel - $pilot$") || {
+        screenshot "$label-failed"
+        fail "$label: no main window titled 'Vandrel - $pilot'; shown: $(window_titles)"
+    }
+    step "$label: main window shown with $pilot; File > Exit"
     screenshot "$label-main"
     menu "$main" f x
     wait_app_exit

@@ -29,12 +29,13 @@ check_libraries "deb" /usr/bin/vandrel /usr/bin/vandrel-pilot "$plugin"
 step "deb: installed; the programs and Qt's X11 plugin find everything they need"
 
 add_player
-cp "$pilot" "$root/home/player/SAMPLE.plt"
+give_player "$pilot" SAMPLE.plt
 shown=$(in_system vandrel-pilot show SAMPLE.plt) || fail "vandrel-pilot show failed: $shown"
 grep -q '^name: ' <<<"$shown" || fail "vandrel-pilot show printed no name: $shown"
 step "deb: vandrel-pilot show: $(grep '^name: ' <<<"$shown")"
 
 start_xvfb
 mount_for_display
-editor_story "deb" in_system vandrel
+editor_story "deb" SAMPLE.plt in_system vandrel
+cmp -s "$pilot" "$root/home/player/SAMPLE.plt" || fail "the editor changed the pilot it only showed"
 step "deb: passed on Debian 12"
