@@ -147,7 +147,17 @@ editor_story() {
         screenshot "$label-failed"
         fail "$label: no main window titled 'Vandrel - $pilot'; shown: $(window_titles)"
     }
-    step "$label: main window shown with $pilot; File > Exit"
+    # The window's icon is the program's own PNG, decoded by the libpng in use; the program sets
+    # it once the window is up.
+    if command -v xprop >/dev/null; then
+        for _ in $(seq 50); do
+            [[ $(xprop -id "$main" _NET_WM_ICON) == *"Icon ("* ]] && break
+            sleep 0.1
+        done
+        [[ $(xprop -id "$main" _NET_WM_ICON) == *"Icon ("* ]] ||
+            fail "$label: the main window has no icon"
+    fi
+    step "$label: main window shown with $pilot and its icon; File > Exit"
     screenshot "$label-main"
     menu "$main" f x
     wait_app_exit
