@@ -30,8 +30,10 @@ make_system trixie "$work/trixie" "the desktop libraries" \
     --include="$(IFS=,; echo "${desktop[*]}")"
 root=$system_root
 qt=$(find "$root/usr/lib" -name 'libQt*' -print -quit)
-[[ -z $qt ]] || fail "the Debian 13 system has Qt (${qt#"$root"}): it would hide what the bundle lacks"
-step "bundle: Debian 13 has $(chroot "$root" ldd --version | head -n 1 | sed 's/.* //') glibc and no Qt"
+[[ -z $qt ]] ||
+    fail "the Debian 13 system has Qt (${qt#"$root"}): it would hide what the bundle lacks"
+glibc=$(chroot "$root" ldd --version | head -n 1 | sed 's/.* //')
+step "bundle: Debian 13 has glibc $glibc and no Qt"
 
 add_player
 give_player "$archive" "$(basename "$archive")"
@@ -48,7 +50,7 @@ for elf in "${elves[@]}"; do
     [[ -z $runpath || $runpath == '$ORIGIN'* ]] ||
         fail "bundle: ${elf#"$top"/} looks for libraries in $runpath, outside the bundle"
 done
-step "bundle: ${#elves[@]} programs and libraries find everything they need (RUNPATHs from \$ORIGIN)"
+step "bundle: ${#elves[@]} programs and libraries find all they need (RUNPATHs from \$ORIGIN)"
 
 give_player "$pilot" SAMPLE.plt
 shown=$(in_system "$top/vandrel-pilot" show SAMPLE.plt) || fail "vandrel-pilot show failed: $shown"
@@ -62,15 +64,22 @@ before=$(home_files)
 in_system "$top/install.sh" >/dev/null || fail "install.sh failed"
 entry=$root/home/player/.local/share/applications/io.github.vandrel.Vandrel.desktop
 [[ -f $entry ]] || fail "install.sh wrote no desktop entry"
-grep -qxF "Exec=\"$top/vandrel\" %f" "$entry" || fail "the desktop entry starts $(grep ^Exec= "$entry")"
+grep -qxF "Exec=\"$top/vandrel\" %f" "$entry" ||
+    fail "the desktop entry starts $(grep ^Exec= "$entry"), not the bundle's vandrel"
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$entry" || fail "the desktop entry install.sh wrote is not valid"
+    desktop-file-validate --no-hints "$entry" || fail "the desktop entry install.sh wrote is not valid"
 fi
+expected=$({
+    echo ./.local/share/applications/io.github.vandrel.Vandrel.desktop
+    for side in 16 24 32 48 64 128 256; do
+        echo "./.local/share/icons/hicolor/${side}x$side/apps/vandrel.png"
+    done
+} | sort)
 added=$(comm -13 <(echo "$before") <(home_files))
-unexpected=$(grep -vE '^\./\.local/share/(applications/io\.github\.vandrel\.Vandrel\.desktop|icons/hicolor/[0-9]+x[0-9]+/apps/vandrel\.png)$' <<<"$added") || true
-[[ -z $unexpected ]] || fail "install.sh also wrote $unexpected"
-[[ $(comm -23 <(echo "$before") <(home_files)) == "" ]] || fail "install.sh removed files"
-step "bundle: install.sh added the menu entry and $(($(wc -l <<<"$added") - 1)) icons"
+[[ $added == "$expected" ]] ||
+    fail "install.sh wrote $(paste -sd ' ' <<<"$added"), not just the menu entry and the 7 icons"
+[[ -z $(comm -23 <(echo "$before") <(home_files)) ]] || fail "install.sh removed files"
+step "bundle: install.sh added the menu entry and the 7 icons, nothing else"
 in_system "$top/install.sh" --uninstall >/dev/null || fail "install.sh --uninstall failed"
 [[ $(home_files) == "$before" ]] ||
     fail "install.sh --uninstall left $(comm -13 <(echo "$before") <(home_files))"

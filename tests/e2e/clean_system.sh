@@ -103,9 +103,10 @@ check_libraries() {
     local label=$1 file missing
     shift
     for file in "$@"; do
-        missing=$(chroot "$system_root" ldd "$file" 2>&1 | awk '/not found/ { print $1 }' | sort -u |
-            paste -sd ' ') || true
-        [[ -z $missing ]] || fail "$label: $file needs $missing, which the system does not have"
+        missing=$(chroot "$system_root" ldd "$file" 2>&1 | awk '/not found/ { print $1 }' |
+            sort -u | paste -sd ' ') || true
+        [[ -z $missing ]] || fail "$label: $file needs $missing, found neither in its RUNPATH" \
+            "nor in the system"
     done
 }
 
@@ -113,7 +114,8 @@ check_libraries() {
 screenshot() {
     [[ -n ${VANDREL_SCREENSHOTS:-} ]] || return 0
     sleep 1
-    import -window root "$VANDREL_SCREENSHOTS/$1.png" && step "screenshot: $VANDREL_SCREENSHOTS/$1.png"
+    import -window root "$VANDREL_SCREENSHOTS/$1.png" &&
+        step "screenshot: $VANDREL_SCREENSHOTS/$1.png"
 }
 
 window_titles() {

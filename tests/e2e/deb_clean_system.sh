@@ -15,16 +15,18 @@ require_tools mmdebstrap Xvfb xdotool
 
 file=$(basename "$package")
 step "deb: $file"
+install="env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends"
 make_system bookworm "$work/bookworm" "$file installed by apt" \
     --customize-hook="copy-in $package /root" \
-    --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /root/$file" \
-    --customize-hook='rm "$1/root/'"$file"'"'
+    --customize-hook="chroot \"\$1\" $install /root/$file" \
+    --customize-hook="rm \"\$1/root/$file\""
 root=$system_root
-chroot "$root" dpkg -s vandrel 2>/dev/null | grep -q '^Status: install ok installed' ||
+[[ $(chroot "$root" dpkg -s vandrel 2>/dev/null) == *"Status: install ok installed"* ]] ||
     fail "apt reported success, but the package vandrel is not installed in Debian 12"
 
 plugin=/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so
-[[ -f $root$plugin ]] || fail "deb: Qt's X11 platform plugin $plugin did not come with the package's Depends"
+[[ -f $root$plugin ]] ||
+    fail "deb: Qt's X11 platform plugin $plugin did not come with the package's Depends"
 check_libraries "deb" /usr/bin/vandrel /usr/bin/vandrel-pilot "$plugin"
 step "deb: installed; the programs and Qt's X11 plugin find everything they need"
 

@@ -26,7 +26,8 @@ if [[ $# -gt 0 ]]; then
 fi
 
 [[ -x $here/vandrel ]] || {
-    echo "install.sh: $here/vandrel is missing or not executable: unpack the whole archive again" >&2
+    echo "install.sh: $here/vandrel is missing or not executable:" \
+        "unpack the whole archive again" >&2
     exit 1
 }
 [[ $here != *$'\n'* ]] || {
