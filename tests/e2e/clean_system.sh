@@ -96,6 +96,9 @@ clean_system_cleanup() {
     exit "$status"
 }
 trap clean_system_cleanup EXIT
+# Interrupted or stopped, it unmounts all the same.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # check_libraries LABEL FILE...: every library the files need resolves inside the system; else
 # names each missing one.
