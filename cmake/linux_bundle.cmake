@@ -13,7 +13,8 @@
 #   qt.conf                       makes Qt look for its plugins in plugins/, not in the build
 #                                 machine's Qt
 #   share/                        the desktop entry and the icons, for install.sh
-#   install.sh, README
+#   licences/                     the copyright file of each carried library's Debian package
+#   install.sh, README, LICENSE
 
 # What the bundle takes from the system: what every desktop Linux has, and what must be the
 # system's own because it is bound to the system's kernel, X server or graphics driver. This is
@@ -57,7 +58,7 @@ endif()
 
 set(top ${STAGE}/${NAME})
 file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${top}/lib)
+file(MAKE_DIRECTORY ${top}/lib ${top}/licences)
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE result ERROR_VARIABLE error)
@@ -102,10 +103,28 @@ if(conflicting_FILENAMES)
                       "${conflicting_FILENAMES}")
 endif()
 
+find_program(DPKG_QUERY dpkg-query)
+if(NOT DPKG_QUERY)
+  message(FATAL_ERROR "bundle: dpkg-query is missing; the bundle takes its libraries and their "
+                      "licences from Debian's packages: make it on Debian 12")
+endif()
 foreach(library IN LISTS carried)
   # Under the name the programs ask for (the soname link's name), holding the real file.
   get_filename_component(name ${library} NAME)
   file(REAL_PATH ${library} real)
+  # Each carried library's licence and authors, as its Debian package states them.
+  execute_process(COMMAND ${DPKG_QUERY} -S ${real} OUTPUT_VARIABLE owner RESULT_VARIABLE result
+                  ERROR_QUIET)
+  if(NOT result EQUAL 0)
+    string(REGEX REPLACE "^/usr" "" unmerged ${real})
+    execute_process(COMMAND ${DPKG_QUERY} -S ${unmerged} OUTPUT_VARIABLE owner
+                    RESULT_VARIABLE result ERROR_QUIET)
+  endif()
+  string(REGEX REPLACE ":.*" "" package "${owner}")
+  if(NOT result EQUAL 0 OR NOT EXISTS /usr/share/doc/${package}/copyright)
+    message(FATAL_ERROR "bundle: no Debian package's copyright file found for ${real}")
+  endif()
+  file(COPY_FILE /usr/share/doc/${package}/copyright ${top}/licences/${package})
   file(COPY_FILE ${real} ${top}/lib/${name})
   file(CHMOD ${top}/lib/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   run(${STRIP} --strip-unneeded ${top}/lib/${name})
