@@ -32,7 +32,7 @@ root=$system_root
 qt=$(find "$root/usr/lib" -name 'libQt*' -print -quit)
 [[ -z $qt ]] ||
     fail "the Debian 13 system has Qt (${qt#"$root"}): it would hide what the bundle lacks"
-glibc=$(chroot "$root" ldd --version | head -n 1 | sed 's/.* //')
+glibc=$(chroot "$root" ldd --version | sed -n '1s/.* //p')
 step "bundle: Debian 13 has glibc $glibc and no Qt"
 
 add_player

@@ -96,6 +96,8 @@ clean_system_cleanup() {
     exit "$status"
 }
 trap clean_system_cleanup EXIT
+# A step of the script itself that fails says which, rather than ending the run without a word.
+trap 'fail "${BASH_SOURCE[0]##*/} line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 # Interrupted or stopped, it unmounts all the same.
 trap 'exit 130' INT
 trap 'exit 143' TERM
