@@ -41,6 +41,30 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The portable bundle for the other desktop Linuxes: cmake --build build --target linux-bundle
+# (linux_bundle.cmake says what it carries). It carries Qt's X11 platform plugin and its GL
+# parts, whose CMake packages Debian's Qt keeps beside Qt6Gui's own.
+set(vandrel_bundle_plugins QXcbIntegrationPlugin QXcbGlxIntegrationPlugin QXcbEglIntegrationPlugin)
+foreach(plugin IN LISTS vandrel_bundle_plugins)
+  find_package(Qt6${plugin} CONFIG REQUIRED HINTS ${Qt6Gui_DIR})
+endforeach()
+list(TRANSFORM vandrel_bundle_plugins REPLACE "(.+)" "$<TARGET_FILE:Qt6::\\1>")
+list(JOIN vandrel_bundle_plugins "$<SEMICOLON>" vandrel_bundle_plugins)
+set(VANDREL_BUNDLE_NAME vandrel-${PROJECT_VERSION})
+set(VANDREL_BUNDLE ${PROJECT_BINARY_DIR}/${VANDREL_BUNDLE_NAME}-linux-x86_64.tar.gz)
+add_custom_target(linux-bundle
+    COMMAND ${CMAKE_COMMAND} -DNAME=${VANDREL_BUNDLE_NAME} -DOUTPUT=${VANDREL_BUNDLE}
+            -DSTAGE=${PROJECT_BINARY_DIR}/linux-bundle -DEDITOR=$<TARGET_FILE:vandrel>
+            -DTOOL=$<TARGET_FILE:vandrel-pilot>
+            "-DPLUGINS=${vandrel_bundle_plugins}"
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
+            -DSTRIP=${CMAKE_STRIP}
+            -P ${CMAKE_CURRENT_LIST_DIR}/linux_bundle.cmake
+    DEPENDS vandrel vandrel-pilot
+    BYPRODUCTS ${VANDREL_BUNDLE}
+    COMMENT "Making ${VANDREL_BUNDLE_NAME}-linux-x86_64.tar.gz"
+    VERBATIM)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vandrel)
 set(CPACK_PACKAGE_VENDOR "The Vandrel developers")
