@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -44,10 +45,41 @@ QString utf8(const std::string& text) { return QString::fromStdString(text); }
 // The fewest pilots in a folder for which the bar shows how far it is read.
 constexpr std::size_t ProgressFrom = 50;
 
+// How long what the search finds waits to be shown with what comes after it: folders that
+// arrive at once are put into the table together, and the keyboard is answered between batches.
+constexpr int BatchMilliseconds = 100;
+// How often the columns are sized to their cells while rows come in: sizing measures up to a
+// thousand rows.
+constexpr qint64 SizeColumnsEvery = 500;
+
+// Whether a place that could not be read is a pilot file.
+bool isPilotFile(const std::string& place) {
+    return place.size() >= 4 && QString::fromStdString(place.substr(place.size() - 4))
+                                        .compare(QLatin1String(".plt"), Qt::CaseInsensitive) == 0;
+}
+
+// The pilot files that could not be read, and the other places.
+std::pair<std::vector<pilot_finder::Skipped>, std::vector<pilot_finder::Skipped>> unreadPilots(
+    const pilot_finder::Result& result) {
+    std::pair<std::vector<pilot_finder::Skipped>, std::vector<pilot_finder::Skipped>> split;
+    for (const pilot_finder::Skipped& s : result.skipped)
+        (isPilotFile(s.place) ? split.first : split.second).push_back(s);
+    return split;
+}
+
+QString listed(const std::vector<pilot_finder::Skipped>& skipped) {
+    QStringList lines;
+    for (const pilot_finder::Skipped& s : skipped)
+        lines << pilot_text::displayPath(s.place) + QStringLiteral(": ") + utf8(s.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 TfrmPilots::TfrmPilots(pilot_finder::Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window), environment_(std::move(environment)) {
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &TfrmPilots::showFound);
     // What it finds waits for the event loop, which runs once the window is made: the search
     // goes on meanwhile, so that the first pilot shows sooner.
     const std::optional<QString> failure = startSearch();
@@ -127,7 +159,7 @@ QLayout* TfrmPilots::createFolders() {
     btnRemoveFolder =
         button(tr("&Remove Folder"), "btnRemoveFolder", &TfrmPilots::btnRemoveFolderClick);
     btnExport = button(tr("&Export..."), "btnExport", &TfrmPilots::btnExportClick);
-    QPushButton* btnRefresh = button(tr("Search &Again"), "btnSearchAgain", &TfrmPilots::refresh);
+    QPushButton* btnRefresh = button(tr("Search A&gain"), "btnSearchAgain", &TfrmPilots::refresh);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnAddFolder);
@@ -155,6 +187,9 @@ void TfrmPilots::stopSearch() {
 
 void TfrmPilots::refresh() {
     stopSearch();
+    showTimer_.stop();
+    pending_.clear();
+    sized_.invalidate();
     model_->clear();
     gameFolders_.clear();
     prgReading->hide();
@@ -223,16 +258,45 @@ void TfrmPilots::reading(unsigned id, const QString& folder, int read, int files
 void TfrmPilots::found(unsigned id, const pilot_finder::GameFolder& folder) {
     if (id != searchId_) return;
     if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
+    pending_.push_back(folder);
+    // The first pilot at once, the rest with those that come after it.
+    if (!showTimer_.isActive()) showTimer_.start(model_->rowCount() == 0 ? 0 : BatchMilliseconds);
+}
+
+void TfrmPilots::showFound() {
+    if (pending_.empty()) return;
     const bool first = model_->rowCount() == 0;
-    model_->add(folder);
+    model_->add(pending_);
+    pending_.clear();
     // Each column as wide as its widest cell; the player may widen them after.
-    tblPilots->resizeColumnsToContents();
+    if (!sized_.isValid() || sized_.elapsed() >= SizeColumnsEvery) sizeColumns();
     if (first && model_->rowCount() > 0) tblPilots->selectRow(0);
     lblStatus->setText(tr("Searching where the game is kept..."));
 }
 
+void TfrmPilots::sizeColumns() {
+    tblPilots->resizeColumnsToContents();
+    sized_.start();
+    // The longest texts are cut (their tooltips give them whole) so that every column shows.
+    QHeaderView* header = tblPilots->horizontalHeader();
+    int over = -tblPilots->viewport()->width();
+    for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
+    const int fewest = fontMetrics().averageCharWidth() * 12;
+    for (const int c : {PilotsModel::Mission, PilotsModel::Where, PilotsModel::File,
+                        PilotsModel::Name, PilotsModel::Medal}) {
+        if (over <= 0) break;
+        const int width = header->sectionSize(c);
+        const int cut = std::min(over, width - std::min(width, fewest));
+        header->resizeSection(c, width - cut);
+        over -= cut;
+    }
+}
+
 void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     if (id != searchId_) return;
+    showTimer_.stop();
+    showFound();
+    sizeColumns();
     searching_ = false;
     prgReading->hide();
     const int pilots = model_->rowCount();
@@ -243,15 +307,20 @@ void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     QStringList places;
     for (const std::string& place : result.searched) places << pilot_text::displayPath(place);
     QString tip = tr("Searched:") + QLatin1Char('\n') + places.join(QLatin1Char('\n'));
-    if (!result.skipped.empty()) {
-        const auto count = static_cast<int>(result.skipped.size());
+    const auto [unread, others] = unreadPilots(result);
+    if (!others.empty()) {
+        const auto count = static_cast<int>(others.size());
         status += QLatin1Char(' ') + (count == 1 ? tr("1 place could not be read.")
                                                  : tr("%1 places could not be read.").arg(count));
-        QStringList skipped;
-        for (const pilot_finder::Skipped& s : result.skipped) {
-            skipped << pilot_text::displayPath(s.place) + QStringLiteral(": ") + utf8(s.reason);
-        }
-        tip = tr("Could not be read:") + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')) +
+        tip = tr("Could not be read:") + QLatin1Char('\n') + listed(others) +
+              QStringLiteral("\n\n") + tip;
+    }
+    if (!unread.empty()) {
+        const auto count = static_cast<int>(unread.size());
+        status +=
+            QLatin1Char(' ') + (count == 1 ? tr("1 pilot file could not be read.")
+                                           : tr("%1 pilot files could not be read.").arg(count));
+        tip = tr("Pilot files that could not be read:") + QLatin1Char('\n') + listed(unread) +
               QStringLiteral("\n\n") + tip;
     }
     lblStatus->setText(status);
@@ -259,6 +328,21 @@ void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     // A screen reader gets what the tooltip shows.
     lblStatus->setAccessibleDescription(tip);
     emit searchFinished();
+}
+
+bool TfrmPilots::event(QEvent* event) {
+    // Shown again or made active: the files may have been written meanwhile.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) follow();
+    return QWidget::event(event);
+}
+
+void TfrmPilots::follow() {
+    try {
+        model_->follow();
+    } catch (const std::exception& e) {
+        // Only a failure of the program itself gets here (out of memory): the rows stay.
+        lblStatus->setText(tr("The pilots could not be read again: %1").arg(utf8(e.what())));
+    }
 }
 
 void TfrmPilots::choose(const QModelIndex& index) {
@@ -283,11 +367,16 @@ QList<QStringList> TfrmPilots::shownRows(const QModelIndexList& selected) const 
 }
 
 void TfrmPilots::copyRows() {
+    follow();
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]+"));
     QStringList lines;
     for (QStringList row : shownRows(tblPilots->selectionModel()->selectedRows())) {
-        // A tab or a line break inside a cell would split it.
-        row.replaceInStrings(QRegularExpression(QStringLiteral("[\\t\\r\\n]+")),
-                             QStringLiteral(" "));
+        // A tab or a line break inside a cell would split it; a spreadsheet that the rows are
+        // pasted into must not run a name as a formula, no more than from an export.
+        for (QString& cell : row) {
+            cell.replace(breaks, QStringLiteral(" "));
+            cell = utf8(csv::guarded(cell.toStdString()));
+        }
         lines << row.join(QLatin1Char('\t'));
     }
     if (!lines.isEmpty())
@@ -304,6 +393,8 @@ void TfrmPilots::btnExportClick() {
                                     tr("&Replace"))) {
         return;
     }
+    // Never a value that the file no longer holds.
+    follow();
     QStringList header;
     for (int c = 0; c < PilotsModel::Columns; ++c)
         header << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -4,10 +4,15 @@
 // rows as tab-separated text, Export writes the rows as CSV. A copy that the game does not use
 // (Windows keeps the one it uses in the VirtualStore) is marked, its tooltip naming the other.
 // The window stays beside the main window; the search runs on a thread of its own, and a bar
-// shows how far it has read a folder of many pilots.
+// shows how far it has read a folder of many pilots. What the search finds is shown in batches,
+// so that however many folders arrive at once the window answers the keyboard meanwhile. A row
+// follows its file: each time the window is shown or made active, and before a copy or an
+// export, the files written since they were read are read again.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -34,6 +39,9 @@ class TfrmPilots : public QWidget {
 
     // Searches again from the start, the rows found so far dropped.
     void refresh();
+    // Reads again the listed pilots written since they were read (a save in the editor, or
+    // another program's write), so that each row shows what its file holds.
+    void follow();
     bool searching() const { return searching_; }
     // The game folders found so far, as the system writes paths: places for the Load dialog.
     QStringList gameFolders() const { return gameFolders_; }
@@ -41,10 +49,14 @@ class TfrmPilots : public QWidget {
     static QStringList addedFolders();
 
   signals:
-    // A pilot was chosen to be loaded.
-    void pilotChosen(const QString& path);
+    // A pilot was chosen to be loaded, by its path as the system names it (bytes that need not
+    // be text: a folder named in another character set).
+    void pilotChosen(const std::string& path);
     // The search came to its end; the rows are all there.
     void searchFinished();
+
+  protected:
+    bool event(QEvent* event) override;
 
   private:
     void createTable();
@@ -63,6 +75,10 @@ class TfrmPilots : public QWidget {
                 const std::vector<std::string>& folders, std::stop_token stop);
     // What the search found, on the window's thread; `id` tells a search that was replaced.
     void found(unsigned id, const pilot_finder::GameFolder& folder);
+    // The folders found since the last batch, into the table.
+    void showFound();
+    // Each column as wide as its widest cell, all of them cut to the table's width.
+    void sizeColumns();
     void reading(unsigned id, const QString& folder, int read, int files);
     void finished(unsigned id, const pilot_finder::Result& result);
     void stopSearch();
@@ -80,6 +96,11 @@ class TfrmPilots : public QWidget {
     QPushButton* btnRemoveFolder = nullptr;
     QPushButton* btnExport = nullptr;
     QStringList gameFolders_;
+    // What the search found and the table does not show yet, and when it shows it.
+    std::vector<pilot_finder::GameFolder> pending_;
+    QTimer showTimer_;
+    // Since the columns were last sized to their cells.
+    QElapsedTimer sized_;
     unsigned searchId_ = 0;
     bool searching_ = false;
     // Last, so that it is stopped and joined before anything it reports to goes.

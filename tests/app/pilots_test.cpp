@@ -138,15 +138,15 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
 
 TEST_F(PilotsWindow, APilotChosenWithTheKeyboardIsGivenByItsPath) {
     std::unique_ptr<TfrmPilots> window = open();
-    QSignalSpy chosen(window.get(), &TfrmPilots::pilotChosen);
+    std::vector<std::string> chosen;
+    QObject::connect(window.get(), &TfrmPilots::pilotChosen,
+                     [&chosen](const std::string& path) { chosen.push_back(path); });
     QTableView* view = table(*window);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).toString(),
-              QString::fromStdString(fixture::utf8(steam / "KEYAN.plt")));
+    EXPECT_EQ(chosen, std::vector<std::string>{fixture::utf8(steam / "KEYAN.plt")});
 }
 
 TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
@@ -160,7 +160,8 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     EXPECT_EQ(TfrmPilots::addedFolders(), QStringList{folder});
     EXPECT_TRUE(rows(*window).contains(
         "SUBMITTED.plt | Ren | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: "
-        "Transport Operations | 0 | 0 | 0 | ok | Folder"))
+        "Transport Operations | 0 | 0 | 0 | ok | Folder " +
+        folder))
         << rows(*window).join("\n").toStdString();
 
     // Kept for the next window, and removed from it.
@@ -242,7 +243,8 @@ TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
               0u)
         << lines[1];
     EXPECT_NE(lines[2].find(",\"Ren, \"\"Ace\"\"\",Recruit,"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find(",3,ok,Folder,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(",3,ok,Folder " + fixture::utf8(reviews) + ","), std::string::npos)
+        << lines[2];
 
     // Exported again there: asked first, and the safe answer keeps the file.
     dialogs.nextFileNames.push_back(QString::fromStdString(fixture::utf8(csv)));
