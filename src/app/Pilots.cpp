@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -48,9 +49,8 @@ constexpr std::size_t ProgressFrom = 50;
 // How long what the search finds waits to be shown with what comes after it: folders that
 // arrive at once are put into the table together, and the keyboard is answered between batches.
 constexpr int BatchMilliseconds = 100;
-// How often the columns are sized to their cells while rows come in: sizing measures up to a
-// thousand rows.
-constexpr qint64 SizeColumnsEvery = 500;
+// The most pilots put into the table in one turn of the event loop; the rest follow in the next.
+constexpr std::size_t BatchPilots = 300;
 
 // Whether a place that could not be read is a pilot file.
 bool isPilotFile(const std::string& place) {
@@ -127,6 +127,15 @@ void TfrmPilots::createTable() {
     tblPilots->horizontalHeader()->setStretchLastSection(true);
     tblPilots->horizontalHeader()->setSortIndicator(PilotsModel::Where, Qt::AscendingOrder);
     tblPilots->setSortingEnabled(true);
+    // The room a cell takes beside its text: the focus frame's margins on either side, and a
+    // character more for the italics of a copy the game does not use.
+    cellMargin_ = 2 * (tblPilots->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
+                  tblPilots->fontMetrics().averageCharWidth();
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { measure(first, last); });
+    connect(
+        model_, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& from, const QModelIndex& to) { measure(from.row(), to.row()); });
     // Return and a double click, or a single click where the desktop wants that.
     connect(tblPilots, &QAbstractItemView::activated, this, &TfrmPilots::choose);
     auto* copy = new QAction(tr("&Copy"), tblPilots);
@@ -189,7 +198,12 @@ void TfrmPilots::refresh() {
     stopSearch();
     showTimer_.stop();
     pending_.clear();
-    sized_.invalidate();
+    pendingPilots_ = 0;
+    // The search is over: nothing comes in meanwhile.
+    arrived_.clear();
+    ended_.reset();
+    std::fill(widest_.begin(), widest_.end(), 0);
+    textWidths_.clear();
     model_->clear();
     gameFolders_.clear();
     prgReading->hide();
@@ -221,8 +235,18 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
                         const std::vector<std::string>& folders, std::stop_token stop) {
     pilot_finder::Progress progress;
     progress.found = [this, id](const pilot_finder::GameFolder& folder) {
-        QMetaObject::invokeMethod(
-            this, [this, id, folder] { found(id, folder); }, Qt::QueuedConnection);
+        // The window's thread is woken once for all that arrives before it takes it: a wake for
+        // each of a thousand folders found at once would slow both threads.
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(arrivedLock_);
+            first = arrived_.empty();
+            arrived_.push_back(folder);
+        }
+        if (first) {
+            QMetaObject::invokeMethod(
+                this, [this, id] { found(id); }, Qt::QueuedConnection);
+        }
     };
     progress.reading = [this, id](const std::string& folder, std::size_t read, std::size_t files) {
         // A folder of a few pilots is read before a bar could be seen; a large one is told once
@@ -255,30 +279,78 @@ void TfrmPilots::reading(unsigned id, const QString& folder, int read, int files
     lblStatus->setText(tr("Reading the pilots in %1...").arg(folder));
 }
 
-void TfrmPilots::found(unsigned id, const pilot_finder::GameFolder& folder) {
+void TfrmPilots::found(unsigned id) {
     if (id != searchId_) return;
-    if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
-    pending_.push_back(folder);
-    // The first pilot at once, the rest with those that come after it.
-    if (!showTimer_.isActive()) showTimer_.start(model_->rowCount() == 0 ? 0 : BatchMilliseconds);
+    std::vector<pilot_finder::GameFolder> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(arrivedLock_);
+        arrived.swap(arrived_);
+    }
+    for (pilot_finder::GameFolder& folder : arrived) {
+        if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
+        pendingPilots_ += folder.pilots.size();
+        pending_.push_back(std::move(folder));
+    }
+    // The first pilot at once, and a batch as soon as there is one; a few pilots wait for those
+    // that come after them.
+    if (model_->rowCount() == 0 || pendingPilots_ >= BatchPilots)
+        showTimer_.start(0);
+    else if (!showTimer_.isActive())
+        showTimer_.start(BatchMilliseconds);
 }
 
 void TfrmPilots::showFound() {
-    if (pending_.empty()) return;
-    const bool first = model_->rowCount() == 0;
-    model_->add(pending_);
-    pending_.clear();
-    // Each column as wide as its widest cell; the player may widen them after.
-    if (!sized_.isValid() || sized_.elapsed() >= SizeColumnsEvery) sizeColumns();
-    if (first && model_->rowCount() > 0) tblPilots->selectRow(0);
-    lblStatus->setText(tr("Searching where the game is kept..."));
+    if (!pending_.empty()) {
+        const bool first = model_->rowCount() == 0;
+        std::vector<pilot_finder::GameFolder> batch;
+        for (std::size_t pilots = 0; !pending_.empty() && pilots < BatchPilots;) {
+            pilots += pending_.front().pilots.size();
+            pendingPilots_ -= pending_.front().pilots.size();
+            batch.push_back(std::move(pending_.front()));
+            pending_.pop_front();
+        }
+        model_->add(batch);
+        sizeColumns();
+        if (first && model_->rowCount() > 0) tblPilots->selectRow(0);
+        if (!ended_) lblStatus->setText(tr("Searching where the game is kept..."));
+    }
+    if (!pending_.empty()) {
+        showTimer_.start(0);
+    } else if (ended_) {
+        const pilot_finder::Result result = std::move(*ended_);
+        ended_.reset();
+        showEnd(result);
+    }
+}
+
+void TfrmPilots::measure(int first, int last) {
+    // Each cell measured once, when it comes or changes: the view's own sizing would lay out
+    // every cell of a thousand rows again for each batch.
+    // Most texts (titles, the place a folder was found) come again and again: each is measured
+    // once.
+    const QFontMetrics metrics = tblPilots->fontMetrics();
+    for (int r = first; r <= last; ++r) {
+        for (int c = 0; c < PilotsModel::Columns; ++c) {
+            const QString text = model_->index(r, c).data().toString();
+            auto known = textWidths_.constFind(text);
+            if (known == textWidths_.constEnd())
+                known = textWidths_.insert(text, metrics.horizontalAdvance(text) + cellMargin_);
+            const int width = *known;
+            widest_[static_cast<std::size_t>(c)] =
+                std::max(widest_[static_cast<std::size_t>(c)], width);
+        }
+    }
 }
 
 void TfrmPilots::sizeColumns() {
-    tblPilots->resizeColumnsToContents();
-    sized_.start();
-    // The longest texts are cut (their tooltips give them whole) so that every column shows.
+    // Each column as wide as its widest cell or its heading; the player may widen them after.
     QHeaderView* header = tblPilots->horizontalHeader();
+    for (int c = 0; c < PilotsModel::Columns; ++c)
+        header->resizeSection(
+            c, std::max(header->sectionSizeHint(c), widest_[static_cast<std::size_t>(c)]));
+    // The longest texts are cut (their tooltips give them whole) so that every column shows,
+    // once the table has its width.
+    if (!tblPilots->isVisible()) return;
     int over = -tblPilots->viewport()->width();
     for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
     const int fewest = fontMetrics().averageCharWidth() * 12;
@@ -294,9 +366,12 @@ void TfrmPilots::sizeColumns() {
 
 void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     if (id != searchId_) return;
-    showTimer_.stop();
-    showFound();
-    sizeColumns();
+    // What is still to be shown goes in batches all the same, and the end is told after it.
+    ended_ = result;
+    showTimer_.start(0);
+}
+
+void TfrmPilots::showEnd(const pilot_finder::Result& result) {
     searching_ = false;
     prgReading->hide();
     const int pilots = model_->rowCount();

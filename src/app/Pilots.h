@@ -10,11 +10,14 @@
 // export, the files written since they were read are read again.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -69,18 +72,23 @@ class TfrmPilots : public QWidget {
     void btnAddFolderClick();
     void btnRemoveFolderClick();
     void showAddedFolders();
-    // The search numbered `id`, on the worker thread: what it finds goes to found() and
-    // finished() on the window's.
+    // The search numbered `id`, on the worker thread: what it finds goes to arrived_, which
+    // found() takes, and its end to finished() on the window's.
     void search(unsigned id, const pilot_finder::Environment& environment,
                 const std::vector<std::string>& folders, std::stop_token stop);
     // What the search found, on the window's thread; `id` tells a search that was replaced.
-    void found(unsigned id, const pilot_finder::GameFolder& folder);
-    // The folders found since the last batch, into the table.
+    void found(unsigned id);
+    // The folders found since the last batch, into the table, as many as one turn of the event
+    // loop takes; then the search's end, when it came.
     void showFound();
+    // The rows' cells into the widest of their columns.
+    void measure(int first, int last);
     // Each column as wide as its widest cell, all of them cut to the table's width.
     void sizeColumns();
     void reading(unsigned id, const QString& folder, int read, int files);
     void finished(unsigned id, const pilot_finder::Result& result);
+    // The search's end told, once its rows are all shown.
+    void showEnd(const pilot_finder::Result& result);
     void stopSearch();
     // Starts the search on its thread; the reason when it could not.
     std::optional<QString> startSearch();
@@ -97,12 +105,20 @@ class TfrmPilots : public QWidget {
     QPushButton* btnExport = nullptr;
     QStringList gameFolders_;
     // What the search found and the table does not show yet, and when it shows it.
-    std::vector<pilot_finder::GameFolder> pending_;
+    std::deque<pilot_finder::GameFolder> pending_;
+    std::size_t pendingPilots_ = 0;
+    // The end of the search, told once what it found is shown.
+    std::optional<pilot_finder::Result> ended_;
     QTimer showTimer_;
-    // Since the columns were last sized to their cells.
-    QElapsedTimer sized_;
+    // Each column's widest cell so far, and the room a cell takes beside its text.
+    std::array<int, PilotsModel::Columns> widest_{};
+    QHash<QString, int> textWidths_;
+    int cellMargin_ = 0;
     unsigned searchId_ = 0;
     bool searching_ = false;
+    // What the search found that the window's thread has not taken yet.
+    std::mutex arrivedLock_;
+    std::vector<pilot_finder::GameFolder> arrived_;
     // Last, so that it is stopped and joined before anything it reports to goes.
     std::jthread worker_;
 };

@@ -61,6 +61,12 @@ bool readAgain(pilot_finder::FoundPilot& pilot) {
 
 }  // namespace
 
+void PilotsModel::Row::keep() {
+    fileKey = file.toCaseFolded();
+    nameKey = name.toCaseFolded();
+    whereKey = where.toCaseFolded();
+}
+
 PilotsModel::PilotsModel(std::string home, QObject* parent)
     : QAbstractTableModel(parent), home_(std::move(home)) {}
 
@@ -203,10 +209,10 @@ bool PilotsModel::less(const Row& a, const Row& b) const {
     int c = 0;
     switch (sortColumn_) {
         case File:
-            c = a.file.compare(b.file, Qt::CaseInsensitive);
+            c = a.fileKey.compare(b.fileKey);
             break;
         case Name:
-            c = a.name.compare(b.name, Qt::CaseInsensitive);
+            c = a.nameKey.compare(b.nameKey);
             break;
         case Rank:
             c = compared(x.rank, y.rank);
@@ -229,15 +235,19 @@ bool PilotsModel::less(const Row& a, const Row& b) const {
             c = compared(x.problems.size(), y.problems.size());
             break;
         case Where:
-            c = a.where.compare(b.where, Qt::CaseInsensitive);
+            c = a.whereKey.compare(b.whereKey);
             break;
         case Written:
             c = compared(a.pilot.lastWritten, b.pilot.lastWritten);
             break;
     }
     if (c != 0) return order_ == Qt::AscendingOrder ? c < 0 : c > 0;
-    if (const int w = a.where.compare(b.where, Qt::CaseInsensitive)) return w < 0;
-    if (const int n = a.name.compare(b.name, Qt::CaseInsensitive)) return n < 0;
+    if (sortColumn_ != Where) {
+        if (const int w = a.whereKey.compare(b.whereKey)) return w < 0;
+    }
+    if (sortColumn_ != Name) {
+        if (const int n = a.nameKey.compare(b.nameKey)) return n < 0;
+    }
     return a.pilot.path < b.pilot.path;
 }
 
@@ -304,7 +314,12 @@ void PilotsModel::add(const std::vector<pilot_finder::GameFolder>& folders) {
                 file.remove(0, inFolder.size());
                 while (file.startsWith(QDir::separator())) file.remove(0, 1);
             }
-            rows_.push_back({found, file, pilot_text::nameToText(found.pilot.name), where, {}});
+            Row& row = rows_.emplace_back();
+            row.pilot = found;
+            row.file = file;
+            row.name = pilot_text::nameToText(found.pilot.name);
+            row.where = where;
+            row.keep();
         }
     }
     endInsertRows();
@@ -343,7 +358,10 @@ void PilotsModel::follow() {
             notCurrent = utf8(e.what());
         }
         if (!read && notCurrent == row.notCurrent) continue;
-        if (read) row.name = pilot_text::nameToText(row.pilot.pilot.name);
+        if (read) {
+            row.name = pilot_text::nameToText(row.pilot.pilot.name);
+            row.keep();
+        }
         row.notCurrent = notCurrent;
         changed = true;
         const int at = static_cast<int>(r);

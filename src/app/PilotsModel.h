@@ -61,6 +61,9 @@ class PilotsModel : public QAbstractTableModel {
         QString where;  // how its folder was found
         // Why the row no longer shows what the file holds; empty while it does.
         QString notCurrent;
+        // The texts as they are compared, in any case: folded once, not at each comparison.
+        QString fileKey, nameKey, whereKey;
+        void keep();
     };
     // Puts the rows in the order `ranked` gives (indexes into rows_), the selection with them.
     void arrange(const std::vector<std::size_t>& ranked);
