@@ -131,6 +131,7 @@ void TfrmPilots::createTable() {
     // character more for the italics of a copy the game does not use.
     cellMargin_ = 2 * (tblPilots->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
                   tblPilots->fontMetrics().averageCharWidth();
+    tblPilots->viewport()->installEventFilter(this);
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { measure(first, last); });
     connect(
@@ -184,7 +185,10 @@ QLayout* TfrmPilots::createFolders() {
     return folders;
 }
 
-TfrmPilots::~TfrmPilots() { stopSearch(); }
+TfrmPilots::~TfrmPilots() {
+    tblPilots->viewport()->removeEventFilter(this);
+    stopSearch();
+}
 
 QStringList TfrmPilots::addedFolders() { return settings().value(kFolders).toStringList(); }
 
@@ -348,20 +352,27 @@ void TfrmPilots::sizeColumns() {
     for (int c = 0; c < PilotsModel::Columns; ++c)
         header->resizeSection(
             c, std::max(header->sectionSizeHint(c), widest_[static_cast<std::size_t>(c)]));
-    // The longest texts are cut (their tooltips give them whole) so that every column shows,
-    // once the table has its width.
+    // The longest texts are cut (their tooltips give them whole), never below their heading, so
+    // that every column shows once the table has its width: the mission first, whose number
+    // says it, and where a pilot is last, which tells two of a name apart.
     if (!tblPilots->isVisible()) return;
     int over = -tblPilots->viewport()->width();
     for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
     const int fewest = fontMetrics().averageCharWidth() * 12;
-    for (const int c : {PilotsModel::Mission, PilotsModel::Where, PilotsModel::File,
-                        PilotsModel::Name, PilotsModel::Medal}) {
+    for (const int c :
+         {PilotsModel::Mission, PilotsModel::Name, PilotsModel::File, PilotsModel::Where}) {
         if (over <= 0) break;
         const int width = header->sectionSize(c);
-        const int cut = std::min(over, width - std::min(width, fewest));
+        const int cut = std::clamp(width - std::max(fewest, header->sectionSizeHint(c)), 0, over);
         header->resizeSection(c, width - cut);
         over -= cut;
     }
+}
+
+bool TfrmPilots::eventFilter(QObject* watched, QEvent* event) {
+    // The table's width given, or changed with the window's: the columns fit it again.
+    if (watched == tblPilots->viewport() && event->type() == QEvent::Resize) sizeColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
@@ -408,7 +419,10 @@ void TfrmPilots::showEnd(const pilot_finder::Result& result) {
 bool TfrmPilots::event(QEvent* event) {
     // Shown again or made active: the files may have been written meanwhile.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) follow();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // Rows that came while the window was hidden were sized without its width.
+    if (event->type() == QEvent::Show) sizeColumns();
+    return handled;
 }
 
 void TfrmPilots::follow() {

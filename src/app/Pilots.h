@@ -60,6 +60,7 @@ class TfrmPilots : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void createTable();
