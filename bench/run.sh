@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: load and save against bare system calls, finding the pilots in
-# a home with and without 50,000 more folders, start-up and memory against a bare Qt program.
+# a home with and without 50,000 more folders, the Pilots window filled from 1,500 game folders
+# against its model alone, start-up and memory against a bare Qt program.
 # Prints the figures and their ratios; fails only if it cannot run.
 #   bash bench/run.sh
 set -euo pipefail
