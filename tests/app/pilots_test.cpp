@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <fstream>
 
 #include "fake_dialogs.h"
@@ -283,6 +286,31 @@ TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
     EXPECT_EQ(table(*window)->model()->rowCount(), 204);
     EXPECT_EQ(window->findChild<QLabel*>("lblPilotsStatus")->text(), "204 pilots found.");
 }
+
+#ifndef _WIN32
+// A pilot file there that cannot be read is counted in the status and named in its tooltip,
+// with the system's reason, apart from the places that could not be read.
+TEST_F(PilotsWindow, APilotFileThatCannotBeReadIsCountedAndNamed) {
+    const fs::path locked = steam / "LOCKED.plt";
+    pilot(locked, "Locked");
+    fs::permissions(locked, fs::perms::none);
+    // Root reads any file: the search runs as nobody then.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    std::unique_ptr<TfrmPilots> window = open();
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    auto* status = window->findChild<QLabel*>("lblPilotsStatus");
+    EXPECT_EQ(status->text(), "4 pilots found. 1 pilot file could not be read.");
+    EXPECT_TRUE(status->toolTip().startsWith("Pilot files that could not be read:\n" +
+                                             QString::fromStdString(fixture::utf8(locked)) +
+                                             ": Permission denied\n\nSearched:\n"))
+        << status->toolTip().toStdString();
+}
+#endif
 
 // The Load dialog leads to the game folders from its side bar.
 TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFolders) {
