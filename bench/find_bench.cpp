@@ -217,7 +217,7 @@ void ManyFolders_SideBySide(benchmark::State& state) {
     QSettings(QStringLiteral("vandrel"), QStringLiteral("vandrel"))
         .setValue(QStringLiteral("pilotFolders"), QStringList{folder});
     const pilot_finder::Environment nowhere;
-    std::vector<double> window, model;
+    std::vector<double> window, model, look;
     double longestTurn = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -232,6 +232,10 @@ void ManyFolders_SideBySide(benchmark::State& state) {
             QCoreApplication::processEvents();
             check(pilots.findChild<QTableView*>("tblPilots")->model()->rowCount() == 1500);
             window.push_back(since(start));
+            // The look at every row's file that the window takes each time it is made active.
+            const auto lookStart = std::chrono::steady_clock::now();
+            pilots.follow();
+            look.push_back(since(lookStart));
         }
         start = std::chrono::steady_clock::now();
         {
@@ -246,6 +250,7 @@ void ManyFolders_SideBySide(benchmark::State& state) {
     state.counters["window_us"] = median(window);
     state.counters["model_us"] = median(model);
     state.counters["longest_turn_us"] = longestTurn;
+    state.counters["look_us"] = median(look);
 }
 
 BENCHMARK(ManyFolders_SideBySide)->Unit(benchmark::kMillisecond);
@@ -310,6 +315,7 @@ int main(int argc, char** argv) {
                     c["window_us"] <= 1.5 * c["model_us"] ? "met" : "MISSED");
         std::printf("  longest turn of the event loop %6.0f us, target 100 ms: %s\n",
                     c["longest_turn_us"], c["longest_turn_us"] <= 100000 ? "met" : "MISSED");
+        std::printf("  a look at the 1,500 files, none changed %6.0f us\n", c["look_us"]);
     }
     return 0;
 }
