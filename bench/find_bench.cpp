@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "EditorWorld.h"
 #include "File_Edit.h"
 #include "Pilots.h"
+#include "PilotsModel.h"
 #include "pilot_finder.h"
 #include "pilot_layout.h"
 
@@ -31,6 +33,7 @@ namespace {
 
 fs::path root;
 std::map<std::string, pilot_finder::Environment> homes;
+fs::path manyGames;
 int pilotCount = 0;
 
 void check(bool ok) {
@@ -209,6 +212,51 @@ void FirstResult_SideBySide(benchmark::State& state) {
 
 BENCHMARK(FirstResult_SideBySide)->Unit(benchmark::kMillisecond);
 
+// Each round fills the window (shown, its search to its end and what that shows painted), then
+// makes the same search and puts its rows into a model of the window's kind; the medians are
+// compared. The window's rounds time each turn of the event loop too.
+void ManyFolders_SideBySide(benchmark::State& state) {
+    const QString folder = QString::fromStdString(manyGames.string());
+    const EditorWorld world = EditorWorld::ofThisProcess();
+    world.settings->setValue(QStringLiteral("pilotFolders"), QStringList{folder});
+    const pilot_finder::Environment nowhere;
+    std::vector<double> window, model, look;
+    double longestTurn = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            TfrmPilots pilots(nowhere, world.settings);
+            pilots.show();
+            while (pilots.searching()) {
+                const auto turn = std::chrono::steady_clock::now();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                longestTurn = std::max(longestTurn, since(turn));
+            }
+            QCoreApplication::processEvents();
+            check(pilots.findChild<QTableView*>("tblPilots")->model()->rowCount() == 1500);
+            window.push_back(since(start));
+            // The look at every row's file that the window takes each time it is made active.
+            const auto lookStart = std::chrono::steady_clock::now();
+            pilots.follow();
+            look.push_back(since(lookStart));
+        }
+        start = std::chrono::steady_clock::now();
+        {
+            PilotsModel rows("");
+            rows.add(pilot_finder::find(nowhere, {manyGames.string()}).folders);
+            check(rows.rowCount() == 1500);
+            model.push_back(since(start));
+        }
+    }
+    world.settings->remove(QStringLiteral("pilotFolders"));
+    state.counters["window_us"] = median(window);
+    state.counters["model_us"] = median(model);
+    state.counters["longest_turn_us"] = longestTurn;
+    state.counters["look_us"] = median(look);
+}
+
+BENCHMARK(ManyFolders_SideBySide)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -229,6 +277,8 @@ int main(int argc, char** argv) {
     root = fs::temp_directory_path() / ("vandrel-find-bench-" + std::to_string(getpid()));
     homes["bare"] = makeHome("bare", false);
     homes["cluttered"] = makeHome("cluttered", true);
+    manyGames = root / "many";
+    for (int g = 0; g < 1500; ++g) game(manyGames / ("squadron " + std::to_string(g)), 1);
     // The windows headless, their settings and backups in the run's own folders.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (root / "config").string().c_str());
@@ -257,6 +307,17 @@ int main(int argc, char** argv) {
         std::printf("  one load in the main window %8.0f us\n", c["load_us"]);
         std::printf("  target: no longer than the load: %s\n",
                     c["first_us"] <= c["load_us"] ? "met" : "MISSED");
+    }
+    if (c.count("window_us")) {
+        std::printf("\nthe Pilots window filled from 1,500 game folders, median of %zu rounds:\n",
+                    reporter.rounds["ManyFolders_SideBySide"]);
+        std::printf("  the window, shown and painted %8.0f us\n", c["window_us"]);
+        std::printf("  the search into its model     %8.0f us\n", c["model_us"]);
+        std::printf("  ratio %.2f, target 1.5: %s\n", c["window_us"] / c["model_us"],
+                    c["window_us"] <= 1.5 * c["model_us"] ? "met" : "MISSED");
+        std::printf("  longest turn of the event loop %6.0f us, target 100 ms: %s\n",
+                    c["longest_turn_us"], c["longest_turn_us"] <= 100000 ? "met" : "MISSED");
+        std::printf("  a look at the 1,500 files, none changed %6.0f us\n", c["look_us"]);
     }
     return 0;
 }

@@ -250,7 +250,7 @@ void ListPilots_Editor(benchmark::State& state) {
     for (auto _ : state) {
         PilotsModel model({});
         pilot_finder::Progress progress;
-        progress.found = [&model](const pilot_finder::GameFolder& folder) { model.add(folder); };
+        progress.found = [&model](const pilot_finder::GameFolder& folder) { model.add({folder}); };
         pilot_finder::find({}, {manyFolder}, progress);
         check(model.rowCount() == ManyPilots);
     }

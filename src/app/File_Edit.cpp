@@ -285,8 +285,13 @@ void TMainForm::Findpilots1Click() {
         frmPilots = new TfrmPilots(finder_, settings_, this);
         window_metrics::placeBeside(frmPilots, this);
         // The ordinary Load, unsaved changes asked about first.
-        connect(frmPilots, &TfrmPilots::pilotChosen, this,
-                [this](const QString& path) { guarded([this, path] { flows_.open(path); }); });
+        connect(frmPilots, &TfrmPilots::pilotChosen, this, [this](const std::string& path) {
+            guarded([this, path] { flows_.openFound(path); });
+        });
+        // A save, Save Again or a restore (which loads the pilot put back): the pilot's row
+        // shows what the file now holds.
+        connect(&flows_, &PilotFlows::pilotShown, frmPilots, &TfrmPilots::follow);
+        connect(&flows_, &PilotFlows::pilotLoaded, frmPilots, &TfrmPilots::follow);
     }
     frmPilots->show();
     frmPilots->raise();

@@ -77,10 +77,13 @@ void PilotFlows::load() {
                                                            pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
-    loadFile(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen) : chosen);
+    loadFile(pilot_text::nativePath(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen)
+                                                                   : chosen));
 }
 
-void PilotFlows::open(const QString& path) {
+void PilotFlows::open(const QString& path) { openFound(pilot_text::nativePath(path)); }
+
+void PilotFlows::openFound(const std::string& path) {
     if (maybeSave()) loadFile(path);
 }
 
@@ -94,7 +97,7 @@ void PilotFlows::openRecent(const QString& path) {
 }
 
 void PilotFlows::reload() {
-    if (document_.PilotLoaded && maybeSave()) loadFile(pilot_text::displayPath(path()));
+    if (document_.PilotLoaded && maybeSave()) loadFile(path());
 }
 
 void PilotFlows::close() {
@@ -108,10 +111,10 @@ void PilotFlows::closePilot() {
     emit pilotClosed();
 }
 
-void PilotFlows::loadFile(const QString& shownPath, bool offerRestore) {
+void PilotFlows::loadFile(const std::string& chosen, bool offerRestore) {
     closePilot();
     try {
-        document_.load(pilot_text::nativePath(shownPath));
+        document_.load(chosen);
     } catch (const std::exception& e) {
         // The document is bound to the file that the system opened for the path, all the same.
         report(PilotMessages::loadFailure(e, path(), offerRestore && hasBackups(path())), path());
@@ -234,7 +237,7 @@ std::optional<bool> PilotFlows::askChanged(pilot_session::Expected& expected) {
     document_.markSeen(changed);
     switch (Dialogs::current().askChanged(dialogParent_, question)) {
         case Dialogs::Changed::Reload:
-            loadFile(pilot_text::displayPath(path()));
+            loadFile(path());
             return false;
         case Dialogs::Changed::SaveAnyway:
             // Into the file as the question showed it; should it change again, the save asks
@@ -270,7 +273,7 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
         return false;
     }
     // The window now shows that file, which holds the changes.
-    loadFile(pilot_text::displayPath(target), false);
+    loadFile(target, false);
     if (!document_.PilotLoaded) return false;
     emit status(tr("Save succesful"), {});
     return true;
@@ -354,7 +357,7 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
         document_.PilotLoaded ? reportWrite(failure, says) : report(failure);
         return;
     }
-    loadFile(pilot_text::displayPath(pilotPath), false);
+    loadFile(pilotPath, false);
     if (document_.PilotLoaded) emit status(tr("Backup restored"), {});
     if (restored.setAside) {
         Dialogs::current().message(dialogParent_,

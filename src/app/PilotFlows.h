@@ -38,6 +38,9 @@ class PilotFlows : public QObject {
     void load();
     // Loads `path` (a drop, the command line) after that question.
     void open(const QString& path);
+    // The same for a path as the system names it (a pilot the finder found), whose bytes need not
+    // be text.
+    void openFound(const std::string& path);
     // The same for a pilot of the recent list, which may be gone.
     void openRecent(const QString& path);
     void reload();
@@ -65,7 +68,8 @@ class PilotFlows : public QObject {
   private:
     // The steps of a load once the question was asked; a refused file with backups is offered
     // for a restore unless not `offerRestore`.
-    void loadFile(const QString& shownPath, bool offerRestore = true);
+    // `path` is as the system names the file.
+    void loadFile(const std::string& path, bool offerRestore = true);
     void closePilot();
     // Saves the values and reports it; true once the file holds them.
     bool writePilot();

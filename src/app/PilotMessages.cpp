@@ -112,11 +112,12 @@ PilotMessages::Report PilotMessages::loadFailure(const std::exception& e, const 
                              tr("%1 is not a file but a device, a pipe or a socket.").arg(name)},
                             Failed::Load);
     }
-    // No box, as the design has it: the status bar says what failed and why. A name given in
-    // bytes that are not text reaches here with the replacement character, and names no file
-    // that could be found.
+    // No box, as the design has it: the status bar says what failed and why. A name given as
+    // text (a dialog, the command line) in bytes that were not text reaches here with the
+    // replacement character in their place, and names no file that could be found; a name the
+    // finder gave keeps its bytes.
     const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
-    const bool notText = pilot_text::displayPath(path).contains(QChar::ReplacementCharacter);
+    const bool notText = path.find("\xEF\xBF\xBD") != std::string::npos;
     return {tr("Load failed"),
             failureDetail(fileError ? fileError->path() : path,
                           notText ? tr("the name is not valid text") : reason),

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +38,34 @@ QString utf8(const std::string& text) { return QString::fromStdString(text); }
 // The fewest pilots in a folder for which the bar shows how far it is read.
 constexpr std::size_t ProgressFrom = 50;
 
+// How long what the search finds waits to be shown with what comes after it: folders that
+// arrive at once are put into the table together, and the keyboard is answered between batches.
+constexpr int BatchMilliseconds = 100;
+// The most pilots put into the table in one turn of the event loop; the rest follow in the next.
+constexpr std::size_t BatchPilots = 300;
+
+// Whether a place that could not be read is a pilot file.
+bool isPilotFile(const std::string& place) {
+    return place.size() >= 4 && QString::fromStdString(place.substr(place.size() - 4))
+                                        .compare(QLatin1String(".plt"), Qt::CaseInsensitive) == 0;
+}
+
+// The pilot files that could not be read, and the other places.
+std::pair<std::vector<pilot_finder::Skipped>, std::vector<pilot_finder::Skipped>> unreadPilots(
+    const pilot_finder::Result& result) {
+    std::pair<std::vector<pilot_finder::Skipped>, std::vector<pilot_finder::Skipped>> split;
+    for (const pilot_finder::Skipped& s : result.skipped)
+        (isPilotFile(s.place) ? split.first : split.second).push_back(s);
+    return split;
+}
+
+QString listed(const std::vector<pilot_finder::Skipped>& skipped) {
+    QStringList lines;
+    for (const pilot_finder::Skipped& s : skipped)
+        lines << pilot_text::displayPath(s.place) + QStringLiteral(": ") + utf8(s.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
@@ -43,6 +73,8 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QS
     : QWidget(parent, Qt::Window),
       environment_(std::move(environment)),
       settings_(std::move(settings)) {
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &TfrmPilots::showFound);
     // What it finds waits for the event loop, which runs once the window is made: the search
     // goes on meanwhile, so that the first pilot shows sooner.
     const std::optional<QString> failure = startSearch();
@@ -90,6 +122,16 @@ void TfrmPilots::createTable() {
     tblPilots->horizontalHeader()->setStretchLastSection(true);
     tblPilots->horizontalHeader()->setSortIndicator(PilotsModel::Where, Qt::AscendingOrder);
     tblPilots->setSortingEnabled(true);
+    // The room a cell takes beside its text: the focus frame's margins on either side, and a
+    // character more for the italics of a copy the game does not use.
+    cellMargin_ = 2 * (tblPilots->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
+                  tblPilots->fontMetrics().averageCharWidth();
+    tblPilots->viewport()->installEventFilter(this);
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { measure(first, last); });
+    connect(
+        model_, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& from, const QModelIndex& to) { measure(from.row(), to.row()); });
     // Return and a double click, or a single click where the desktop wants that.
     connect(tblPilots, &QAbstractItemView::activated, this, &TfrmPilots::choose);
     auto* copy = new QAction(tr("&Copy"), tblPilots);
@@ -122,7 +164,7 @@ QLayout* TfrmPilots::createFolders() {
     btnRemoveFolder =
         button(tr("&Remove Folder"), "btnRemoveFolder", &TfrmPilots::btnRemoveFolderClick);
     btnExport = button(tr("&Export..."), "btnExport", &TfrmPilots::btnExportClick);
-    QPushButton* btnRefresh = button(tr("Search &Again"), "btnSearchAgain", &TfrmPilots::refresh);
+    QPushButton* btnRefresh = button(tr("Search A&gain"), "btnSearchAgain", &TfrmPilots::refresh);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnAddFolder);
@@ -138,7 +180,10 @@ QLayout* TfrmPilots::createFolders() {
     return folders;
 }
 
-TfrmPilots::~TfrmPilots() { stopSearch(); }
+TfrmPilots::~TfrmPilots() {
+    tblPilots->viewport()->removeEventFilter(this);
+    stopSearch();
+}
 
 QStringList TfrmPilots::addedFolders() const { return settings_->value(kFolders).toStringList(); }
 
@@ -155,6 +200,14 @@ void TfrmPilots::stopSearch() {
 
 void TfrmPilots::refresh() {
     stopSearch();
+    showTimer_.stop();
+    pending_.clear();
+    pendingPilots_ = 0;
+    // The search is over: nothing comes in meanwhile.
+    arrived_.clear();
+    ended_.reset();
+    std::fill(widest_.begin(), widest_.end(), 0);
+    textWidths_.clear();
     model_->clear();
     gameFolders_.clear();
     prgReading->hide();
@@ -186,8 +239,18 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
                         const std::vector<std::string>& folders, std::stop_token stop) {
     pilot_finder::Progress progress;
     progress.found = [this, id](const pilot_finder::GameFolder& folder) {
-        QMetaObject::invokeMethod(
-            this, [this, id, folder] { found(id, folder); }, Qt::QueuedConnection);
+        // The window's thread is woken once for all that arrives before it takes it: a wake for
+        // each of a thousand folders found at once would slow both threads.
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(arrivedLock_);
+            first = arrived_.empty();
+            arrived_.push_back(folder);
+        }
+        if (first) {
+            QMetaObject::invokeMethod(
+                this, [this, id] { found(id); }, Qt::QueuedConnection);
+        }
     };
     progress.reading = [this, id](const std::string& folder, std::size_t read, std::size_t files) {
         // A folder of a few pilots is read before a bar could be seen; a large one is told once
@@ -220,19 +283,106 @@ void TfrmPilots::reading(unsigned id, const QString& folder, int read, int files
     lblStatus->setText(tr("Reading the pilots in %1...").arg(folder));
 }
 
-void TfrmPilots::found(unsigned id, const pilot_finder::GameFolder& folder) {
+void TfrmPilots::found(unsigned id) {
     if (id != searchId_) return;
-    if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
-    const bool first = model_->rowCount() == 0;
-    model_->add(folder);
-    // Each column as wide as its widest cell; the player may widen them after.
-    tblPilots->resizeColumnsToContents();
-    if (first && model_->rowCount() > 0) tblPilots->selectRow(0);
-    lblStatus->setText(tr("Searching where the game is kept..."));
+    std::vector<pilot_finder::GameFolder> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(arrivedLock_);
+        arrived.swap(arrived_);
+    }
+    for (pilot_finder::GameFolder& folder : arrived) {
+        if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
+        pendingPilots_ += folder.pilots.size();
+        pending_.push_back(std::move(folder));
+    }
+    // The first pilot at once, and a batch as soon as there is one; a few pilots wait for those
+    // that come after them.
+    if (model_->rowCount() == 0 || pendingPilots_ >= BatchPilots)
+        showTimer_.start(0);
+    else if (!showTimer_.isActive())
+        showTimer_.start(BatchMilliseconds);
+}
+
+void TfrmPilots::showFound() {
+    if (!pending_.empty()) {
+        const bool first = model_->rowCount() == 0;
+        std::vector<pilot_finder::GameFolder> batch;
+        for (std::size_t pilots = 0; !pending_.empty() && pilots < BatchPilots;) {
+            pilots += pending_.front().pilots.size();
+            pendingPilots_ -= pending_.front().pilots.size();
+            batch.push_back(std::move(pending_.front()));
+            pending_.pop_front();
+        }
+        model_->add(batch);
+        sizeColumns();
+        if (first && model_->rowCount() > 0) tblPilots->selectRow(0);
+        if (!ended_) lblStatus->setText(tr("Searching where the game is kept..."));
+    }
+    if (!pending_.empty()) {
+        showTimer_.start(0);
+    } else if (ended_) {
+        const pilot_finder::Result result = std::move(*ended_);
+        ended_.reset();
+        showEnd(result);
+    }
+}
+
+void TfrmPilots::measure(int first, int last) {
+    // Each cell measured once, when it comes or changes: the view's own sizing would lay out
+    // every cell of a thousand rows again for each batch.
+    // Most texts (titles, the place a folder was found) come again and again: each is measured
+    // once.
+    const QFontMetrics metrics = tblPilots->fontMetrics();
+    for (int r = first; r <= last; ++r) {
+        for (int c = 0; c < PilotsModel::Columns; ++c) {
+            const QString text = model_->index(r, c).data().toString();
+            auto known = textWidths_.constFind(text);
+            if (known == textWidths_.constEnd())
+                known = textWidths_.insert(text, metrics.horizontalAdvance(text) + cellMargin_);
+            const int width = *known;
+            widest_[static_cast<std::size_t>(c)] =
+                std::max(widest_[static_cast<std::size_t>(c)], width);
+        }
+    }
+}
+
+void TfrmPilots::sizeColumns() {
+    // Each column as wide as its widest cell or its heading; the player may widen them after.
+    QHeaderView* header = tblPilots->horizontalHeader();
+    for (int c = 0; c < PilotsModel::Columns; ++c)
+        header->resizeSection(
+            c, std::max(header->sectionSizeHint(c), widest_[static_cast<std::size_t>(c)]));
+    // The longest texts are cut (their tooltips give them whole), never below their heading, so
+    // that every column shows once the table has its width: the mission first, whose number
+    // says it, and where a pilot is last, which tells two of a name apart.
+    if (!tblPilots->isVisible()) return;
+    int over = -tblPilots->viewport()->width();
+    for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
+    const int fewest = fontMetrics().averageCharWidth() * 12;
+    for (const int c :
+         {PilotsModel::Mission, PilotsModel::Name, PilotsModel::File, PilotsModel::Where}) {
+        if (over <= 0) break;
+        const int width = header->sectionSize(c);
+        const int cut = std::clamp(width - std::max(fewest, header->sectionSizeHint(c)), 0, over);
+        header->resizeSection(c, width - cut);
+        over -= cut;
+    }
+}
+
+bool TfrmPilots::eventFilter(QObject* watched, QEvent* event) {
+    // The table's width given, or changed with the window's: the columns fit it again.
+    if (watched == tblPilots->viewport() && event->type() == QEvent::Resize) sizeColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     if (id != searchId_) return;
+    // What is still to be shown goes in batches all the same, and the end is told after it.
+    ended_ = result;
+    showTimer_.start(0);
+}
+
+void TfrmPilots::showEnd(const pilot_finder::Result& result) {
     searching_ = false;
     prgReading->hide();
     const int pilots = model_->rowCount();
@@ -243,15 +393,20 @@ void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     QStringList places;
     for (const std::string& place : result.searched) places << pilot_text::displayPath(place);
     QString tip = tr("Searched:") + QLatin1Char('\n') + places.join(QLatin1Char('\n'));
-    if (!result.skipped.empty()) {
-        const auto count = static_cast<int>(result.skipped.size());
+    const auto [unread, others] = unreadPilots(result);
+    if (!others.empty()) {
+        const auto count = static_cast<int>(others.size());
         status += QLatin1Char(' ') + (count == 1 ? tr("1 place could not be read.")
                                                  : tr("%1 places could not be read.").arg(count));
-        QStringList skipped;
-        for (const pilot_finder::Skipped& s : result.skipped) {
-            skipped << pilot_text::displayPath(s.place) + QStringLiteral(": ") + utf8(s.reason);
-        }
-        tip = tr("Could not be read:") + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')) +
+        tip = tr("Could not be read:") + QLatin1Char('\n') + listed(others) +
+              QStringLiteral("\n\n") + tip;
+    }
+    if (!unread.empty()) {
+        const auto count = static_cast<int>(unread.size());
+        status +=
+            QLatin1Char(' ') + (count == 1 ? tr("1 pilot file could not be read.")
+                                           : tr("%1 pilot files could not be read.").arg(count));
+        tip = tr("Pilot files that could not be read:") + QLatin1Char('\n') + listed(unread) +
               QStringLiteral("\n\n") + tip;
     }
     lblStatus->setText(status);
@@ -259,6 +414,24 @@ void TfrmPilots::finished(unsigned id, const pilot_finder::Result& result) {
     // A screen reader gets what the tooltip shows.
     lblStatus->setAccessibleDescription(tip);
     emit searchFinished();
+}
+
+bool TfrmPilots::event(QEvent* event) {
+    // Shown again or made active: the files may have been written meanwhile.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) follow();
+    const bool handled = QWidget::event(event);
+    // Rows that came while the window was hidden were sized without its width.
+    if (event->type() == QEvent::Show) sizeColumns();
+    return handled;
+}
+
+void TfrmPilots::follow() {
+    try {
+        model_->follow();
+    } catch (const std::exception& e) {
+        // Only a failure of the program itself gets here (out of memory): the rows stay.
+        lblStatus->setText(tr("The pilots could not be read again: %1").arg(utf8(e.what())));
+    }
 }
 
 void TfrmPilots::choose(const QModelIndex& index) {
@@ -283,11 +456,16 @@ QList<QStringList> TfrmPilots::shownRows(const QModelIndexList& selected) const 
 }
 
 void TfrmPilots::copyRows() {
+    follow();
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]+"));
     QStringList lines;
     for (QStringList row : shownRows(tblPilots->selectionModel()->selectedRows())) {
-        // A tab or a line break inside a cell would split it.
-        row.replaceInStrings(QRegularExpression(QStringLiteral("[\\t\\r\\n]+")),
-                             QStringLiteral(" "));
+        // A tab or a line break inside a cell would split it; a spreadsheet that the rows are
+        // pasted into must not run a name as a formula, no more than from an export.
+        for (QString& cell : row) {
+            cell.replace(breaks, QStringLiteral(" "));
+            cell = utf8(csv::guarded(cell.toStdString()));
+        }
         lines << row.join(QLatin1Char('\t'));
     }
     if (!lines.isEmpty())
@@ -304,6 +482,8 @@ void TfrmPilots::btnExportClick() {
                                     tr("&Replace"))) {
         return;
     }
+    // Never a value that the file no longer holds.
+    follow();
     QStringList header;
     for (int c = 0; c < PilotsModel::Columns; ++c)
         header << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -4,12 +4,20 @@
 // rows as tab-separated text, Export writes the rows as CSV. A copy that the game does not use
 // (Windows keeps the one it uses in the VirtualStore) is marked, its tooltip naming the other.
 // The window stays beside the main window; the search runs on a thread of its own, and a bar
-// shows how far it has read a folder of many pilots.
+// shows how far it has read a folder of many pilots. What the search finds is shown in batches,
+// so that however many folders arrive at once the window answers the keyboard meanwhile. A row
+// follows its file: each time the window is shown or made active, and before a copy or an
+// export, the files written since they were read are read again.
 #pragma once
 
+#include <QHash>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+#include <array>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -36,6 +44,9 @@ class TfrmPilots : public QWidget {
 
     // Searches again from the start, the rows found so far dropped.
     void refresh();
+    // Reads again the listed pilots written since they were read (a save in the editor, or
+    // another program's write), so that each row shows what its file holds.
+    void follow();
     bool searching() const { return searching_; }
     // The game folders found so far, as the system writes paths: places for the Load dialog.
     QStringList gameFolders() const { return gameFolders_; }
@@ -43,10 +54,15 @@ class TfrmPilots : public QWidget {
     QStringList addedFolders() const;
 
   signals:
-    // A pilot was chosen to be loaded.
-    void pilotChosen(const QString& path);
+    // A pilot was chosen to be loaded, by its path as the system names it (bytes that need not
+    // be text: a folder named in another character set).
+    void pilotChosen(const std::string& path);
     // The search came to its end; the rows are all there.
     void searchFinished();
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void createTable();
@@ -60,14 +76,23 @@ class TfrmPilots : public QWidget {
     void btnRemoveFolderClick();
     void showAddedFolders();
     void keepFolders(const QStringList& folders);
-    // The search numbered `id`, on the worker thread: what it finds goes to found() and
-    // finished() on the window's.
+    // The search numbered `id`, on the worker thread: what it finds goes to arrived_, which
+    // found() takes, and its end to finished() on the window's.
     void search(unsigned id, const pilot_finder::Environment& environment,
                 const std::vector<std::string>& folders, std::stop_token stop);
     // What the search found, on the window's thread; `id` tells a search that was replaced.
-    void found(unsigned id, const pilot_finder::GameFolder& folder);
+    void found(unsigned id);
+    // The folders found since the last batch, into the table, as many as one turn of the event
+    // loop takes; then the search's end, when it came.
+    void showFound();
+    // The rows' cells into the widest of their columns.
+    void measure(int first, int last);
+    // Each column as wide as its widest cell, all of them cut to the table's width.
+    void sizeColumns();
     void reading(unsigned id, const QString& folder, int read, int files);
     void finished(unsigned id, const pilot_finder::Result& result);
+    // The search's end told, once its rows are all shown.
+    void showEnd(const pilot_finder::Result& result);
     void stopSearch();
     // Starts the search on its thread; the reason when it could not.
     std::optional<QString> startSearch();
@@ -84,8 +109,21 @@ class TfrmPilots : public QWidget {
     QPushButton* btnRemoveFolder = nullptr;
     QPushButton* btnExport = nullptr;
     QStringList gameFolders_;
+    // What the search found and the table does not show yet, and when it shows it.
+    std::deque<pilot_finder::GameFolder> pending_;
+    std::size_t pendingPilots_ = 0;
+    // The end of the search, told once what it found is shown.
+    std::optional<pilot_finder::Result> ended_;
+    QTimer showTimer_;
+    // Each column's widest cell so far, and the room a cell takes beside its text.
+    std::array<int, PilotsModel::Columns> widest_{};
+    QHash<QString, int> textWidths_;
+    int cellMargin_ = 0;
     unsigned searchId_ = 0;
     bool searching_ = false;
+    // What the search found that the window's thread has not taken yet.
+    std::mutex arrivedLock_;
+    std::vector<pilot_finder::GameFolder> arrived_;
     // Last, so that it is stopped and joined before anything it reports to goes.
     std::jthread worker_;
 };

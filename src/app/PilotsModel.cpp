@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "os_file.h"
 #include "pilot_diff.h"
+#include "pilot_io.h"
 #include "pilot_layout.h"
+#include "pilot_summary.h"
 #include "pilot_text.h"
 
 namespace {
@@ -40,7 +43,29 @@ std::int64_t number(const pilot_summary::Summary& s, int column) {
     }
 }
 
+// The file as it is now, read into `pilot` when it was written since `pilot` was read; the
+// system's reason when it cannot be read. True when `pilot` changed.
+bool readAgain(pilot_finder::FoundPilot& pilot) {
+    os_file::Opened opened = os_file::openListedForReading(pilot.path);
+    if (opened.lastWritten == pilot.lastWritten && opened.size == pilot_layout::PilotFileSize) {
+        opened.file->close();
+        return false;
+    }
+    const pilot_io::Bytes content = pilot_io::readPilotFile(*opened.file);
+    opened.file->close();
+    pilot.pilot = pilot_io::parse(content);
+    pilot.summary = pilot_summary::summarize(content);
+    pilot.lastWritten = opened.lastWritten;
+    return true;
+}
+
 }  // namespace
+
+void PilotsModel::Row::keep() {
+    fileKey = file.toCaseFolded();
+    nameKey = name.toCaseFolded();
+    whereKey = where.toCaseFolded();
+}
 
 PilotsModel::PilotsModel(std::string home, QObject* parent)
     : QAbstractTableModel(parent), home_(std::move(home)) {}
@@ -107,6 +132,7 @@ QVariant PilotsModel::shown(const Row& row, int column) const {
         case Passed:
             return groupedNumber(number(s, column));
         case Check:
+            if (!row.notCurrent.isEmpty()) return tr("not current: could not be read again");
             return s.problems.empty() ? tr("ok")
                    : s.problems.size() == 1
                        ? tr("1 problem")
@@ -123,7 +149,7 @@ QVariant PilotsModel::shown(const Row& row, int column) const {
 }
 
 QVariant PilotsModel::exported(const Row& row, int column) const {
-    if (column == File) return pilot_text::displayPath(row.pilot.path);
+    if (column == File) return pilot_text::exactPath(row.pilot.path);
     if (isNumber(column)) return QString::number(number(row.pilot.summary, column));
     return shown(row, column);
 }
@@ -137,6 +163,11 @@ QVariant PilotsModel::toolTip(const Row& row, int column) const {
         case File:
             return pilot_text::displayPath(row.pilot.path);
         case Check: {
+            if (!row.notCurrent.isEmpty()) {
+                return tr("This row shows %1 as it was when it was read; it could not be read "
+                          "again: %2.")
+                    .arg(pilot_text::displayPath(row.pilot.path), row.notCurrent);
+            }
             QStringList problems;
             for (const std::string& p : row.pilot.summary.problems) problems << utf8(p);
             return problems.join(QLatin1Char('\n'));
@@ -157,6 +188,7 @@ QVariant PilotsModel::data(const QModelIndex& index, int role) const {
             return shown(row, index.column());
         case ExportRole:
             return exported(row, index.column());
+
         case Qt::ToolTipRole:
             return toolTip(row, index.column());
         case Qt::TextAlignmentRole:
@@ -177,10 +209,10 @@ bool PilotsModel::less(const Row& a, const Row& b) const {
     int c = 0;
     switch (sortColumn_) {
         case File:
-            c = a.file.compare(b.file, Qt::CaseInsensitive);
+            c = a.fileKey.compare(b.fileKey);
             break;
         case Name:
-            c = a.name.compare(b.name, Qt::CaseInsensitive);
+            c = a.nameKey.compare(b.nameKey);
             break;
         case Rank:
             c = compared(x.rank, y.rank);
@@ -203,26 +235,34 @@ bool PilotsModel::less(const Row& a, const Row& b) const {
             c = compared(x.problems.size(), y.problems.size());
             break;
         case Where:
-            c = a.where.compare(b.where, Qt::CaseInsensitive);
+            c = a.whereKey.compare(b.whereKey);
             break;
         case Written:
             c = compared(a.pilot.lastWritten, b.pilot.lastWritten);
             break;
     }
     if (c != 0) return order_ == Qt::AscendingOrder ? c < 0 : c > 0;
-    if (const int w = a.where.compare(b.where, Qt::CaseInsensitive)) return w < 0;
-    if (const int n = a.name.compare(b.name, Qt::CaseInsensitive)) return n < 0;
+    if (sortColumn_ != Where) {
+        if (const int w = a.whereKey.compare(b.whereKey)) return w < 0;
+    }
+    if (sortColumn_ != Name) {
+        if (const int n = a.nameKey.compare(b.nameKey)) return n < 0;
+    }
     return a.pilot.path < b.pilot.path;
 }
 
 void PilotsModel::sort(int column, Qt::SortOrder order) {
     sortColumn_ = column;
     order_ = order;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<std::size_t> ranked(rows_.size());
     std::iota(ranked.begin(), ranked.end(), std::size_t{0});
     std::sort(ranked.begin(), ranked.end(),
               [this](std::size_t a, std::size_t b) { return less(rows_[a], rows_[b]); });
+    arrange(ranked);
+}
+
+void PilotsModel::arrange(const std::vector<std::size_t>& ranked) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     std::vector<int> placeOf(rows_.size());
@@ -241,23 +281,56 @@ void PilotsModel::sort(int column, Qt::SortOrder order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void PilotsModel::add(const pilot_finder::GameFolder& folder) {
-    if (folder.pilots.empty()) return;
-    const QString where = utf8(pilot_finder::whereText(folder, home_));
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(folder.pilots.size()) - 1);
-    const QString inFolder = pilot_text::displayPath(folder.path);
-    for (const pilot_finder::FoundPilot& found : folder.pilots) {
-        // The finder gives each pilot's path as its folder's, then the rest.
-        QString file = pilot_text::displayPath(found.path);
-        if (file.startsWith(inFolder)) {
-            file.remove(0, inFolder.size());
-            while (file.startsWith(QDir::separator())) file.remove(0, 1);
+QString PilotsModel::whereOf(const pilot_finder::GameFolder& folder) const {
+    if (folder.source != pilot_finder::Source::Folder || folder.place != folder.path)
+        return utf8(pilot_finder::whereText(folder, home_));
+    // A folder the player named is told by where it is, so that two pilots of the same file
+    // name in two such folders are told apart.
+    std::string root = home_;
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    const std::string& path = folder.path;
+    const bool inHome = !root.empty() && path.size() > root.size() &&
+                        path.compare(0, root.size(), root) == 0 &&
+                        (path[root.size()] == '/' || path[root.size()] == '\\');
+    return tr("Folder %1")
+        .arg(inHome ? QLatin1Char('~') + pilot_text::displayPath(path.substr(root.size()))
+                    : pilot_text::displayPath(path));
+}
+
+void PilotsModel::add(const std::vector<pilot_finder::GameFolder>& folders) {
+    const std::size_t there = rows_.size();
+    std::size_t adding = 0;
+    for (const pilot_finder::GameFolder& folder : folders) adding += folder.pilots.size();
+    if (adding == 0) return;
+    beginInsertRows({}, static_cast<int>(there), static_cast<int>(there + adding) - 1);
+    rows_.reserve(there + adding);
+    for (const pilot_finder::GameFolder& folder : folders) {
+        const QString where = whereOf(folder);
+        const QString inFolder = pilot_text::displayPath(folder.path);
+        for (const pilot_finder::FoundPilot& found : folder.pilots) {
+            // The finder gives each pilot's path as its folder's, then the rest.
+            QString file = pilot_text::displayPath(found.path);
+            if (file.startsWith(inFolder)) {
+                file.remove(0, inFolder.size());
+                while (file.startsWith(QDir::separator())) file.remove(0, 1);
+            }
+            Row& row = rows_.emplace_back();
+            row.pilot = found;
+            row.file = file;
+            row.name = pilot_text::nameToText(found.pilot.name);
+            row.where = where;
+            row.keep();
         }
-        rows_.push_back({found, file, pilot_text::nameToText(found.pilot.name), where});
     }
     endInsertRows();
-    sort(sortColumn_, order_);
+    // The rows there are in order already: only the new ones are sorted.
+    std::vector<std::size_t> ranked(rows_.size());
+    std::iota(ranked.begin(), ranked.end(), std::size_t{0});
+    const auto byOrder = [this](std::size_t a, std::size_t b) { return less(rows_[a], rows_[b]); };
+    const auto middle = ranked.begin() + static_cast<std::ptrdiff_t>(there);
+    std::sort(middle, ranked.end(), byOrder);
+    std::inplace_merge(ranked.begin(), middle, ranked.end(), byOrder);
+    arrange(ranked);
 }
 
 void PilotsModel::clear() {
@@ -266,6 +339,34 @@ void PilotsModel::clear() {
     endResetModel();
 }
 
-QString PilotsModel::path(int row) const {
-    return pilot_text::displayPath(rows_.at(static_cast<std::size_t>(row)).pilot.path);
+const std::string& PilotsModel::path(int row) const {
+    return rows_.at(static_cast<std::size_t>(row)).pilot.path;
+}
+
+void PilotsModel::follow() {
+    bool changed = false;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        Row& row = rows_[r];
+        QString notCurrent;
+        bool read = false;
+        try {
+            read = readAgain(row.pilot);
+        } catch (const pilot_io::NotAPilotFile& e) {
+            notCurrent =
+                tr("no longer a pilot file (%1 bytes)").arg(utf8(pilot_diff::grouped(e.size())));
+        } catch (const std::exception& e) {
+            notCurrent = utf8(e.what());
+        }
+        if (!read && notCurrent == row.notCurrent) continue;
+        if (read) {
+            row.name = pilot_text::nameToText(row.pilot.pilot.name);
+            row.keep();
+        }
+        row.notCurrent = notCurrent;
+        changed = true;
+        const int at = static_cast<int>(r);
+        emit dataChanged(index(at, 0), index(at, Columns - 1));
+    }
+    // What a row shows may have moved it in the order.
+    if (changed) sort(sortColumn_, order_);
 }

@@ -1,7 +1,8 @@
 // The pilots of the Pilots window, a row each: what a reviewer compares of every pilot (its
 // standing, its scores, how far it is, what the check finds) and where it was found. The rows
 // are kept in the order of the column sorted by, ties by where, then by name, then by path, so
-// that pilots arriving while the search goes on land in their place.
+// that pilots arriving while the search goes on land in their place. A row follows its file: a
+// look at the files gives each row that was written since what it holds now.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -41,11 +42,16 @@ class PilotsModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
-    // Puts the folder's pilots among the rows, each where the order wants it.
-    void add(const pilot_finder::GameFolder& folder);
+    // Puts the folders' pilots among the rows, each where the order wants it: the new rows
+    // sorted, then merged with the rows there, so that a batch costs in proportion to the rows.
+    void add(const std::vector<pilot_finder::GameFolder>& folders);
     void clear();
-    // The pilot file of a row, as the system writes paths.
-    QString path(int row) const;
+    // The pilot file of a row, as the system names it.
+    const std::string& path(int row) const;
+    // Looks at every row's file and reads again each one written since it was read, so that the
+    // row shows what the file holds; a file that can no longer be read marks its row as not
+    // current, with the reason. A look opens each file without reading it, unless it changed.
+    void follow();
 
   private:
     struct Row {
@@ -53,7 +59,15 @@ class PilotsModel : public QAbstractTableModel {
         QString file;  // from the game folder on
         QString name;
         QString where;  // how its folder was found
+        // Why the row no longer shows what the file holds; empty while it does.
+        QString notCurrent;
+        // The texts as they are compared, in any case: folded once, not at each comparison.
+        QString fileKey, nameKey, whereKey;
+        void keep();
     };
+    // Puts the rows in the order `ranked` gives (indexes into rows_), the selection with them.
+    void arrange(const std::vector<std::size_t>& ranked);
+    QString whereOf(const pilot_finder::GameFolder& folder) const;
     QVariant shown(const Row& row, int column) const;
     QVariant exported(const Row& row, int column) const;
     QVariant toolTip(const Row& row, int column) const;

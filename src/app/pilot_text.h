@@ -35,6 +35,11 @@ QString title(const std::array<std::string_view, N>& table, int value) {
 // The file layer takes and gives paths in UTF-8.
 std::string nativePath(const QString& path);
 QString displayPath(const std::string& path);
+// The path as text that names no other file, as the tool prints paths: a backslash as \\, a
+// control character as \xNN, and in a path whose bytes are not UTF-8 (a name the system keeps
+// as bytes) each byte beyond ASCII as \xNN. On Windows, where names are always text and
+// backslashes separate the folders, the same as displayPath.
+QString exactPath(const std::string& path);
 // The folder a file is in, as displayPath gives it.
 QString folderOf(const std::string& path);
 

@@ -14,20 +14,26 @@ bool isNumber(std::string_view text) {
 }
 
 // A spreadsheet runs a cell that begins so as a formula: a pilot's name or a file's, which come
-// from whoever sent the pilot, must never do that.
-bool readsAsFormula(std::string_view text) {
+// from whoever sent the pilot, must never do that. A text that begins with the guard's own
+// apostrophe is guarded too, so that `=1+1` and `'=1+1` never print alike, and taking one
+// apostrophe off a guarded cell always gives the text back.
+bool needsGuard(std::string_view text) {
     return !text.empty() &&
-           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos &&
            !isNumber(text);
 }
 
 }  // namespace
 
+std::string guarded(std::string_view text) {
+    return needsGuard(text) ? "'" + std::string(text) : std::string(text);
+}
+
 std::string field(std::string_view text) {
-    const std::string guarded = readsAsFormula(text) ? "'" + std::string(text) : std::string(text);
-    if (guarded.find_first_of(",\"\r\n") == std::string::npos) return guarded;
+    const std::string cell = guarded(text);
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
     std::string quoted = "\"";
-    for (char c : guarded) {
+    for (char c : cell) {
         if (c == '"') quoted += '"';
         quoted += c;
     }

@@ -2,12 +2,16 @@
 // File > Find Pilots... lists them and loads the one chosen with the keyboard; the Load dialog
 // starts in the game's folder, which its side bar names. Nothing tells the window where to look:
 // it looks where this process's home says, as the program a player runs does.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTableView>
+#include <chrono>
 #include <fstream>
 
 #include "Pilots.h"
 #include "main_window_fixture.h"
+#include "pilot_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +41,9 @@ class FindPilotsTest : public MainWindowTest {
         fixture::Bytes keyan = fixture::zeroPilot();
         fixture::setName(keyan, "Keyan");
         fixture::writeFile(steam / "KEYAN.plt", keyan);
+        // Written long ago, so that any write the test makes is one more recent.
+        fs::last_write_time(steam / "KEYAN.plt",
+                            fs::last_write_time(steam / "KEYAN.plt") - std::chrono::hours(1));
         MainWindowTest::SetUp();
     }
     // The home is the whole run's: the next test finds no game in it.
@@ -49,6 +56,34 @@ class FindPilotsTest : public MainWindowTest {
     }
     fs::path home;
     fs::path steam;
+
+    // File > Find Pilots..., once its search has come to its end.
+    TfrmPilots* findPilots() {
+        trigger("Findpilots1");
+        auto* pilots = window->findChild<TfrmPilots*>();
+        EXPECT_NE(pilots, nullptr);
+        if (!pilots) return nullptr;
+        QSignalSpy done(pilots, &TfrmPilots::searchFinished);
+        if (pilots->searching()) {
+            EXPECT_TRUE(done.wait(10000));
+        }
+        return pilots;
+    }
+    // The row whose pilot is named `name`, made current.
+    static QTableView* choose(TfrmPilots* pilots, const QString& name) {
+        auto* table = pilots->findChild<QTableView*>("tblPilots");
+        const QAbstractItemModel* rows = table->model();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            if (rows->index(r, PilotsModel::Name).data().toString() == name)
+                table->setCurrentIndex(rows->index(r, 0));
+        }
+        QApplication::setActiveWindow(pilots);
+        table->setFocus();
+        return table;
+    }
+    static QString cell(TfrmPilots* pilots, const QString& name, int column) {
+        return choose(pilots, name)->currentIndex().siblingAtColumn(column).data().toString();
+    }
 };
 
 TEST_F(FindPilotsTest, APilotFoundIsLoadedWithTheKeyboard) {
@@ -80,4 +115,69 @@ TEST_F(FindPilotsTest, TheLoadDialogStartsInTheGamesFolderWithItInItsSideBar) {
     ASSERT_EQ(dialogs.fileDialogFolders.size(), 1);
     EXPECT_EQ(dialogs.fileDialogFolders.front(), folder);
     EXPECT_EQ(dialogs.fileDialogSideBars.front(), QStringList({folder}));
+}
+
+#ifndef _WIN32
+// A folder whose name the system keeps in bytes that are not UTF-8 (made under another
+// character set): the pilot in it is listed, loaded from the list, and copied by its true name.
+TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
+    const fs::path game = dir.path() / "home/.wine/drive_c/Games" / fs::path("\xE9quipe");
+    fs::create_directories(game);
+    std::ofstream(game / "XWingAlliance.exe") << "MZ";
+    fixture::Bytes tavi = fixture::zeroPilot();
+    fixture::setName(tavi, "Tavi");
+    fixture::writeFile(game / "TAVI.plt", tavi);
+
+    TfrmPilots* pilots = findPilots();
+    ASSERT_NE(pilots, nullptr);
+    QTableView* table = choose(pilots, "Tavi");
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+        QString::fromStdString(fixture::utf8(dir.path())) +
+        "/home/.wine/drive_c/Games/\\xE9quipe/TAVI.plt\tTavi\t"))
+        << QGuiApplication::clipboard()->text().toStdString();
+    QTest::keyClick(table, Qt::Key_Return);
+    settle(100);
+    EXPECT_EQ(shownTitle(), "Vandrel - TAVI.plt");
+    EXPECT_EQ(window->statusText(), "Load succesful");
+    EXPECT_EQ(nameBox()->text(), "Tavi");
+    EXPECT_EQ(doc().PilotFile.path(), fixture::utf8(game / "TAVI.plt"));
+}
+#endif
+
+// A row shows what its file holds: after a save in the editor, and after another program
+// wrote it, the copy gives the file's values, a name that a spreadsheet would run guarded.
+TEST_F(FindPilotsTest, ARowFollowsItsFileAfterASaveAndAnotherProgramsWrite) {
+    TfrmPilots* pilots = findPilots();
+    ASSERT_NE(pilots, nullptr);
+    ASSERT_EQ(cell(pilots, "Keyan", PilotsModel::Rank), "Recruit");
+    QTest::keyClick(choose(pilots, "Keyan"), Qt::Key_Return);
+    settle(100);
+    ASSERT_EQ(window->statusText(), "Load succesful");
+    rankList()->setCurrentIndex(5);
+    save();
+    settle(100);
+    ASSERT_EQ(window->statusText(), "Save succesful");
+    EXPECT_EQ(cell(pilots, "Keyan", PilotsModel::Rank), "Captain");
+
+    // Another program renames the pilot and makes it a General while the window is hidden.
+    pilots->hide();
+    fixture::Bytes written = fixture::readFile(steam / "KEYAN.plt");
+    fixture::setName(written, "=1+1");
+    written[pilot_layout::RankOffset] = 8;
+    fixture::writeFile(steam / "KEYAN.plt", written);
+    fs::last_write_time(steam / "KEYAN.plt",
+                        fs::last_write_time(steam / "KEYAN.plt") + std::chrono::seconds(2));
+    trigger("Findpilots1");
+    EXPECT_EQ(cell(pilots, "=1+1", PilotsModel::Rank), "General");
+    QTest::keyClick(choose(pilots, "=1+1"), Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\t');
+    ASSERT_GT(copied.size(), PilotsModel::Rank);
+    EXPECT_EQ(copied[PilotsModel::Name], "'=1+1");
+    EXPECT_EQ(copied[PilotsModel::Rank], "General");
+
+    // Gone: the row says that it is not current.
+    fs::remove(steam / "KEYAN.plt");
+    QTest::keyClick(choose(pilots, "=1+1"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(cell(pilots, "=1+1", PilotsModel::Check), "not current: could not be read again");
 }

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <fstream>
 
 #include "EditorWorld.h"
@@ -141,15 +144,15 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
 
 TEST_F(PilotsWindow, APilotChosenWithTheKeyboardIsGivenByItsPath) {
     std::unique_ptr<TfrmPilots> window = open();
-    QSignalSpy chosen(window.get(), &TfrmPilots::pilotChosen);
+    std::vector<std::string> chosen;
+    QObject::connect(window.get(), &TfrmPilots::pilotChosen,
+                     [&chosen](const std::string& path) { chosen.push_back(path); });
     QTableView* view = table(*window);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).toString(),
-              QString::fromStdString(fixture::utf8(steam / "KEYAN.plt")));
+    EXPECT_EQ(chosen, std::vector<std::string>{fixture::utf8(steam / "KEYAN.plt")});
 }
 
 TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
@@ -163,7 +166,8 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     EXPECT_EQ(window->addedFolders(), QStringList{folder});
     EXPECT_TRUE(rows(*window).contains(
         "SUBMITTED.plt | Ren | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: "
-        "Transport Operations | 0 | 0 | 0 | ok | Folder"))
+        "Transport Operations | 0 | 0 | 0 | ok | Folder " +
+        folder))
         << rows(*window).join("\n").toStdString();
 
     // Kept for the next window, and removed from it.
@@ -244,7 +248,8 @@ TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
               0u)
         << lines[1];
     EXPECT_NE(lines[2].find(",\"Ren, \"\"Ace\"\"\",Recruit,"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find(",3,ok,Folder,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(",3,ok,Folder " + fixture::utf8(reviews) + ","), std::string::npos)
+        << lines[2];
 
     // Exported again there: asked first, and the safe answer keeps the file.
     dialogs.nextFileNames.push_back(QString::fromStdString(fixture::utf8(csv)));
@@ -282,6 +287,31 @@ TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
     EXPECT_EQ(table(*window)->model()->rowCount(), 204);
     EXPECT_EQ(window->findChild<QLabel*>("lblPilotsStatus")->text(), "204 pilots found.");
 }
+
+#ifndef _WIN32
+// A pilot file there that cannot be read is counted in the status and named in its tooltip,
+// with the system's reason, apart from the places that could not be read.
+TEST_F(PilotsWindow, APilotFileThatCannotBeReadIsCountedAndNamed) {
+    const fs::path locked = steam / "LOCKED.plt";
+    pilot(locked, "Locked");
+    fs::permissions(locked, fs::perms::none);
+    // Root reads any file: the search runs as nobody then.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    std::unique_ptr<TfrmPilots> window = open();
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    auto* status = window->findChild<QLabel*>("lblPilotsStatus");
+    EXPECT_EQ(status->text(), "4 pilots found. 1 pilot file could not be read.");
+    EXPECT_TRUE(status->toolTip().startsWith("Pilot files that could not be read:\n" +
+                                             QString::fromStdString(fixture::utf8(locked)) +
+                                             ": Permission denied\n\nSearched:\n"))
+        << status->toolTip().toStdString();
+}
+#endif
 
 // The Load dialog leads to the game folders from its side bar.
 TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFolders) {
