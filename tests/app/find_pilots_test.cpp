@@ -53,6 +53,7 @@ class FindPilotsTest : public MainWindowTest {
         MainWindowTest::TearDown();
         fs::remove_all(home / ".steam");
         fs::remove_all(home / ".local/share/Steam");
+        fs::remove_all(home / ".wine");
     }
     fs::path home;
     fs::path steam;
@@ -121,7 +122,7 @@ TEST_F(FindPilotsTest, TheLoadDialogStartsInTheGamesFolderWithItInItsSideBar) {
 // A folder whose name the system keeps in bytes that are not UTF-8 (made under another
 // character set): the pilot in it is listed, loaded from the list, and copied by its true name.
 TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
-    const fs::path game = dir.path() / "home/.wine/drive_c/Games" / fs::path("\xE9quipe");
+    const fs::path game = home / ".wine/drive_c/Games" / fs::path("\xE9quipe");
     fs::create_directories(game);
     std::ofstream(game / "XWingAlliance.exe") << "MZ";
     fixture::Bytes tavi = fixture::zeroPilot();
@@ -133,8 +134,8 @@ TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
     QTableView* table = choose(pilots, "Tavi");
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
-        QString::fromStdString(fixture::utf8(dir.path())) +
-        "/home/.wine/drive_c/Games/\\xE9quipe/TAVI.plt\tTavi\t"))
+        QString::fromStdString(fixture::utf8(home)) +
+        "/.wine/drive_c/Games/\\xE9quipe/TAVI.plt\tTavi\t"))
         << QGuiApplication::clipboard()->text().toStdString();
     QTest::keyClick(table, Qt::Key_Return);
     settle(100);
