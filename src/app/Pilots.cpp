@@ -156,7 +156,6 @@ void TfrmPilots::stopSearch() {
 void TfrmPilots::refresh() {
     stopSearch();
     model_->clear();
-    gameFolders_.clear();
     prgReading->hide();
     showSearchStarted(startSearch());
 }
@@ -222,7 +221,6 @@ void TfrmPilots::reading(unsigned id, const QString& folder, int read, int files
 
 void TfrmPilots::found(unsigned id, const pilot_finder::GameFolder& folder) {
     if (id != searchId_) return;
-    if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
     const bool first = model_->rowCount() == 0;
     model_->add(folder);
     // Each column as wide as its widest cell; the player may widen them after.

@@ -35,8 +35,6 @@ class TfrmPilots : public QWidget {
     // Searches again from the start, the rows found so far dropped.
     void refresh();
     bool searching() const { return searching_; }
-    // The game folders found so far, as the system writes paths: places for the Load dialog.
-    QStringList gameFolders() const { return gameFolders_; }
     // The folders the player added, kept in the settings.
     static QStringList addedFolders();
 
@@ -79,7 +77,6 @@ class TfrmPilots : public QWidget {
     QPushButton* btnAddFolder = nullptr;
     QPushButton* btnRemoveFolder = nullptr;
     QPushButton* btnExport = nullptr;
-    QStringList gameFolders_;
     unsigned searchId_ = 0;
     bool searching_ = false;
     // Last, so that it is stopped and joined before anything it reports to goes.
