@@ -163,10 +163,19 @@ class Search {
     bool stopped() const { return stop_.stop_requested(); }
 
     // Each place once, in the order first looked at; a launcher's list may name a hundred
-    // thousand.
+    // thousand. The place is kept once, in the list, and known again by its index there.
     void searched(const fs::path& place) { searched(utf8(place)); }
-    void searched(const std::string& place) {
-        if (searchedOnce_.insert(place).second) result_.searched.push_back(place);
+    void searched(std::string place) {
+        result_.searched.push_back(std::move(place));
+        if (!searchedOnce_.insert(result_.searched.size() - 1).second) result_.searched.pop_back();
+    }
+    // Room for `count` places more, made at once; growing as a push would, at least twice.
+    void willSearch(std::size_t count) {
+        std::vector<std::string>& places = result_.searched;
+        if (places.size() + count <= places.capacity()) return;
+        const std::size_t room = std::max(places.size() + count, 2 * places.capacity());
+        places.reserve(room);
+        searchedOnce_.reserve(room);
     }
     void skip(const fs::path& place, const std::string& reason) { skip(utf8(place), reason); }
     void skip(const std::string& place, const std::string& reason) {
@@ -297,41 +306,50 @@ class Search {
         searched(given);
         if (!isFolder(given) || !firstVisit(places_, given)) return;
         // ~/.steam/steam and ~/.steam/root are links to the root itself: named by where it is.
-        const fs::path root = pathOf(os_file::resolvedPath(utf8(given)));
-        std::vector<fs::path> libraries = {root};
-        const fs::path list = root / "steamapps" / "libraryfolders.vdf";
-        if (const std::optional<std::string> text = readText(list)) {
-            const keyvalues::Document vdf = keyvalues::parse(*text);
-            if (!vdf.complete) {
-                skip(list, "unreadable from line " + std::to_string(vdf.brokenAtLine) +
-                               "; the libraries listed before it are searched");
-            }
-            if (const keyvalues::Node* folders = vdf.child("libraryfolders")) {
-                for (const keyvalues::Node& library : folders->children) {
-                    // "1" "D:\\SteamLibrary" in older files, "1" { "path" "..." } in newer.
-                    if (library.key.empty() ||
-                        !std::all_of(library.key.begin(), library.key.end(),
-                                     [](unsigned char c) { return std::isdigit(c); })) {
-                        continue;
-                    }
-                    const std::string path =
-                        library.block ? library.valueOf("path") : library.value;
-                    if (!path.empty()) libraries.push_back(pathOf(path));
-                }
-            }
-        }
+        const std::string root = os_file::resolvedPath(utf8(given));
+        std::vector<std::string> libraries = librariesListed(pathOf(root));
+        libraries.insert(libraries.begin(), root);
+        willSearch(libraries.size());
         std::vector<fs::path> fresh;
-        for (const fs::path& library : libraries) {
+        for (std::string& library : libraries) {
             if (stopped()) return;
-            searched(library);
+            const fs::path path = pathOf(library);
+            searched(std::move(library));
             // One look for a library that is not there (a disk not mounted), before the few
             // that resolving its path takes.
-            if (isFolder(library) && firstVisit(libraries_, library)) fresh.push_back(library);
+            if (isFolder(path) && firstVisit(libraries_, path)) fresh.push_back(path);
         }
         // The game's own folders first, a few looks each, so that a window shows a pilot soon;
         // then the Proton prefixes, which take a walk of each.
         for (const fs::path& library : fresh) steamGame(library, source);
         for (const fs::path& library : fresh) protonPrefixes(library);
+    }
+
+    // The libraries that a Steam root's libraryfolders.vdf lists, as it writes them. Kept as
+    // text, each made a path only when it is looked at: a list may name a hundred thousand.
+    std::vector<std::string> librariesListed(const fs::path& root) {
+        std::vector<std::string> libraries;
+        const fs::path list = root / "steamapps" / "libraryfolders.vdf";
+        const std::optional<std::string> text = readText(list);
+        if (!text) return libraries;
+        const keyvalues::Document vdf = keyvalues::parse(*text);
+        if (!vdf.complete) {
+            skip(list, "unreadable from line " + std::to_string(vdf.brokenAtLine) +
+                           "; the libraries listed before it are searched");
+        }
+        const keyvalues::Node* folders = vdf.child("libraryfolders");
+        if (!folders) return libraries;
+        for (const keyvalues::Node& library : folders->children) {
+            // "1" "D:\\SteamLibrary" in older files, "1" { "path" "..." } in newer.
+            if (library.key.empty() ||
+                !std::all_of(library.key.begin(), library.key.end(),
+                             [](unsigned char c) { return std::isdigit(c); })) {
+                continue;
+            }
+            std::string path = library.block ? library.valueOf("path") : library.value;
+            if (!path.empty()) libraries.push_back(std::move(path));
+        }
+        return libraries;
     }
 
     void steamGame(const fs::path& library, Source source) {
@@ -367,7 +385,9 @@ class Search {
     void heroicList(const fs::path& installed) {
         const std::optional<std::string> text = readText(installed);
         if (!text) return;
-        for (const std::string& path : json_fields::stringsOf(*text, "install_path")) {
+        const std::vector<std::string> installs = json_fields::stringsOf(*text, "install_path");
+        willSearch(installs.size());
+        for (const std::string& path : installs) {
             if (stopped()) return;
             searched(pathOf(path));
             gamesIn(pathOf(path), 1, Source::Heroic, utf8(installed));
@@ -611,7 +631,19 @@ class Search {
     bool named_ = false;
     pilot_io::Bytes content_;
     Result result_;
-    std::unordered_set<std::string> searchedOnce_;
+    // The places in result_.searched, by their index there.
+    struct SearchedHash {
+        const std::vector<std::string>* places;
+        std::size_t operator()(std::size_t at) const {
+            return std::hash<std::string>()((*places)[at]);
+        }
+    };
+    struct SearchedEqual {
+        const std::vector<std::string>* places;
+        bool operator()(std::size_t a, std::size_t b) const { return (*places)[a] == (*places)[b]; }
+    };
+    std::unordered_set<std::size_t, SearchedHash, SearchedEqual> searchedOnce_{
+        0, SearchedHash{&result_.searched}, SearchedEqual{&result_.searched}};
     // What was looked at already, by the file each is: Steam roots and prefixes, libraries, and
     // game folders by their resolved paths; pilots by their identity, whatever their names.
     std::unordered_set<std::string> places_, libraries_, games_;
