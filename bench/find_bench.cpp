@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
@@ -255,6 +257,48 @@ void LoadFolders_EveryPilotRead(benchmark::State& state) {
 
 BENCHMARK(LoadFolders_EveryPilotRead)->Unit(benchmark::kMillisecond);
 
+// File > Load as the player opens it, up to its dialog shown: the game folders looked for, the
+// dialog made in the folder it opens in, shown and its events run; then cancelled. Each round
+// opens it in a main window over the empty home, then in one over the home with the game.
+void LoadDialog_SideBySide(benchmark::State& state) {
+    struct OpenedOnly final : Dialogs {
+        int exec(QDialog&) override { return 0; }
+        QString openFileName(QWidget* parent, const QString& title, const QStringList& filters,
+                             const QString& folder, const QStringList& sideBar) override {
+            std::unique_ptr<QFileDialog> dialog =
+                openFileDialog(parent, title, filters, folder, sideBar);
+            dialog->show();
+            QCoreApplication::processEvents();
+            shownIn = dialog->directory().absolutePath();
+            return {};
+        }
+        QString shownIn;
+    } dialogs;
+    Dialogs::install(&dialogs);
+    TMainForm empty, game;
+    empty.setFinderEnvironment(homes.at("empty"));
+    game.setFinderEnvironment(homes.at("load1000"));
+    std::vector<double> inEmpty, inGame;
+    auto open = [](TMainForm& window) {
+        return timed([&] { window.findChild<QAction*>("Loadpilot1")->trigger(); });
+    };
+    bool emptyFirst = true;
+    for (auto _ : state) {
+        // Each first every other round, so that what one leaves for the next weighs on both.
+        if (emptyFirst) inEmpty.push_back(open(empty));
+        inGame.push_back(open(game));
+        check(dialogs.shownIn.endsWith("Star Wars X-Wing Alliance"));
+        if (!emptyFirst) inEmpty.push_back(open(empty));
+        emptyFirst = !emptyFirst;
+    }
+    Dialogs::install(nullptr);
+    state.counters["dialog_empty_us"] = median(inEmpty);
+    state.counters["dialog_game_us"] = median(inGame);
+    state.counters["dialog_ratio"] = median(inGame) / median(inEmpty);
+}
+
+BENCHMARK(LoadDialog_SideBySide)->Unit(benchmark::kMillisecond);
+
 double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
         .count();
@@ -329,6 +373,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (root / "config").string().c_str());
     qputenv("XDG_DATA_HOME", (root / "data").string().c_str());
+    // Where a file dialog opens when there is no game folder.
+    qputenv("HOME", homes["empty"].home.c_str());
 
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
@@ -363,6 +409,14 @@ int main(int argc, char** argv) {
                     c["load_ratio"] <= 1.1 ? "met" : "MISSED");
         if (c.count("allread_us"))
             std::printf("  (every pilot read, as before: %.0f us)\n", c["allread_us"]);
+    }
+    if (c.count("dialog_ratio")) {
+        std::printf("\nFile > Load up to its dialog shown, median of %zu rounds side by side:\n",
+                    reporter.rounds["LoadDialog_SideBySide"]);
+        std::printf("  an empty home               %8.0f us\n", c["dialog_empty_us"]);
+        std::printf("  a game folder, 1000 pilots  %8.0f us\n", c["dialog_game_us"]);
+        std::printf("  ratio %.2f, target 1.1: %s\n", c["dialog_ratio"],
+                    c["dialog_ratio"] <= 1.1 ? "met" : "MISSED");
     }
     if (c.count("first_us")) {
         std::printf("\nthe Pilots window's first pilot, median of %zu rounds side by side:\n",

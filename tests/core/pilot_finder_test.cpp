@@ -289,8 +289,11 @@ TEST_F(PilotFinder, ANamedFolderIsSearchedAsTheKindOfPlaceItIs) {
         const fs::path named = dir.path() / c.named;
         c.make(named);
         const Result result = pilot_finder::find(environment(), {fixture::utf8(named)});
-        std::vector<std::string> found = summary(result);
-        EXPECT_EQ(found, c.found) << c.what;
+        // Folders side by side come in the order the system lists them.
+        std::vector<std::string> found = summary(result), expected = c.found;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.what;
         EXPECT_TRUE(result.skipped.empty()) << c.what << ": " << skipped(result).front();
     }
 #ifndef _WIN32
