@@ -304,13 +304,16 @@ class Search {
     // A Steam root: its own library and those its libraryfolders.vdf lists.
     void steamRoot(const fs::path& given, Source source) {
         searched(given);
-        if (!isFolder(given) || !firstVisit(places_, given)) return;
+        if (!isFolder(given)) return;
         // ~/.steam/steam and ~/.steam/root are links to the root itself: named by where it is.
         const std::string root = os_file::resolvedPath(utf8(given));
+        if (!places_.insert(root).second) return;
         std::vector<std::string> libraries = librariesListed(pathOf(root));
-        libraries.insert(libraries.begin(), root);
-        willSearch(libraries.size());
+        searched(root);
         std::vector<fs::path> fresh;
+        // Its own library, already resolved.
+        if (libraries_.insert(root).second) fresh.push_back(pathOf(root));
+        willSearch(libraries.size());
         for (std::string& library : libraries) {
             if (stopped()) return;
             const fs::path path = pathOf(library);
@@ -402,11 +405,13 @@ class Search {
             env_.xdgConfigHome.empty() ? home / ".config" : pathOf(env_.xdgConfigHome);
         const fs::path flatpaks = home / ".var" / "app";
 
-        for (const fs::path& root :
-             {home / ".steam" / "steam", home / ".steam" / "root", dataHome / "Steam",
-              home / ".local" / "share" / "Steam", home / ".steam" / "debian-installation"}) {
-            steamRoot(root, Source::Steam);
-        }
+        std::vector<fs::path> roots = {home / ".steam" / "steam", home / ".steam" / "root",
+                                       dataHome / "Steam"};
+        // Unless XDG_DATA_HOME moved it, that is this one.
+        if (roots.back() != home / ".local" / "share" / "Steam")
+            roots.push_back(home / ".local" / "share" / "Steam");
+        roots.push_back(home / ".steam" / "debian-installation");
+        for (const fs::path& root : roots) steamRoot(root, Source::Steam);
         const fs::path flatpakSteam = flatpaks / "com.valvesoftware.Steam";
         for (const fs::path& root :
              {flatpakSteam / ".local" / "share" / "Steam", flatpakSteam / "data" / "Steam"}) {
