@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: load and save against bare system calls, finding the pilots in
-# a home with and without 50,000 more folders, start-up and memory against a bare Qt program.
+# a home with and without 50,000 more folders, with a Steam list of 150,000 libraries against one
+# of 15,000, the Load dialog's game folders against an empty home, start-up and memory against a
+# bare Qt program.
 # Prints the figures and their ratios; fails only if it cannot run.
 #   bash bench/run.sh
 set -euo pipefail
