@@ -1,12 +1,17 @@
 // The finder over a player's home (five Steam libraries, three Wine prefixes, 50 pilots), against
 // the same home with 50,000 unrelated folders in it, side by side in the same run: the finder
-// never walks the home, so the ratio stays near 1 (the target is at most 1.2). Then the first
-// pilot shown in the Pilots window, from the window's making, against one ordinary load of a pilot
-// in the main window (the target: no longer).
+// never walks the home, so the ratio stays near 1 (the target is at most 1.2). A Steam list of
+// 150,000 libraries against one of 15,000: the cost in proportion to the list (at most 12 times).
+// The game folders the Load dialog offers, in a home with a game folder of 1,000 pilots, against
+// an empty home (at most 1.1 times). Then the first pilot shown in the Pilots window, from the
+// window's making, against one ordinary load of a pilot in the main window (the target: no
+// longer).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QSettings>
 #include <QTableView>
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +139,45 @@ pilot_finder::Environment makeHome(const std::string& name, bool cluttered) {
     return env;
 }
 
+// A home whose Steam list names `libraries` libraries, none of them there (disks not mounted).
+pilot_finder::Environment longListHome(const std::string& name, int libraries) {
+    const fs::path home = root / name / "home";
+    std::string vdf = "\"libraryfolders\"\n{\n";
+    for (int i = 0; i < libraries; ++i) {
+        vdf += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" +
+               (root / name / "absent" / std::to_string(i)).string() + "\"\n\t}\n";
+    }
+    text(home / ".local/share/Steam/steamapps/libraryfolders.vdf", vdf + "}\n");
+    pilot_finder::Environment env;
+    env.home = home.string();
+    return env;
+}
+
+// A home with Steam's game folder holding `pilots` pilots, or with nothing in it.
+pilot_finder::Environment loadHome(const std::string& name, int pilots) {
+    const fs::path home = root / name / "home";
+    fs::create_directories(home);
+    if (pilots > 0) {
+        const fs::path steam = home / ".local/share/Steam";
+        text(steam / "steamapps/libraryfolders.vdf",
+             "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.string() +
+                 "\"\n\t}\n}\n");
+        text(steam / "steamapps/appmanifest_361670.acf",
+             "\"AppState\"\n{\n\t\"installdir\"\t\t\"Star Wars X-Wing Alliance\"\n}\n");
+        const fs::path folder = steam / "steamapps/common/Star Wars X-Wing Alliance";
+        game(folder, 0);
+        // Of the right size, holes only: what is measured opens none of them.
+        for (int i = 0; i < pilots; ++i) {
+            const fs::path file = folder / ("PILOT" + std::to_string(i) + ".plt");
+            std::ofstream{file};
+            fs::resize_file(file, pilot_layout::PilotFileSize);
+        }
+    }
+    pilot_finder::Environment env;
+    env.home = home.string();
+    return env;
+}
+
 std::size_t pilotsFound(const pilot_finder::Environment& env) {
     std::size_t pilots = 0;
     for (const auto& folder : pilot_finder::find(env).folders) pilots += folder.pilots.size();
@@ -163,6 +208,102 @@ void Find_SideBySide(benchmark::State& state) {
 }
 
 BENCHMARK(Find_SideBySide)->Unit(benchmark::kMillisecond);
+
+double timed(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Each round finds with the short list, then with the long one.
+void LongList_SideBySide(benchmark::State& state) {
+    std::vector<double> shortList, longList;
+    for (auto _ : state) {
+        shortList.push_back(
+            timed([] { check(pilot_finder::find(homes.at("list15k")).searched.size() > 15000); }));
+        longList.push_back(timed(
+            [] { check(pilot_finder::find(homes.at("list150k")).searched.size() > 150000); }));
+    }
+    state.counters["list15k_us"] = median(shortList);
+    state.counters["list150k_us"] = median(longList);
+    state.counters["list_ratio"] = median(longList) / median(shortList);
+}
+
+BENCHMARK(LongList_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Each round asks for the Load dialog's game folders in the empty home, then in the home with
+// the game folder of 1,000 pilots.
+void LoadFolders_SideBySide(benchmark::State& state) {
+    std::vector<double> empty, game;
+    for (auto _ : state) {
+        empty.push_back(
+            timed([] { check(pilot_finder::findGameFolders(homes.at("empty")).folders.empty()); }));
+        game.push_back(timed([] {
+            check(pilot_finder::findGameFolders(homes.at("load1000")).folders.size() == 1);
+        }));
+    }
+    state.counters["empty_us"] = median(empty);
+    state.counters["load1000_us"] = median(game);
+    state.counters["load_ratio"] = median(game) / median(empty);
+}
+
+BENCHMARK(LoadFolders_SideBySide)->Unit(benchmark::kMicrosecond);
+
+// What the Load dialog waited for before it asked for the game folders alone: every pilot read.
+void LoadFolders_EveryPilotRead(benchmark::State& state) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.push_back(timed([] { check(pilotsFound(homes.at("load1000")) == 1000); }));
+    }
+    state.counters["allread_us"] = median(times);
+}
+
+BENCHMARK(LoadFolders_EveryPilotRead)->Unit(benchmark::kMillisecond);
+
+// File > Load as the player opens it, up to its dialog shown: the game folders looked for, the
+// dialog made in the folder it opens in, shown and its events run; then cancelled. Each round
+// opens it in a main window over the empty home, then in one over the home with the game.
+void LoadDialog_SideBySide(benchmark::State& state) {
+    struct OpenedOnly final : Dialogs {
+        int exec(QDialog&) override { return 0; }
+        QString openFileName(QWidget* parent, const QString& title, const QStringList& filters,
+                             const QString& folder, const QStringList& sideBar) override {
+            std::unique_ptr<QFileDialog> dialog =
+                openFileDialog(parent, title, filters, folder, sideBar);
+            dialog->show();
+            QCoreApplication::processEvents();
+            shownIn = dialog->directory().absolutePath();
+            return {};
+        }
+        QString shownIn;
+    } dialogs;
+    Dialogs::install(&dialogs);
+    EditorWorld emptyWorld = EditorWorld::ofThisProcess();
+    emptyWorld.finder = homes.at("empty");
+    EditorWorld gameWorld = EditorWorld::ofThisProcess();
+    gameWorld.finder = homes.at("load1000");
+    TMainForm empty(emptyWorld), game(gameWorld);
+    std::vector<double> inEmpty, inGame;
+    auto open = [](TMainForm& window) {
+        return timed([&] { window.findChild<QAction*>("Loadpilot1")->trigger(); });
+    };
+    bool emptyFirst = true;
+    for (auto _ : state) {
+        // Each first every other round, so that what one leaves for the next weighs on both.
+        if (emptyFirst) inEmpty.push_back(open(empty));
+        inGame.push_back(open(game));
+        check(dialogs.shownIn.endsWith("Star Wars X-Wing Alliance"));
+        if (!emptyFirst) inEmpty.push_back(open(empty));
+        emptyFirst = !emptyFirst;
+    }
+    Dialogs::install(nullptr);
+    state.counters["dialog_empty_us"] = median(inEmpty);
+    state.counters["dialog_game_us"] = median(inGame);
+    state.counters["dialog_ratio"] = median(inGame) / median(inEmpty);
+}
+
+BENCHMARK(LoadDialog_SideBySide)->Unit(benchmark::kMillisecond);
 
 double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
@@ -279,10 +420,16 @@ int main(int argc, char** argv) {
     homes["cluttered"] = makeHome("cluttered", true);
     manyGames = root / "many";
     for (int g = 0; g < 1500; ++g) game(manyGames / ("squadron " + std::to_string(g)), 1);
+    homes["list15k"] = longListHome("list15k", 15000);
+    homes["list150k"] = longListHome("list150k", 150000);
+    homes["empty"] = loadHome("empty", 0);
+    homes["load1000"] = loadHome("load1000", 1000);
     // The windows headless, their settings and backups in the run's own folders.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", (root / "config").string().c_str());
     qputenv("XDG_DATA_HOME", (root / "data").string().c_str());
+    // Where a file dialog opens when there is no game folder.
+    qputenv("HOME", homes["empty"].home.c_str());
 
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
@@ -299,6 +446,32 @@ int main(int argc, char** argv) {
         std::printf("  with them                   %8.0f us\n", c["cluttered_us"]);
         std::printf("  ratio %.2f, target 1.2: %s\n", c["ratio"],
                     c["ratio"] <= 1.2 ? "met" : "MISSED");
+    }
+    if (c.count("list_ratio")) {
+        std::printf("\nfind with a Steam list of libraries, median of %zu rounds side by side:\n",
+                    reporter.rounds["LongList_SideBySide"]);
+        std::printf("  15,000 libraries            %8.0f us\n", c["list15k_us"]);
+        std::printf("  150,000 libraries           %8.0f us\n", c["list150k_us"]);
+        std::printf("  ratio %.2f, target 12: %s\n", c["list_ratio"],
+                    c["list_ratio"] <= 12 ? "met" : "MISSED");
+    }
+    if (c.count("load_ratio")) {
+        std::printf("\nthe Load dialog's game folders, median of %zu rounds side by side:\n",
+                    reporter.rounds["LoadFolders_SideBySide"]);
+        std::printf("  an empty home               %8.1f us\n", c["empty_us"]);
+        std::printf("  a game folder, 1000 pilots  %8.1f us\n", c["load1000_us"]);
+        std::printf("  ratio %.2f, target 1.1: %s\n", c["load_ratio"],
+                    c["load_ratio"] <= 1.1 ? "met" : "MISSED");
+        if (c.count("allread_us"))
+            std::printf("  (every pilot read, as before: %.0f us)\n", c["allread_us"]);
+    }
+    if (c.count("dialog_ratio")) {
+        std::printf("\nFile > Load up to its dialog shown, median of %zu rounds side by side:\n",
+                    reporter.rounds["LoadDialog_SideBySide"]);
+        std::printf("  an empty home               %8.0f us\n", c["dialog_empty_us"]);
+        std::printf("  a game folder, 1000 pilots  %8.0f us\n", c["dialog_game_us"]);
+        std::printf("  ratio %.2f, target 1.1: %s\n", c["dialog_ratio"],
+                    c["dialog_ratio"] <= 1.1 ? "met" : "MISSED");
     }
     if (c.count("first_us")) {
         std::printf("\nthe Pilots window's first pilot, median of %zu rounds side by side:\n",

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: load and save against bare system calls, finding the pilots in
-# a home with and without 50,000 more folders, the Pilots window filled from 1,500 game folders
-# against its model alone, start-up and memory against a bare Qt program, and the tool's memory
-# restoring over damaged pilots of any size.
+# a home with and without 50,000 more folders, with a Steam list of 150,000 libraries against one
+# of 15,000, the Load dialog's game folders against an empty home, the Pilots window filled from
+# 1,500 game folders against its model alone, start-up and memory against a bare Qt program, and
+# the tool's memory restoring over damaged pilots of any size.
 # Prints the figures and their ratios; fails only if it cannot run.
 #   bash bench/run.sh
 set -euo pipefail

@@ -66,9 +66,10 @@ void PilotFlows::connectDocument() {
 
 void PilotFlows::load() {
     if (!maybeSave()) return;
-    // The finder reads a few small files and never walks a disk: quick enough to ask each time.
+    // The game folders alone, no pilot opened: the launchers' files and a few looks in each
+    // place they name, quick enough to ask each time the dialog opens.
     QStringList gameFolders;
-    for (const pilot_finder::GameFolder& found : pilot_finder::find(finder_).folders) {
+    for (const pilot_finder::GameFolder& found : pilot_finder::findGameFolders(finder_).folders) {
         gameFolders << pilot_text::displayPath(found.path);
     }
     const QString folder =

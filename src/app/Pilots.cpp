@@ -209,7 +209,6 @@ void TfrmPilots::refresh() {
     std::fill(widest_.begin(), widest_.end(), 0);
     textWidths_.clear();
     model_->clear();
-    gameFolders_.clear();
     prgReading->hide();
     showSearchStarted(startSearch());
 }
@@ -291,7 +290,6 @@ void TfrmPilots::found(unsigned id) {
         arrived.swap(arrived_);
     }
     for (pilot_finder::GameFolder& folder : arrived) {
-        if (folder.hasGame) gameFolders_ << pilot_text::displayPath(folder.path);
         pendingPilots_ += folder.pilots.size();
         pending_.push_back(std::move(folder));
     }

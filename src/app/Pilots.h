@@ -48,8 +48,6 @@ class TfrmPilots : public QWidget {
     // another program's write), so that each row shows what its file holds.
     void follow();
     bool searching() const { return searching_; }
-    // The game folders found so far, as the system writes paths: places for the Load dialog.
-    QStringList gameFolders() const { return gameFolders_; }
     // The folders the player added, kept in the settings.
     QStringList addedFolders() const;
 
@@ -108,7 +106,6 @@ class TfrmPilots : public QWidget {
     QPushButton* btnAddFolder = nullptr;
     QPushButton* btnRemoveFolder = nullptr;
     QPushButton* btnExport = nullptr;
-    QStringList gameFolders_;
     // What the search found and the table does not show yet, and when it shows it.
     std::deque<pilot_finder::GameFolder> pending_;
     std::size_t pendingPilots_ = 0;

@@ -1,5 +1,4 @@
 // find: the pilots where the game is kept, and in the folders given.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,10 +86,8 @@ int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
         }
     }
     for (const pilot_finder::Skipped& skipped : result.skipped) {
-        // A folder the user named is said in any case.
-        const bool named = std::find(command.files.begin(), command.files.end(), skipped.place) !=
-                           command.files.end();
-        if (command.verbose || named) {
+        // What could not be read in a folder the user named is said in any case.
+        if (command.verbose || skipped.named) {
             err << "vandrel-pilot: skipped " << shown(skipped.place) << ": "
                 << cli_text::printablePath(skipped.reason) << "\n";
         }

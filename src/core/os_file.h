@@ -91,11 +91,13 @@ std::unique_ptr<File> openExisting(const std::string& path);
 // The same for reading only: for files that are looked at and never written.
 std::unique_ptr<File> openForReading(const std::string& path);
 
-// A file opened for reading with what it was at the open: its size and when it was last written.
+// A file opened for reading with what it was at the open: its size, when it was last written,
+// and which file it is.
 struct Opened {
     std::unique_ptr<File> file;
     std::uint64_t size = 0;
     std::chrono::system_clock::time_point lastWritten;
+    Identity identity;
 };
 // Opens for reading a file that a folder's listing gave as a regular file, which the system then
 // tells about from the same look that refuses anything else put in its place (NotRegularFile):

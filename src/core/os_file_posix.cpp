@@ -181,6 +181,8 @@ Opened openListedForReading(const std::string& path) {
     if (::fstat(fd, &st) != 0) fail(path);
     if (isSpecial(st.st_mode)) throw NotRegularFile(path);
     opened.size = static_cast<std::uint64_t>(st.st_size);
+    opened.identity = {static_cast<std::uint64_t>(st.st_dev),
+                       static_cast<std::uint64_t>(st.st_ino)};
     opened.lastWritten = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(st.st_mtim.tv_sec) +

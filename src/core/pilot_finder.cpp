@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include "ascii.h"
 #include "game_process.h"
@@ -69,6 +69,13 @@ bool absent(const std::error_code& ec) {
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
+// A file's identity as a hash key: the index varies most, the volume rarely.
+struct IdentityHash {
+    std::size_t operator()(const os_file::Identity& id) const {
+        return std::hash<std::uint64_t>()(id.index ^ (id.volume * 0x9E3779B97F4A7C15ULL));
+    }
+};
+
 struct Entry {
     std::string name;
     fs::path path;
@@ -89,55 +96,94 @@ class SystemRegistry final : public Registry {
 
 class Search {
   public:
-    Search(const Environment& env, const Progress& progress, std::stop_token stop)
-        : env_(env), progress_(progress), stop_(std::move(stop)) {}
+    // `readPilots` false: the game folders alone, no pilot opened.
+    Search(const Environment& env, const Progress& progress, std::stop_token stop, bool readPilots)
+        : env_(env), progress_(progress), stop_(std::move(stop)), readPilots_(readPilots) {}
 
     void knownPlaces() {
         if (!env_.home.empty()) unixPlaces();
         if (env_.registry) registryPlaces();
     }
 
-    // A folder the user named: its pilots, whether or not the game is there, and game folders a
-    // level or two below it.
+    // A folder the user named, searched as what it is: a game folder; a prefix; a Steam root or
+    // library; or any other folder, for its pilots (whether or not the game is there), the
+    // prefixes in it and game folders a level or two below it.
     void namedFolder(const std::string& folder) {
+        // What cannot be read from here on is said unasked: the user looked here.
+        named_ = true;
         const fs::path path = pathOf(folder);
         searched(path);
         std::error_code ec;
         if (!fs::is_directory(path, ec)) {
             // Named by the user, so worth saying even when it is only not there.
             skip(path, (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message());
-            return;
+        } else if (const std::optional<std::vector<Entry>> entries = list(path)) {
+            namedFolderAs(path, *entries, folder);
         }
-        const std::optional<std::vector<Entry>> entries = list(path);
-        if (!entries) return;
-        if (holdsGame(*entries)) {
-            add(path, *entries, Source::Folder, folder, true);
-            return;
-        }
-        add(path, *entries, Source::Folder, folder, false);
-        for (const Entry& e : *entries) {
-            if (e.folder) gamesIn(e.path, 1, Source::Folder, folder);
-        }
+        named_ = false;
     }
 
     Result take() { return std::move(result_); }
 
   private:
-    bool stopped() const { return stop_.stop_requested(); }
-
-    void searched(const fs::path& place) { searched(utf8(place)); }
-    void searched(const std::string& place) {
-        if (std::find(result_.searched.begin(), result_.searched.end(), place) ==
-            result_.searched.end()) {
-            result_.searched.push_back(place);
+    void namedFolderAs(const fs::path& path, const std::vector<Entry>& entries,
+                       const std::string& folder) {
+        if (holdsGame(entries)) {
+            add(path, entries, Source::Folder, folder, true);
+            return;
+        }
+        add(path, entries, Source::Folder, folder, false);
+        if (named(entries, "drive_c", true)) {
+            prefix(path, Source::Wine);
+        } else if (named(entries, "steamapps", true)) {
+            steamRoot(path, Source::Steam);
+        } else {
+            for (const Entry& e : entries) {
+                if (e.folder) inNamedFolder(e.path, folder);
+            }
         }
     }
-    void skip(const fs::path& place, const std::string& reason) {
-        result_.skipped.push_back({utf8(place), reason});
+
+    // A folder in a folder the user named: a prefix, as Lutris, Heroic and Bottles keep one for
+    // each game; or game folders at it and a level below.
+    void inNamedFolder(const fs::path& folder, const std::string& place) {
+        const std::optional<std::vector<Entry>> entries = list(folder);
+        if (!entries) return;
+        if (holdsGame(*entries)) {
+            add(folder, *entries, Source::Folder, place, true);
+        } else if (named(*entries, "drive_c", true)) {
+            prefix(folder, Source::Wine);
+        } else {
+            for (const Entry& e : *entries) {
+                if (e.folder) gamesIn(e.path, 0, Source::Folder, place);
+            }
+        }
+    }
+
+    bool stopped() const { return stop_.stop_requested(); }
+
+    // Each place once, in the order first looked at; a launcher's list may name a hundred
+    // thousand. The place is kept once, in the list, and known again by its index there.
+    void searched(const fs::path& place) { searched(utf8(place)); }
+    void searched(std::string place) {
+        result_.searched.push_back(std::move(place));
+        if (!searchedOnce_.insert(result_.searched.size() - 1).second) result_.searched.pop_back();
+    }
+    // Room for `count` places more, made at once; growing as a push would, at least twice.
+    void willSearch(std::size_t count) {
+        std::vector<std::string>& places = result_.searched;
+        if (places.size() + count <= places.capacity()) return;
+        const std::size_t room = std::max(places.size() + count, 2 * places.capacity());
+        places.reserve(room);
+        searchedOnce_.reserve(room);
+    }
+    void skip(const fs::path& place, const std::string& reason) { skip(utf8(place), reason); }
+    void skip(const std::string& place, const std::string& reason) {
+        result_.skipped.push_back({place, reason, named_});
     }
 
     // Whether `place` is in `seen` yet, by the file it is (links resolved); puts it there.
-    static bool firstVisit(std::set<std::string>& seen, const fs::path& place) {
+    static bool firstVisit(std::unordered_set<std::string>& seen, const fs::path& place) {
         return seen.insert(os_file::resolvedPath(utf8(place))).second;
     }
 
@@ -210,6 +256,14 @@ class Search {
 
     // Game folders at `folder` and up to `depth` levels below it; not below a game folder.
     void gamesIn(const fs::path& folder, int depth, Source source, const std::string& place) {
+        if (stopped()) return;
+        // With no pilot to read, a folder with the program under its own name is taken unlisted:
+        // a game folder may hold a thousand pilots.
+        std::error_code ec;
+        if (!readPilots_ && fs::is_regular_file(folder / game_process::GameExecutable, ec)) {
+            add(folder, {}, source, place, true);
+            return;
+        }
         const std::optional<std::vector<Entry>> entries = list(folder);
         if (!entries) return;
         if (holdsGame(*entries)) {
@@ -250,40 +304,55 @@ class Search {
     // A Steam root: its own library and those its libraryfolders.vdf lists.
     void steamRoot(const fs::path& given, Source source) {
         searched(given);
-        if (!isFolder(given) || !firstVisit(places_, given)) return;
+        if (!isFolder(given)) return;
         // ~/.steam/steam and ~/.steam/root are links to the root itself: named by where it is.
-        const fs::path root = pathOf(os_file::resolvedPath(utf8(given)));
-        std::vector<fs::path> libraries = {root};
-        const fs::path list = root / "steamapps" / "libraryfolders.vdf";
-        if (const std::optional<std::string> text = readText(list)) {
-            const keyvalues::Document vdf = keyvalues::parse(*text);
-            if (!vdf.complete) {
-                skip(list, "unreadable from line " + std::to_string(vdf.brokenAtLine) +
-                               "; the libraries listed before it are searched");
-            }
-            if (const keyvalues::Node* folders = vdf.child("libraryfolders")) {
-                for (const keyvalues::Node& library : folders->children) {
-                    // "1" "D:\\SteamLibrary" in older files, "1" { "path" "..." } in newer.
-                    if (library.key.empty() ||
-                        !std::all_of(library.key.begin(), library.key.end(),
-                                     [](unsigned char c) { return std::isdigit(c); })) {
-                        continue;
-                    }
-                    const std::string path =
-                        library.block ? library.valueOf("path") : library.value;
-                    if (!path.empty()) libraries.push_back(pathOf(path));
-                }
-            }
-        }
+        const std::string root = os_file::resolvedPath(utf8(given));
+        if (!places_.insert(root).second) return;
+        std::vector<std::string> libraries = librariesListed(pathOf(root));
+        searched(root);
         std::vector<fs::path> fresh;
-        for (const fs::path& library : libraries) {
-            searched(library);
-            if (firstVisit(libraries_, library)) fresh.push_back(library);
+        // Its own library, already resolved.
+        if (libraries_.insert(root).second) fresh.push_back(pathOf(root));
+        willSearch(libraries.size());
+        for (std::string& library : libraries) {
+            if (stopped()) return;
+            const fs::path path = pathOf(library);
+            searched(std::move(library));
+            // One look for a library that is not there (a disk not mounted), before the few
+            // that resolving its path takes.
+            if (isFolder(path) && firstVisit(libraries_, path)) fresh.push_back(path);
         }
         // The game's own folders first, a few looks each, so that a window shows a pilot soon;
         // then the Proton prefixes, which take a walk of each.
         for (const fs::path& library : fresh) steamGame(library, source);
         for (const fs::path& library : fresh) protonPrefixes(library);
+    }
+
+    // The libraries that a Steam root's libraryfolders.vdf lists, as it writes them. Kept as
+    // text, each made a path only when it is looked at: a list may name a hundred thousand.
+    std::vector<std::string> librariesListed(const fs::path& root) {
+        std::vector<std::string> libraries;
+        const fs::path list = root / "steamapps" / "libraryfolders.vdf";
+        const std::optional<std::string> text = readText(list);
+        if (!text) return libraries;
+        const keyvalues::Document vdf = keyvalues::parse(*text);
+        if (!vdf.complete) {
+            skip(list, "unreadable from line " + std::to_string(vdf.brokenAtLine) +
+                           "; the libraries listed before it are searched");
+        }
+        const keyvalues::Node* folders = vdf.child("libraryfolders");
+        if (!folders) return libraries;
+        for (const keyvalues::Node& library : folders->children) {
+            // "1" "D:\\SteamLibrary" in older files, "1" { "path" "..." } in newer.
+            if (library.key.empty() ||
+                !std::all_of(library.key.begin(), library.key.end(),
+                             [](unsigned char c) { return std::isdigit(c); })) {
+                continue;
+            }
+            std::string path = library.block ? library.valueOf("path") : library.value;
+            if (!path.empty()) libraries.push_back(std::move(path));
+        }
+        return libraries;
     }
 
     void steamGame(const fs::path& library, Source source) {
@@ -324,7 +393,9 @@ class Search {
             skip(installed, "not JSON, so its games are not searched: " + paths.problem);
             return;
         }
+        willSearch(paths.values.size());
         for (const std::string& path : paths.values) {
+            if (stopped()) return;
             searched(pathOf(path));
             gamesIn(pathOf(path), 1, Source::Heroic, utf8(installed));
         }
@@ -338,11 +409,13 @@ class Search {
             env_.xdgConfigHome.empty() ? home / ".config" : pathOf(env_.xdgConfigHome);
         const fs::path flatpaks = home / ".var" / "app";
 
-        for (const fs::path& root :
-             {home / ".steam" / "steam", home / ".steam" / "root", dataHome / "Steam",
-              home / ".local" / "share" / "Steam", home / ".steam" / "debian-installation"}) {
-            steamRoot(root, Source::Steam);
-        }
+        std::vector<fs::path> roots = {home / ".steam" / "steam", home / ".steam" / "root",
+                                       dataHome / "Steam"};
+        // Unless XDG_DATA_HOME moved it, that is this one.
+        if (roots.back() != home / ".local" / "share" / "Steam")
+            roots.push_back(home / ".local" / "share" / "Steam");
+        roots.push_back(home / ".steam" / "debian-installation");
+        for (const fs::path& root : roots) steamRoot(root, Source::Steam);
         const fs::path flatpakSteam = flatpaks / "com.valvesoftware.Steam";
         for (const fs::path& root :
              {flatpakSteam / ".local" / "share" / "Steam", flatpakSteam / "data" / "Steam"}) {
@@ -384,7 +457,7 @@ class Search {
         try {
             return env_.registry->string(std::string(key), name);
         } catch (const std::exception& e) {
-            result_.skipped.push_back({std::string(key), e.what()});
+            skip(std::string(key), e.what());
             return std::nullopt;
         }
     }
@@ -407,7 +480,7 @@ class Search {
             try {
                 entries = env_.registry->subkeys(std::string(uninstall));
             } catch (const std::exception& e) {
-                result_.skipped.push_back({std::string(uninstall), e.what()});
+                skip(std::string(uninstall), e.what());
             }
             for (const std::string& entry : entries) {
                 const std::string key = std::string(uninstall) + "\\" + entry;
@@ -440,13 +513,14 @@ class Search {
         return folders;
     }
 
-    // The pilot files in a game folder's listing, and in its UserData/<name>/Pilot/ folders.
-    std::vector<FoundPilot> pilotsIn(const fs::path& folder, const std::vector<Entry>& entries) {
-        std::vector<fs::path> files;
+    // The pilot files in a game folder's listing, and in its UserData/<name>/Pilot/ folders,
+    // sorted by path.
+    std::vector<std::string> pilotFiles(const std::vector<Entry>& entries) {
+        std::vector<std::string> files;
         auto take = [&](const std::vector<Entry>& listing) {
             for (const Entry& e : listing) {
                 if (e.file && ascii::sameIgnoringCase(utf8(e.path.extension()), ".plt"))
-                    files.push_back(e.path);
+                    files.push_back(utf8(e.path));
             }
         };
         take(entries);
@@ -461,25 +535,32 @@ class Search {
                 }
             }
         }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // The pilots of `files`, in their order, leaving out each file read before.
+    std::vector<FoundPilot> pilotsIn(const fs::path& folder,
+                                     const std::vector<std::string>& files) {
         std::vector<FoundPilot> pilots;
         const std::string shown = utf8(folder);
         for (std::size_t i = 0; i < files.size() && !stopped(); ++i) {
             if (auto pilot = read(files[i])) pilots.push_back(std::move(*pilot));
             if (progress_.reading) progress_.reading(shown, i + 1, files.size());
         }
-        std::sort(pilots.begin(), pilots.end(),
-                  [](const FoundPilot& a, const FoundPilot& b) { return a.path < b.path; });
         return pilots;
     }
 
     // The pilot at `file`, a regular file of the folder's listing; nothing for a file of
-    // another size, or one cut short while it was read.
-    std::optional<FoundPilot> read(const fs::path& file) {
+    // another size, one cut short while it was read, or one already read by another path (a
+    // link, or a folder reached two ways).
+    std::optional<FoundPilot> read(const std::string& file) {
         FoundPilot found;
-        found.path = utf8(file);
+        found.path = file;
         try {
-            os_file::Opened opened = os_file::openListedForReading(found.path);
+            os_file::Opened opened = os_file::openListedForReading(file);
             if (opened.size != pilot_layout::PilotFileSize) return std::nullopt;
+            if (!pilotsRead_.insert(opened.identity).second) return std::nullopt;
             // One buffer for every pilot: a folder may hold a thousand.
             content_.resize(pilot_layout::PilotFileSize);
             if (opened.file->read(content_.data(), content_.size()) != content_.size()) {
@@ -504,7 +585,7 @@ class Search {
         game.source = source;
         game.place = place;
         game.hasGame = hasGame;
-        game.pilots = pilotsIn(folder, entries);
+        if (readPilots_) game.pilots = pilotsIn(folder, pilotFiles(entries));
         if (!hasGame && game.pilots.empty()) return;
         std::optional<GameFolder> shadow = virtualStore(game);
         publish(std::move(game));
@@ -530,11 +611,14 @@ class Search {
         if (!firstVisit(games_, store)) return std::nullopt;
         const std::optional<std::vector<Entry>> entries = list(store);
         if (!entries) return std::nullopt;
+        const std::vector<std::string> files = pilotFiles(*entries);
+        if (files.empty()) return std::nullopt;
         GameFolder copies;
         copies.path = utf8(store);
         copies.source = Source::VirtualStore;
         copies.place = game.path;
-        copies.pilots = pilotsIn(store, *entries);
+        if (!readPilots_) return copies;
+        copies.pilots = pilotsIn(store, files);
         if (copies.pilots.empty()) return std::nullopt;
         std::map<std::string, std::string> byPlace;
         for (const FoundPilot& copy : copies.pilots) {
@@ -551,11 +635,28 @@ class Search {
     const Environment& env_;
     const Progress& progress_;
     std::stop_token stop_;
+    const bool readPilots_;
+    // Searching a folder the user named.
+    bool named_ = false;
     pilot_io::Bytes content_;
     Result result_;
+    // The places in result_.searched, by their index there.
+    struct SearchedHash {
+        const std::vector<std::string>* places;
+        std::size_t operator()(std::size_t at) const {
+            return std::hash<std::string>()((*places)[at]);
+        }
+    };
+    struct SearchedEqual {
+        const std::vector<std::string>* places;
+        bool operator()(std::size_t a, std::size_t b) const { return (*places)[a] == (*places)[b]; }
+    };
+    std::unordered_set<std::size_t, SearchedHash, SearchedEqual> searchedOnce_{
+        0, SearchedHash{&result_.searched}, SearchedEqual{&result_.searched}};
     // What was looked at already, by the file each is: Steam roots and prefixes, libraries, and
-    // game folders.
-    std::set<std::string> places_, libraries_, games_;
+    // game folders by their resolved paths; pilots by their identity, whatever their names.
+    std::unordered_set<std::string> places_, libraries_, games_;
+    std::unordered_set<os_file::Identity, IdentityHash> pilotsRead_;
 };
 
 std::string tilde(const std::string& path, const std::string& home) {
@@ -622,9 +723,16 @@ Environment Environment::ofThisProcess() {
 
 Result find(const Environment& environment, const std::vector<std::string>& folders,
             const Progress& progress, std::stop_token stop) {
-    Search search(environment, progress, std::move(stop));
+    Search search(environment, progress, std::move(stop), true);
     search.knownPlaces();
     for (const std::string& folder : folders) search.namedFolder(folder);
+    return search.take();
+}
+
+Result findGameFolders(const Environment& environment, std::stop_token stop) {
+    const Progress none;
+    Search search(environment, none, std::move(stop), false);
+    search.knownPlaces();
     return search.take();
 }
 

@@ -94,10 +94,16 @@ struct Environment {
 struct Skipped {
     std::string place;
     std::string reason;
+    // It is one of the folders the user named, or was reached through one (a pilot or a folder
+    // in it): worth saying unasked, since the user looked there. The places the finder knows
+    // of itself are only worth saying when asked.
+    bool named = false;
 };
 
 struct Result {
-    // In the order they were found; a folder reached in two ways is listed once, by the first.
+    // In the order they were found; a folder reached in two ways is listed once, by the first,
+    // and so is a pilot file (known by the file it is, however it is named): a folder of pilots
+    // that were all listed before is not listed again.
     std::vector<GameFolder> folders;
     // Every place looked at, found or not: folders, files and registry keys.
     std::vector<std::string> searched;
@@ -114,12 +120,21 @@ struct Progress {
     std::function<void(const std::string& folder, std::size_t read, std::size_t files)> reading;
 };
 
-// Every game folder in the places `environment` names, then in each of `folders` (its pilots
-// directly in it, whether or not it holds the game, and game folders a level or two below it).
-// Stops early, with what it has, when `stop` is requested. Never throws for a place that cannot
-// be read.
+// Every game folder in the places `environment` names, then in each of `folders`, and every
+// pilot in them, each pilot file opened and read. A folder is searched as what it is: a Wine or
+// Proton prefix (it holds drive_c) as a prefix, a Steam root or library (it holds steamapps) as
+// one; any other folder for its pilots directly in it, whether or not it holds the game, the
+// prefixes in it (as Lutris, Heroic and Bottles keep them) and the game folders a level or two
+// below it. Stops early, with what it has, when `stop` is requested. Never throws for a place
+// that cannot be read.
 Result find(const Environment& environment, const std::vector<std::string>& folders = {},
             const Progress& progress = {}, std::stop_token stop = {});
+
+// The game folders in the places `environment` names, as find gives them, without opening a
+// pilot: each folder's `pilots` stay empty, and a VirtualStore folder is listed when it holds
+// a .plt file. What it costs is the launchers' files and a few looks in each place, not the
+// pilots, so that a file dialog can offer the game folders as it opens.
+Result findGameFolders(const Environment& environment, std::stop_token stop = {});
 
 // How a game folder was found, for a heading or a column: "Steam (Proton)" ("Steam" on
 // Windows), "Flatpak Steam (Proton)", "Proton prefix <prefix>", "Wine prefix ~/.wine", "Heroic",

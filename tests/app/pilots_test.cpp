@@ -137,9 +137,6 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
               "WINE.plt (not used by the game)");
     EXPECT_EQ(table(*window)->accessibleName(), "Pilots found");
     EXPECT_EQ(window->findChild<QLabel*>("lblPilotsStatus")->text(), "4 pilots found.");
-    // The game folders, for the Load dialog's side bar.
-    EXPECT_EQ(window->gameFolders(), QStringList({QString::fromStdString(fixture::utf8(steam)),
-                                                  QString::fromStdString(fixture::utf8(wine))}));
 }
 
 TEST_F(PilotsWindow, APilotChosenWithTheKeyboardIsGivenByItsPath) {

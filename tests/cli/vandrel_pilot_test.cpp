@@ -73,6 +73,11 @@ class VandrelPilot : public ::testing::Test {
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::vector<std::string> argStrings = {VANDREL_PILOT_EXE};
+        // Root reads whatever the permissions say: an ordinary user's run is nobody's.
+        if (asOrdinaryUser && geteuid() == 0) {
+            argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                          VANDREL_PILOT_EXE};
+        }
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : argStrings) argv.push_back(a.data());
@@ -85,8 +90,7 @@ class VandrelPilot : public ::testing::Test {
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         pid_t pid = -1;
-        if (posix_spawn(&pid, VANDREL_PILOT_EXE, &actions, nullptr, argv.data(), envp.data()) !=
-            0) {
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
             pid = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -123,6 +127,7 @@ class VandrelPilot : public ::testing::Test {
     }
 
     fixture::TempDir dir;
+    bool asOrdinaryUser = false;
 };
 
 TEST_F(VandrelPilot, ShowsEachFileAsTextAndAsJson) {
@@ -1214,6 +1219,27 @@ TEST_F(VandrelPilot, JsonOutputsReadBackWhateverTheNamesHold) {
                 << c.args[0] << " " << pointer << " in " << r.out;
         }
     }
+}
+
+// find with a folder named: a prefix is searched as one, and a pilot there that cannot be read
+// is said with its reason, unasked.
+TEST_F(VandrelPilot, FindSearchesANamedPrefixAndSaysWhatInItCouldNotBeRead) {
+    namespace fs = std::filesystem;
+    const fs::path prefix = dir.file("prefixes/gog");
+    const fs::path game = prefix / "drive_c/GOG Games/Star Wars - X-Wing Alliance";
+    fs::create_directories(game);
+    fixture::writeFile(game / "XWingAlliance.exe", {'M', 'Z'});
+    fixture::writeFile(game / "KEYAN.plt", keyan());
+    fixture::writeFile(game / "LOCKED.plt", keyan());
+    fs::permissions(game / "LOCKED.plt", fs::perms::none);
+    asOrdinaryUser = true;
+    Result r = run({"find", prefix.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Wine prefix ~/prefixes/gog: " + game.string() +
+                         "\n  KEYAN.plt  Keyan, Lieutenant, Certified, mission 8 [Joining] Deep "
+                         "Space Strike Evaluation\n");
+    EXPECT_EQ(r.err,
+              "vandrel-pilot: skipped " + (game / "LOCKED.plt").string() + ": Permission denied\n");
 }
 
 TEST_F(VandrelPilot, HelpAndVersion) {

@@ -87,7 +87,7 @@ TEST(OsFile, AClosedFileRefusesEveryOperation) {
 
 // A listed file opened with its size and time last written from the same look; a FIFO put in its
 // place is refused at once, never waited on.
-TEST(OsFile, AListedFileOpensWithItsSizeAndTimeAndNothingElseOpens) {
+TEST(OsFile, AListedFileOpensWithItsSizeTimeAndIdentityAndNothingElseOpens) {
     fixture::TempDir dir;
     const std::filesystem::path path = dir.file("KEYAN.plt");
     fixture::writeFile(path, Bytes(1000, 7));
@@ -97,6 +97,7 @@ TEST(OsFile, AListedFileOpensWithItsSizeAndTimeAndNothingElseOpens) {
     os_file::Opened opened = os_file::openListedForReading(fixture::utf8(path));
     EXPECT_EQ(opened.size, 1000u);
     EXPECT_LT(std::chrono::abs(opened.lastWritten - written), std::chrono::seconds(1));
+    EXPECT_EQ(opened.identity, os_file::identityOf(fixture::utf8(path)));
     std::uint8_t first = 0;
     EXPECT_EQ(opened.file->read(&first, 1), 1u);
     EXPECT_EQ(first, 7);

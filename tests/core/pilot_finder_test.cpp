@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ class PilotFinder : public ::testing::Test {
     std::vector<std::string> skipped(const Result& result) const {
         std::vector<std::string> lines;
         for (const pilot_finder::Skipped& s : result.skipped) {
-            lines.push_back(relative(s.place) + ": " + s.reason);
+            lines.push_back(relative(s.place) + ": " + s.reason + (s.named ? " [named]" : ""));
         }
         return lines;
     }
@@ -174,6 +175,14 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     for (const auto& f : result.folders) folders.push_back(relative(f.path));
     EXPECT_EQ(announced, folders) << "each folder is announced as it is found";
     EXPECT_TRUE(result.skipped.empty()) << skipped(result).front();
+    // The game folders alone, as the Load dialog offers them: the same ones, no pilot read.
+    const Result gameFolders = pilot_finder::findGameFolders(environment());
+    std::vector<std::string> only;
+    for (const auto& f : gameFolders.folders) {
+        only.push_back(relative(f.path));
+        EXPECT_TRUE(f.pilots.empty()) << only.back();
+    }
+    EXPECT_EQ(only, folders);
 
     const pilot_finder::GameFolder& inWine = result.folders[3];
 #ifndef _WIN32
@@ -215,8 +224,167 @@ TEST_F(PilotFinder, NamedFoldersGiveTheirPilotsAndGameFoldersBelowThem) {
                                }));
     EXPECT_EQ(reading, (std::vector<std::string>{"submitted 1/2", "submitted 2/2",
                                                  "games/LucasArts/XWA 1/1"}));
-    EXPECT_EQ(skipped(result), std::vector<std::string>{"gone: No such file or directory"});
+    EXPECT_EQ(skipped(result), std::vector<std::string>{"gone: No such file or directory [named]"});
     EXPECT_EQ(pilot_finder::whereText(result.folders[1], ""), "Folder " + fixture::utf8(games));
+}
+
+// A folder named is searched as what it is: a prefix as a prefix, a Steam root or library as
+// Steam's, a folder of launchers' prefixes as each prefix.
+TEST_F(PilotFinder, ANamedFolderIsSearchedAsTheKindOfPlaceItIs) {
+    const std::string manifest = "\"AppState\" { \"installdir\" \"XWA\" }";
+    struct Case {
+        const char* what;
+        std::string named;  // below the test's folder
+        std::function<void(const fs::path& at)> make;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"a Wine prefix",
+         "wine",
+         [&](const fs::path& at) { game(at / "drive_c/GOG Games/Star Wars - XWA", {"W.plt"}); },
+         {"wine wine/drive_c/GOG Games/Star Wars - XWA: W.plt=W"}},
+        {"a Proton prefix, its program folder in another case",
+         "compatdata/2914710/pfx",
+         [&](const fs::path& at) { game(at / "drive_c/program files (x86)/XWA", {"P.plt"}); },
+         {"wine compatdata/2914710/pfx/drive_c/program files (x86)/XWA: P.plt=P"}},
+        {"a Steam library, with a Proton prefix of its own",
+         "SteamLibrary",
+         [&](const fs::path& at) {
+             text(at / "steamapps/appmanifest_361670.acf", manifest);
+             game(at / "steamapps/common/XWA", {"S.plt"});
+             game(at / "steamapps/compatdata/1/pfx/drive_c/Games/XWA", {"Q.plt"});
+         },
+         {"steam SteamLibrary/steamapps/common/XWA: S.plt=S",
+          "proton SteamLibrary/steamapps/compatdata/1/pfx/drive_c/Games/XWA: Q.plt=Q"}},
+        {"a Steam root, with the libraries its list names",
+         "Steam",
+         [&](const fs::path& at) {
+             const fs::path other = at.parent_path() / "Other";
+             text(at / "steamapps/libraryfolders.vdf", libraryFolders({at, other}));
+             text(other / "steamapps/appmanifest_361670.acf", manifest);
+             game(other / "steamapps/common/XWA", {"O.plt"});
+         },
+         {"steam Other/steamapps/common/XWA: O.plt=O"}},
+        {"a folder of Lutris games, a prefix or the game for each",
+         "Games",
+         [&](const fs::path& at) {
+             game(at / "x-wing-alliance/drive_c/Program Files/LucasArts/XWA", {"L.plt"});
+             game(at / "native/XWA", {"N.plt"});
+             game(at / "other/drive_c/Program Files/Other/Far/Too/XWA", {"NOT.plt"});
+         },
+         {"wine Games/x-wing-alliance/drive_c/Program Files/LucasArts/XWA: L.plt=L",
+          "folder Games/native/XWA: N.plt=N"}},
+        {"Bottles' folder of bottles",
+         "bottles",
+         [&](const fs::path& at) { game(at / "XWA/drive_c/Games/XWA", {"B.plt"}); },
+         {"wine bottles/XWA/drive_c/Games/XWA: B.plt=B"}},
+        {"Heroic's folder of games",
+         "Heroic",
+         [&](const fs::path& at) { game(at / "Star Wars X-Wing Alliance", {"H.plt"}); },
+         {"folder Heroic/Star Wars X-Wing Alliance: H.plt=H"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        const fs::path named = dir.path() / c.named;
+        c.make(named);
+        const Result result = pilot_finder::find(environment(), {fixture::utf8(named)});
+        // Folders side by side come in the order the system lists them.
+        std::vector<std::string> found = summary(result), expected = c.found;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.what;
+        EXPECT_TRUE(result.skipped.empty()) << c.what << ": " << skipped(result).front();
+    }
+#ifndef _WIN32
+    // A prefix found where the finder looks on its own is listed by that, once.
+    fs::remove_all(dir.path());
+    game(home() / ".wine/drive_c/Games/XWA", {"W.plt"});
+    EXPECT_EQ(summary(pilot_finder::find(environment(), {fixture::utf8(home() / ".wine")})),
+              std::vector<std::string>{"wine home/.wine/drive_c/Games/XWA: W.plt=W"});
+    EXPECT_EQ(pilot_finder::whereText(
+                  pilot_finder::find({}, {fixture::utf8(home() / ".wine")}).folders.at(0),
+                  environment().home),
+              "Wine prefix ~/.wine");
+#endif
+}
+
+// A pilot file is listed once, by the file it is, under the first place it was found: a link
+// or a second name to it, and a folder reached twice, add nothing.
+TEST_F(PilotFinder, APilotFileIsListedOnceUnderTheFirstPlaceFound) {
+    const fs::path xwa = game(dir.path() / "XWA", {"KEYAN.plt", "UserData/Tavi/Pilot/TAVI.plt"});
+    const fs::path submitted = dir.path() / "submitted";
+    pilot(submitted / "OWN.plt");
+    fs::create_hard_link(xwa / "KEYAN.plt", submitted / "AGAIN.plt");
+#ifndef _WIN32
+    fs::create_symlink(xwa / "UserData/Tavi/Pilot/TAVI.plt", submitted / "LINK.plt");
+    // The upgrade's folder made a link back to the game folder.
+    fs::create_directories(xwa / "UserData/Keyan");
+    fs::create_directory_symlink(xwa, xwa / "UserData/Keyan/Pilot");
+#endif
+    const Result result = pilot_finder::find(
+        environment(),
+        {fixture::utf8(xwa), fixture::utf8(xwa / "UserData/Tavi/Pilot"), fixture::utf8(submitted)});
+    EXPECT_EQ(summary(result), (std::vector<std::string>{
+                                   "folder XWA: KEYAN.plt=KEYAN UserData/Tavi/Pilot/TAVI.plt=TAVI",
+                                   "folder submitted (no game): OWN.plt=OWN",
+                               }));
+    // A folder of pilots listed before is not listed again, even when it is named first.
+    EXPECT_EQ(summary(pilot_finder::find(
+                  environment(), {fixture::utf8(xwa / "UserData/Tavi/Pilot"), fixture::utf8(xwa)})),
+              (std::vector<std::string>{
+                  "folder XWA/UserData/Tavi/Pilot (no game): TAVI.plt=TAVI",
+                  "folder XWA: KEYAN.plt=KEYAN",
+              }));
+}
+
+// A launcher's list of a great many places: each is searched once, in the order listed, and a
+// stop asked for while they are searched ends the search there.
+TEST_F(PilotFinder, LongListsOfPlacesAreSearchedOnceEachAndStopWhenAsked) {
+    const fs::path steam = home() / ".local/share/Steam";
+    std::vector<fs::path> libraries = {steam};
+    for (int i = 0; i < 3000; ++i) libraries.push_back(dir.path() / ("disk" + std::to_string(i)));
+    // Listed again, and a library that is there, last.
+    libraries.push_back(dir.path() / "disk7");
+    libraries.push_back(dir.path() / "last");
+    game(dir.path() / "last/steamapps/common/Star Wars X-Wing Alliance", {"LAST.plt"});
+    text(steam / "steamapps/libraryfolders.vdf", libraryFolders(libraries));
+    const Result result = pilot_finder::find(environment());
+    EXPECT_EQ(summary(result),
+              std::vector<std::string>{
+                  "steam last/steamapps/common/Star Wars X-Wing Alliance: LAST.plt=LAST"});
+    std::vector<std::string> searched;
+    for (const std::string& place : result.searched) {
+        const std::string shown = relative(place);
+        if (shown.rfind("disk", 0) == 0 && shown.find('/') == std::string::npos)
+            searched.push_back(shown);
+    }
+    ASSERT_EQ(searched.size(), 3000u);
+    EXPECT_EQ(searched.front(), "disk0");
+    EXPECT_EQ(searched.back(), "disk2999");
+    EXPECT_TRUE(std::is_sorted(searched.begin(), searched.end(), [](const auto& a, const auto& b) {
+        return std::stoi(a.substr(4)) < std::stoi(b.substr(4));
+    }));
+
+    // Heroic's list of installs, the search asked to stop as the first game is found.
+    fs::remove_all(home());
+    std::string installed = "{\"installed\": [";
+    for (int i = 0; i < 3000; ++i) {
+        const fs::path install = dir.path() / ("install" + std::to_string(i));
+        if (i % 1000 == 0) game(install, {"P" + std::to_string(i) + ".plt"});
+        installed +=
+            std::string(i ? ", " : "") + "{\"install_path\": \"" + escaped(install) + "\"}";
+    }
+    text(home() / ".config/heroic/gog_store/installed.json", installed + "]}");
+    std::stop_source stop;
+    pilot_finder::Progress progress;
+    progress.found = [&](const pilot_finder::GameFolder&) { stop.request_stop(); };
+    const Result stopped = pilot_finder::find(environment(), {}, progress, stop.get_token());
+    EXPECT_EQ(summary(stopped), std::vector<std::string>{"heroic install0: P0.plt=P0"});
+    EXPECT_EQ(
+        std::count_if(stopped.searched.begin(), stopped.searched.end(),
+                      [&](const std::string& p) { return relative(p).rfind("install", 0) == 0; }),
+        1);
 }
 
 #ifndef _WIN32
@@ -274,6 +442,36 @@ TEST_F(PilotFinder, APlaceThatCannotBeReadIsSkippedAndSaidTheRestStillFound) {
               "skipped home/.steam/debian-installation/steamapps/libraryfolders.vdf: unreadable "
               "from line 15; the libraries listed before it are searched\n"
               "skipped home/.local/share/wineprefixes/locked/drive_c: Permission denied\n");
+}
+
+// A pilot that cannot be read is said with its reason, as found through a folder the user named
+// or where the finder looked on its own; the game folders alone open no pilot, so say none.
+TEST_F(PilotFinder, APilotThatCannotBeReadIsSaidAndWhetherTheUserNamedItsFolder) {
+    const fs::path xwa = game(home() / ".wine/drive_c/Games/XWA", {"KNOWN.plt", "THEIRS.plt"});
+    const fs::path submitted = dir.path() / "submitted";
+    pilot(submitted / "A.plt");
+    pilot(submitted / "B.plt");
+    for (const fs::path& locked : {xwa / "THEIRS.plt", submitted / "B.plt"})
+        fs::permissions(locked, fs::perms::none);
+
+    const std::string said = asOrdinaryUser([&] {
+        std::string text;
+        const Result result = pilot_finder::find(
+            environment(), {fixture::utf8(submitted), fixture::utf8(dir.path() / "gone")});
+        for (const std::string& line : summary(result)) text += line + "\n";
+        for (const std::string& line : skipped(result)) text += "skipped " + line + "\n";
+        const Result folders = pilot_finder::findGameFolders(environment());
+        for (const std::string& line : summary(folders)) text += "folder only: " + line + "\n";
+        for (const std::string& line : skipped(folders)) text += "skipped " + line + "\n";
+        return text;
+    });
+    EXPECT_EQ(said,
+              "wine home/.wine/drive_c/Games/XWA: KNOWN.plt=KNOWN\n"
+              "folder submitted (no game): A.plt=A\n"
+              "skipped home/.wine/drive_c/Games/XWA/THEIRS.plt: Permission denied\n"
+              "skipped submitted/B.plt: Permission denied [named]\n"
+              "skipped gone: No such file or directory [named]\n"
+              "folder only: wine home/.wine/drive_c/Games/XWA:\n");
 }
 #endif
 
@@ -342,6 +540,14 @@ TEST_F(PilotFinder, FindsTheRegistrysInstallsAndTheVirtualStoreCopiesTheGameUses
                   "cd C/Games/XWING: CD.plt=CD",
               }));
     EXPECT_EQ(result.folders[2].place, fixture::utf8(gog));
+    // The game folders alone: the VirtualStore folder is among them, for the pilots it holds.
+    std::vector<std::string> folders;
+    for (const auto& f : pilot_finder::findGameFolders(env).folders)
+        folders.push_back(std::string(pilot_finder::sourceKey(f.source)) + " " + relative(f.path));
+    EXPECT_EQ(folders, (std::vector<std::string>{
+                           "steam C/Steam/steamapps/common/Star Wars X-Wing Alliance",
+                           "gog C/Program Files (x86)/GOG Galaxy/Games/Star Wars - X-Wing Alliance",
+                           "virtualstore " + relative(fixture::utf8(store)), "cd C/Games/XWING"}));
     ASSERT_EQ(result.skipped.size(), 1u);
     EXPECT_EQ(result.skipped[0].place, registry->denied);
     EXPECT_EQ(result.skipped[0].reason, "Access is denied.");
