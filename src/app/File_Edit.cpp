@@ -76,7 +76,7 @@ void TMainForm::connectFlows() {
     connect(&flows_, &PilotFlows::pilotLoaded, this, [this] {
         showPilot();
         // The file that the system opened for the path, links and ".." resolved.
-        setCurrentFile(pilot_text::displayPath(document_.PilotFile.path()));
+        setCurrentFile(document_.PilotFile.path());
         edtPilotName->setFocus();
     });
     connect(&flows_, &PilotFlows::pilotShown, this, [this] { showPilot(); });
@@ -357,9 +357,10 @@ void TMainForm::setPilotCommandsEnabled(bool enabled) {
     Revertall1->setEnabled(enabled && document_.isModified());
 }
 
-void TMainForm::setCurrentFile(const QString& path) {
+void TMainForm::setCurrentFile(const std::string& path) {
     setWindowTitle(kTitle + QStringLiteral(" - ") +
-                   FileNamePart(path).replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
+                   FileNamePart(pilot_text::displayPath(path))
+                       .replace(QLatin1String("[*]"), QLatin1String("[*][*]")) +
                    QStringLiteral("[*]"));
     // Absolute and as the system writes paths (backslashes on Windows): the status tips show them.
     recent_.add(path);

@@ -100,7 +100,7 @@ class TMainForm : public QMainWindow {
     // The boxes for the document's pilot: its lists, then its values, and its record.
     void showPilot();
     // The title and the recent pilots for the pilot just loaded.
-    void setCurrentFile(const QString& path);
+    void setCurrentFile(const std::string& path);
     // The boxes show `values`, without reporting it as the player's edit; a name the box holds
     // already is not set again, so that the cursor stays where the player types.
     void fillBoxes(const pilot_edit::Edit& values);

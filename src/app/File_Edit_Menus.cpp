@@ -49,7 +49,7 @@ void TMainForm::createFileMenu() {
     Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
     // Filled each time it opens, from the settings as they are then.
     connect(Openrecent1, &QMenu::aboutToShow, this, [this] {
-        recent_.fillMenu(Openrecent1, [this](const QString& path) {
+        recent_.fillMenu(Openrecent1, [this](const std::string& path) {
             guarded([this, path] { flows_.openRecent(path); });
         });
     });

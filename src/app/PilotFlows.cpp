@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "Dialogs.h"
 #include "Restore.h"
@@ -88,13 +90,15 @@ void PilotFlows::openFound(const std::string& path) {
     if (maybeSave()) loadFile(path);
 }
 
-void PilotFlows::openRecent(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        Dialogs::current().message(dialogParent_, tr("%1 no longer exists.").arg(path));
+void PilotFlows::openRecent(const std::string& path) {
+    std::error_code failed;
+    if (!std::filesystem::exists(os_file::fsPath(path), failed)) {
+        Dialogs::current().message(dialogParent_,
+                                   tr("%1 no longer exists.").arg(pilot_text::displayPath(path)));
         recent_.remove(path);
         return;
     }
-    open(path);
+    openFound(path);
 }
 
 void PilotFlows::reload() {

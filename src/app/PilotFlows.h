@@ -42,7 +42,7 @@ class PilotFlows : public QObject {
     // be text.
     void openFound(const std::string& path);
     // The same for a pilot of the recent list, which may be gone.
-    void openRecent(const QString& path);
+    void openRecent(const std::string& path);
     void reload();
     void close();
     // Asks about unsaved changes before a command drops them; true to go on.

@@ -4,15 +4,20 @@
 // is read once its changes have stopped for a moment, so that what is reported is the whole
 // write, not the part of it made so far. Paused around the program's own dealings with the file (a
 // save and its questions): what happened meanwhile is looked at when the last pause ends.
+// The system's watch takes a path as text: a file whose path has no text (a folder named under
+// another character set) is looked at on a timer instead, and read once it has stopped changing.
 #pragma once
 
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "os_file.h"
 #include "pilot_io.h"
 
 class PilotWatcher : public QObject {
@@ -21,12 +26,14 @@ class PilotWatcher : public QObject {
   public:
     // How long a file's changes must have stopped before it is read.
     static constexpr int QuietFor = 100;  // ms
+    // How often a file that the system cannot watch is looked at.
+    static constexpr int LookEvery = 500;  // ms
 
     // `known` tells a content that the file is known to hold: the program's own writes.
     explicit PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known,
                           QObject* parent = nullptr);
 
-    // Watches the file at `path` (in the file layer's UTF-8), which holds `content` now.
+    // Watches the file at `path` (as the system names it), which holds `content` now.
     void watch(const std::string& path, const pilot_io::Bytes& content);
     void stop();
     // Pauses nest; when the last ends, the file is looked at at once, so that a write made
@@ -46,12 +53,26 @@ class PilotWatcher : public QObject {
     void changed(const std::optional<pilot_io::Bytes>& content);
 
   private:
+    // What a look at the file tells of it without reading it: a write or a rename changes it.
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::filesystem::file_time_type written;
+        os_file::Identity identity;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::optional<Stamp> stamp() const;
+    void look();
     void check();
 
     std::function<bool(const pilot_io::Bytes&)> known_;
     QFileSystemWatcher watcher_;
     // Started again by each change; the file is read when it runs out.
     QTimer quiet_;
+    // The looks at a file that the system cannot watch, what the last one saw, and whether the
+    // one before saw something else: the file is read once a look sees it as the last did.
+    QTimer looks_;
+    std::optional<Stamp> looked_;
+    bool changing_ = false;
     std::string path_;
     int paused_ = 0;
     // What the file was last known to hold: the program's own write, or the last report.

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QMenu;
 class QSettings;
@@ -17,11 +18,12 @@ class RecentPilots {
     // Kept in `settings`, which the program's windows share.
     explicit RecentPilots(std::shared_ptr<QSettings> settings);
 
-    // Newest first, as the system writes paths.
-    QStringList list() const;
+    // Newest first, in the file layer's bytes: a path that has no text (a folder named under
+    // another character set) is kept as its bytes, the others as the system writes paths.
+    std::vector<std::string> list() const;
     // Puts `path` first, drops the oldest beyond Kept, and makes its folder the last one.
-    void add(const QString& path) const;
-    void remove(const QString& path) const;
+    void add(const std::string& path) const;
+    void remove(const std::string& path) const;
     void clear() const;
     // The folder the Load dialog opens in: that of the pilot loaded last, else `otherwise`
     // (the first game folder found), else the home folder.
@@ -31,10 +33,10 @@ class RecentPilots {
     // Fills the Open Recent menu: one item a pilot, which calls `open` with its path, and Clear
     // Recent. Built each time the menu opens: an item must not be deleted while it is being
     // triggered.
-    void fillMenu(QMenu* menu, const std::function<void(const QString&)>& open) const;
+    void fillMenu(QMenu* menu, const std::function<void(const std::string&)>& open) const;
 
   private:
-    void store(const QStringList& recent) const;
+    void store(const std::vector<std::string>& recent) const;
 
     std::shared_ptr<QSettings> settings_;
 };

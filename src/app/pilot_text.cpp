@@ -39,7 +39,6 @@ QString displayPath(const std::string& path) {
     return QDir::toNativeSeparators(QString::fromUtf8(path.data(), qsizetype(path.size())));
 }
 
-#ifndef _WIN32
 namespace {
 
 // The length of the UTF-8 sequence that begins at `at`, or 0 where the bytes are none: a stray
@@ -63,15 +62,14 @@ std::size_t sequenceAt(const std::string& s, std::size_t at) {
     return length;
 }
 
+}  // namespace
+
 bool isText(const std::string& path) {
     for (std::size_t at = 0, length; at < path.size(); at += length) {
         if ((length = sequenceAt(path, at)) == 0) return false;
     }
     return true;
 }
-
-}  // namespace
-#endif
 
 QString exactPath(const std::string& path) {
 #ifdef _WIN32

@@ -35,6 +35,10 @@ QString title(const std::array<std::string_view, N>& table, int value) {
 // The file layer takes and gives paths in UTF-8.
 std::string nativePath(const QString& path);
 QString displayPath(const std::string& path);
+// Whether a path's bytes are UTF-8, so that displayPath gives it whole to Qt's file classes. A
+// name the system keeps as other bytes (made under another character set) has no text that
+// names it: Qt reads each stray byte as U+FFFD, and so does QFile::decodeName.
+bool isText(const std::string& path);
 // The path as text that names no other file, as the tool prints paths: a backslash as \\, a
 // control character as \xNN, and in a path whose bytes are not UTF-8 (a name the system keeps
 // as bytes) each byte beyond ASCII as \xNN. On Windows, where names are always text and

@@ -4,6 +4,7 @@
 // it looks where this process's home says, as the program a player runs does.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <chrono>
@@ -119,15 +120,21 @@ TEST_F(FindPilotsTest, TheLoadDialogStartsInTheGamesFolderWithItInItsSideBar) {
 }
 
 #ifndef _WIN32
-// A folder whose name the system keeps in bytes that are not UTF-8 (made under another
-// character set): the pilot in it is listed, loaded from the list, and copied by its true name.
-TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
+// A game folder whose name the system keeps in bytes that are not UTF-8 (made under another
+// character set), with the pilot Tavi in it.
+fs::path layOutAGameFolderNamedInBytes(const fs::path& home) {
     const fs::path game = home / ".wine/drive_c/Games" / fs::path("\xE9quipe");
     fs::create_directories(game);
     std::ofstream(game / "XWingAlliance.exe") << "MZ";
     fixture::Bytes tavi = fixture::zeroPilot();
     fixture::setName(tavi, "Tavi");
     fixture::writeFile(game / "TAVI.plt", tavi);
+    return game;
+}
+
+// The pilot in such a folder is listed, loaded from the list, and copied by its true name.
+TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
+    const fs::path game = layOutAGameFolderNamedInBytes(home);
 
     TfrmPilots* pilots = findPilots();
     ASSERT_NE(pilots, nullptr);
@@ -143,6 +150,48 @@ TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_EQ(nameBox()->text(), "Tavi");
     EXPECT_EQ(doc().PilotFile.path(), fixture::utf8(game / "TAVI.plt"));
+}
+
+// Loaded, the pilot in such a folder is watched as any other: another program's write shows;
+// and it opens again from the recent list, in this run and in the next.
+TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesIsWatchedAndOpensAgainFromTheRecentList) {
+    const fs::path tavi = layOutAGameFolderNamedInBytes(home) / "TAVI.plt";
+    TfrmPilots* pilots = findPilots();
+    ASSERT_NE(pilots, nullptr);
+    QTest::keyClick(choose(pilots, "Tavi"), Qt::Key_Return);
+    settle(100);
+    ASSERT_EQ(window->statusText(), "Load succesful");
+
+    fixture::Bytes written = fixture::readFile(tavi);
+    written[pilot_layout::RankOffset] = 5;
+    fixture::writeFile(tavi, written);
+    const QString reported = "TAVI.plt changed on disk; reloaded";
+    for (int i = 0; i < 50 && window->statusText() != reported; ++i) settle(100);
+    EXPECT_EQ(window->statusText(), reported);
+    EXPECT_EQ(rankList()->currentIndex(), 5);
+
+    QTest::keyClick(choose(pilots, "Keyan"), Qt::Key_Return);
+    settle(100);
+    ASSERT_EQ(shownTitle(), "Vandrel - KEYAN.plt");
+    for (const bool nextRun : {false, true}) {
+        SCOPED_TRACE(nextRun ? "the next run" : "this run");
+        if (nextRun) {
+            window.reset();
+            world.settings = EditorWorld::ofThisProcess().settings;
+            openWindow();
+        }
+        auto* menu = window->findChild<QMenu*>("Openrecent1");
+        emit menu->aboutToShow();
+        QAction* item = window->findChild<QAction*>(nextRun ? "recent1" : "recent2");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->text().endsWith("TAVI.plt"));
+        item->trigger();
+        settle(100);
+        EXPECT_EQ(dialogs.messages, QStringList());
+        EXPECT_EQ(shownTitle(), "Vandrel - TAVI.plt");
+        EXPECT_EQ(doc().PilotFile.path(), fixture::utf8(tavi));
+        EXPECT_EQ(rankList()->currentIndex(), 5);
+    }
 }
 #endif
 
