@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -26,6 +27,7 @@
 #include "Dialogs.h"
 #include "PilotMessages.h"
 #include "csv.h"
+#include "pilot_layout.h"
 #include "pilot_text.h"
 #include "window_metrics.h"
 
@@ -34,6 +36,11 @@ namespace {
 const QString kFolders = QStringLiteral("pilotFolders");
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The columns whose texts are cut first where the table is narrower than its columns: the
+// mission first, whose number says it, and where a pilot is last, which tells two of a name apart.
+constexpr std::array CutFirst = {PilotsModel::Mission, PilotsModel::Name, PilotsModel::File,
+                                 PilotsModel::Where};
 
 // The fewest pilots in a folder for which the bar shows how far it is read.
 constexpr std::size_t ProgressFrom = 50;
@@ -98,7 +105,11 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QS
     layout->addWidget(prgReading);
     layout->addWidget(tblPilots, 1);
     layout->addLayout(createFolders());
-    resize(1100, 480);
+    // No wider than the screen; placed beside the main window, it may be cut further, and the
+    // columns are then cut to fit it.
+    QSize size = sizeHint();
+    if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
 
     showAddedFolders();
     showSearchStarted(failure);
@@ -351,20 +362,45 @@ void TfrmPilots::sizeColumns() {
         header->resizeSection(
             c, std::max(header->sectionSizeHint(c), widest_[static_cast<std::size_t>(c)]));
     // The longest texts are cut (their tooltips give them whole), never below their heading, so
-    // that every column shows once the table has its width: the mission first, whose number
-    // says it, and where a pilot is last, which tells two of a name apart.
+    // that every column shows once the table has its width.
     if (!tblPilots->isVisible()) return;
     int over = -tblPilots->viewport()->width();
     for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
-    const int fewest = fontMetrics().averageCharWidth() * 12;
-    for (const int c :
-         {PilotsModel::Mission, PilotsModel::Name, PilotsModel::File, PilotsModel::Where}) {
+    for (const int c : CutFirst) {
         if (over <= 0) break;
         const int width = header->sectionSize(c);
-        const int cut = std::clamp(width - std::max(fewest, header->sectionSizeHint(c)), 0, over);
+        const int cut = std::clamp(width - fewestWidth(c), 0, over);
         header->resizeSection(c, width - cut);
         over -= cut;
     }
+}
+
+int TfrmPilots::fewestWidth(int column) const {
+    return std::max(fontMetrics().averageCharWidth() * 12,
+                    tblPilots->horizontalHeader()->sectionSizeHint(column));
+}
+
+QSize TfrmPilots::sizeHint() const {
+    const QFontMetrics metrics = tblPilots->fontMetrics();
+    const auto widest = [&](const auto& texts) {
+        int width = 0;
+        for (const std::string_view text : texts)
+            width = std::max(width, metrics.horizontalAdvance(pilot_text::toQString(text)));
+        return width + cellMargin_;
+    };
+    std::array<int, PilotsModel::Columns> typical{};
+    typical[PilotsModel::Rank] = widest(pilot_layout::RankTitles);
+    typical[PilotsModel::Rating] = widest(pilot_layout::RatingTitles);
+    typical[PilotsModel::Medal] = widest(pilot_layout::MedalTitles);
+    typical[PilotsModel::Written] = widest(std::array<std::string_view, 1>{"0000-00-00 00:00"});
+    for (const int c : CutFirst) typical[static_cast<std::size_t>(c)] = fewestWidth(c);
+    int width = 2 * tblPilots->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < PilotsModel::Columns; ++c) {
+        width += std::max(tblPilots->horizontalHeader()->sectionSizeHint(c),
+                          typical[static_cast<std::size_t>(c)]);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return {width + margins.left() + margins.right(), 480};
 }
 
 bool TfrmPilots::eventFilter(QObject* watched, QEvent* event) {

@@ -51,6 +51,11 @@ class TfrmPilots : public QWidget {
     // The folders the player added, kept in the settings.
     QStringList addedFolders() const;
 
+    // Wide enough for the columns with typical rows: each at its heading, or at the widest title
+    // its table gives (a rank, a rating, a medal), or a date; the texts that are cut first
+    // (those sizeColumns() cuts) at their fewest.
+    QSize sizeHint() const override;
+
   signals:
     // A pilot was chosen to be loaded, by its path as the system names it (bytes that need not
     // be text: a folder named in another character set).
@@ -87,6 +92,8 @@ class TfrmPilots : public QWidget {
     void measure(int first, int last);
     // Each column as wide as its widest cell, all of them cut to the table's width.
     void sizeColumns();
+    // The narrowest that sizeColumns() cuts a column to.
+    int fewestWidth(int column) const;
     void reading(unsigned id, const QString& folder, int read, int files);
     void finished(unsigned id, const pilot_finder::Result& result);
     // The search's end told, once its rows are all shown.

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -137,6 +139,20 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
               "WINE.plt (not used by the game)");
     EXPECT_EQ(table(*window)->accessibleName(), "Pilots found");
     EXPECT_EQ(window->findChild<QLabel*>("lblPilotsStatus")->text(), "4 pilots found.");
+}
+
+// The window opens as wide as its columns with typical rows, with no scroll bar across, where
+// the screen has room; it never opens wider than the screen.
+TEST_F(PilotsWindow, OpensWideEnoughForItsColumnsAndNoWiderThanTheScreen) {
+    std::unique_ptr<TfrmPilots> window = open();
+    const int screen = window->screen()->availableGeometry().width();
+    EXPECT_EQ(window->width(), std::min(window->sizeHint().width(), screen));
+    // The headless screen is narrower than a desktop's: the width the window asks for, given
+    // as a desktop gives it.
+    window->resize(window->sizeHint());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->width(), window->sizeHint().width());
+    EXPECT_FALSE(table(*window)->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(PilotsWindow, APilotChosenWithTheKeyboardIsGivenByItsPath) {
