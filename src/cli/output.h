@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "backups.h"
+#include "commands.h"
 #include "pilot_diff.h"
 #include "pilot_io.h"
 #include "text.h"
@@ -74,5 +77,33 @@ void requireFileOrNothing(const std::string& path);
 pilot_io::Bytes readPilot(const std::string& path);
 // Whether `name` holds a folder separator: a bare name is a backup's in the pilot's folder.
 bool hasSeparator(const std::string& name);
+
+// Each file of `command` read with `read`, then written as text by `text` (a blank line between
+// two pilots) or, with --json, as one JSON array of what `toJson` makes of each. A file that
+// cannot be read is reported on `err` and the others go on; returns the exit status.
+template <typename Read, typename Text, typename ToJson>
+int eachFile(const Command& command, std::ostream& out, std::ostream& err, Read read, Text text,
+             ToJson toJson) {
+    int status = 0;
+    Json objects = Json::array();
+    bool first = true;
+    for (const std::string& path : command.files) {
+        try {
+            const auto what = read(path);
+            if (command.json) {
+                objects.push_back(toJson(path, what));
+            } else {
+                if (!first) out << "\n";
+                first = false;
+                text(path, what, out);
+            }
+        } catch (const std::exception& e) {
+            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
+            status = ExitFile;
+        }
+    }
+    if (command.json) cli_text::printJson(objects, out);
+    return status;
+}
 
 }  // namespace cli

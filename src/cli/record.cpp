@@ -186,26 +186,7 @@ int recordCsv(const Command& command, std::ostream& out, std::ostream& err) {
 
 int record(const Command& command, std::ostream& out, std::ostream& err) {
     if (command.csv) return recordCsv(command, out, err);
-    int status = 0;
-    Json objects = Json::array();
-    bool first = true;
-    for (const std::string& path : command.files) {
-        try {
-            const Read read = readRecord(path);
-            if (command.json) {
-                objects.push_back(recordJson(path, read));
-            } else {
-                if (!first) out << "\n";
-                first = false;
-                recordText(path, read, out);
-            }
-        } catch (const std::exception& e) {
-            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
-            status = ExitFile;
-        }
-    }
-    if (command.json) cli_text::printJson(objects, out);
-    return status;
+    return eachFile(command, out, err, readRecord, recordText, recordJson);
 }
 
 }  // namespace cli

@@ -53,26 +53,9 @@ int showCsv(const Command& command, std::ostream& out, std::ostream& err) {
 
 int show(const Command& command, std::ostream& out, std::ostream& err) {
     if (command.csv) return showCsv(command, out, err);
-    int status = 0;
-    Json objects = Json::array();
-    bool first = true;
-    for (const std::string& path : command.files) {
-        try {
-            const Pilot pilot = pilot_io::parse(readPilot(path));
-            if (command.json) {
-                objects.push_back(showJson(path, pilot));
-            } else {
-                if (!first) out << "\n";
-                first = false;
-                showText(path, pilot, out);
-            }
-        } catch (const std::exception& e) {
-            err << "vandrel-pilot: " << readFailure(path, e) << "\n";
-            status = ExitFile;
-        }
-    }
-    if (command.json) cli_text::printJson(objects, out);
-    return status;
+    return eachFile(
+        command, out, err, [](const std::string& path) { return pilot_io::parse(readPilot(path)); },
+        showText, showJson);
 }
 
 }  // namespace cli
