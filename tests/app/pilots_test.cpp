@@ -146,7 +146,9 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
 TEST_F(PilotsWindow, OpensWideEnoughForItsColumnsAndNoWiderThanTheScreen) {
     std::unique_ptr<TfrmPilots> window = open();
     const int screen = window->screen()->availableGeometry().width();
-    EXPECT_EQ(window->width(), std::min(window->sizeHint().width(), screen));
+    // Never below what its layout needs, on a screen narrower than that.
+    EXPECT_EQ(window->width(), std::max(window->minimumSizeHint().width(),
+                                        std::min(window->sizeHint().width(), screen)));
     // The headless screen is narrower than a desktop's: the width the window asks for, given
     // as a desktop gives it.
     window->resize(window->sizeHint());
