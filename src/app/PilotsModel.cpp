@@ -17,11 +17,6 @@ namespace {
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString groupedNumber(std::int64_t n) {
-    const std::string digits = pilot_diff::grouped(static_cast<std::uint64_t>(n < 0 ? -n : n));
-    return utf8(n < 0 ? "-" + digits : digits);
-}
-
 template <typename T>
 int compared(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -130,7 +125,7 @@ QVariant PilotsModel::shown(const Row& row, int column) const {
         case TotalScore:
         case TourOfDutyScore:
         case Passed:
-            return groupedNumber(number(s, column));
+            return pilot_text::number(number(s, column));
         case Check:
             if (!row.notCurrent.isEmpty()) return tr("not current: could not be read again");
             return s.problems.empty() ? tr("ok")

@@ -21,13 +21,7 @@ std::optional<std::string> textToName(const QString& text) {
     return cp1252::encode(text.toStdU32String());
 }
 
-QString number(std::int64_t n) {
-    // The magnitude in unsigned arithmetic, which holds that of the smallest number too.
-    const std::uint64_t magnitude =
-        n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    const QString digits = QString::fromStdString(pilot_diff::grouped(magnitude));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
-}
+QString number(std::int64_t n) { return QString::fromStdString(pilot_diff::groupedSigned(n)); }
 
 QString unknownEntry(int value) { return QString::fromStdString(pilot_diff::unknownEntry(value)); }
 
