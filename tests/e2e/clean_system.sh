@@ -128,17 +128,6 @@ window_titles() {
     for id in $(visible_windows); do printf '"%s" ' "$(xdotool getwindowname "$id")"; done
 }
 
-# Like wait_window, but leaves the failure to the caller.
-xdotool_wait() {
-    local id
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [[ -n $id ]] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
 # editor_story LABEL PILOT COMMAND...: the editor as a player starts it on a pilot in the home
 # folder: the About window first, then the main window with the pilot, closed with File > Exit.
 # What it printed is shown: a missing font or plugin shows there first.
@@ -150,7 +139,7 @@ editor_story() {
     step "$label: About window shown"
     screenshot "$label-about"
     keys "$about" Return
-    main=$(xdotool_wait "^Vandrel - $pilot$") || {
+    main=$(find_window "^Vandrel - $pilot$") || {
         screenshot "$label-failed"
         fail "$label: no main window titled 'Vandrel - $pilot'; shown: $(window_titles)"
     }

@@ -51,13 +51,18 @@ start_app() {
 # Waits for a visible window whose title matches, and prints its id. Generous: a loaded CI machine
 # can be slow to start a program.
 wait_window() {
+    find_window "$1" || fail "no window titled '$1'"
+}
+
+# The same, but leaves the failure to the caller.
+find_window() {
     local id
     for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
         [[ -n $id ]] && { echo "$id"; return 0; }
         sleep 0.1
     done
-    fail "no window titled '$1'"
+    return 1
 }
 
 # Focuses a window (there is no window manager to activate it) and presses keys, one by one.
