@@ -14,7 +14,6 @@
 
 namespace cli {
 
-using pilot_io::Bytes;
 using pilot_io::Pilot;
 
 namespace {

@@ -13,7 +13,6 @@
 namespace cli {
 
 using pilot_io::Bytes;
-using pilot_io::Pilot;
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 namespace cli {
 
-using pilot_io::Bytes;
 using pilot_io::Pilot;
 
 namespace {

@@ -16,8 +16,6 @@ std::string fileName(const std::string& path) {
     return os_file::utf8Path(os_file::fsPath(path).filename());
 }
 
-std::string grouped(std::int64_t n) { return pilot_diff::groupedSigned(n); }
-
 std::string missionText(int number) {
     return std::to_string(number) + " " +
            cli_text::printable(MissionTitles[static_cast<std::size_t>(number - 1)]);
@@ -44,8 +42,8 @@ void addPilot(Json& object, const pilot_io::Pilot& p) {
 
 std::string reason(const std::exception& e) {
     if (const auto* notPilot = dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
-        return "not a pilot file (" + grouped(static_cast<std::int64_t>(notPilot->size())) +
-               " bytes, a pilot file has " + grouped(PilotFileSize) + ")";
+        return "not a pilot file (" + pilot_diff::grouped(notPilot->size()) +
+               " bytes, a pilot file has " + pilot_diff::grouped(PilotFileSize) + ")";
     }
     // A reason may name a file, and a file's name may hold anything.
     return cli_text::printablePath(e.what());

@@ -25,8 +25,6 @@ using cli_text::Json;
 std::string shown(const std::string& path);
 // The last part of a path.
 std::string fileName(const std::string& path);
-// A number as the tool prints it for a reader: 24310 as "24 310", as the editor shows it.
-std::string grouped(std::int64_t n);
 
 template <std::size_t N>
 const std::string_view* titleOf(const std::array<std::string_view, N>& table, int value) {

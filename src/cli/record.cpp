@@ -13,6 +13,7 @@
 namespace cli {
 
 using namespace pilot_layout;
+using pilot_diff::groupedSigned;
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string titleText(int mission) {
 
 // "4 457 of 9 172 hit, 48.6 %"; without the rate when nothing was fired.
 std::string hitsText(std::int32_t hit, std::int32_t fired) {
-    std::string text = grouped(hit) + " of " + grouped(fired) + " hit";
+    std::string text = groupedSigned(hit) + " of " + groupedSigned(fired) + " hit";
     if (fired > 0) {
         char rate[32];
         std::snprintf(rate, sizeof rate, ", %.1f %%", 100.0 * hit / fired);
@@ -51,8 +52,8 @@ void battlesText(const pilot_record::Record& r, std::ostream& out) {
         if (!b.played) continue;
         any = true;
         out << "\n  " << b.stage << ": " << b.passed << " of " << b.missions << " passed, score "
-            << grouped(b.score) << ", time " << pilot_record::timeText(b.timeSeconds) << ", bonus "
-            << grouped(b.bonus);
+            << groupedSigned(b.score) << ", time " << pilot_record::timeText(b.timeSeconds)
+            << ", bonus " << groupedSigned(b.bonus);
     }
     out << (any ? "\n" : " none\n");
 }
@@ -60,16 +61,16 @@ void battlesText(const pilot_record::Record& r, std::ostream& out) {
 void recordText(const std::string& path, const Read& read, std::ostream& out) {
     const pilot_record::Record& r = read.record;
     out << "file: " << shown(path) << "\n"
-        << "total score: " << grouped(r.totalScore) << "\n"
-        << "Tour of Duty score: " << grouped(r.tourOfDutyScore) << "\n"
-        << "Azzameen score: " << grouped(r.azzameenScore) << "\n"
-        << "Simulator score: " << grouped(r.simulatorScore) << "\n"
+        << "total score: " << groupedSigned(r.totalScore) << "\n"
+        << "Tour of Duty score: " << groupedSigned(r.tourOfDutyScore) << "\n"
+        << "Azzameen score: " << groupedSigned(r.azzameenScore) << "\n"
+        << "Simulator score: " << groupedSigned(r.simulatorScore) << "\n"
         << "lasers: " << hitsText(r.lasersHit, r.lasersFired) << "\n"
         << "warheads: " << hitsText(r.warheadsHit, r.warheadsFired) << "\n"
-        << "craft lost: " << grouped(r.craftLost) << "\n"
-        << "total bonus: " << grouped(r.totalBonus) << "\n"
-        << "kills: " << grouped(pilot_record::total(r.kills))
-        << ", assists: " << grouped(pilot_record::total(r.assists)) << "\n";
+        << "craft lost: " << groupedSigned(r.craftLost) << "\n"
+        << "total bonus: " << groupedSigned(r.totalBonus) << "\n"
+        << "kills: " << groupedSigned(pilot_record::total(r.kills))
+        << ", assists: " << groupedSigned(pilot_record::total(r.assists)) << "\n";
     battlesText(r, out);
     out << "missions flown or completed:";
     bool any = false;
@@ -77,9 +78,9 @@ void recordText(const std::string& path, const Read& read, std::ostream& out) {
         if (!m.played()) continue;
         any = true;
         out << "\n  " << missionText(m.number) << ": " << pilot_record::statusText(m.status)
-            << ", flown " << grouped(m.flown) << ", best score " << grouped(m.bestScore)
+            << ", flown " << groupedSigned(m.flown) << ", best score " << groupedSigned(m.bestScore)
             << ", best time " << pilot_record::timeText(m.bestTimeSeconds) << ", bonus "
-            << grouped(m.bonus);
+            << groupedSigned(m.bonus);
     }
     out << (any ? "\n" : " none\n");
 }

@@ -14,9 +14,6 @@
 
 namespace cli {
 
-using pilot_io::Bytes;
-using pilot_io::Pilot;
-
 namespace {
 
 // The copy that restore writes over `path`: the one the command names (a bare name is a copy in
