@@ -632,10 +632,12 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
             backup->isPilotFile = hasPilotSize(it->path());
             earlier.push_back(*backup);
         } else if (it->is_directory(kind) && (isFolderOf(name, cut) || isFolderOf(name, base))) {
+            // The pilot's own folder, listed already.
+            if (ownDir && it->path() == os_file::fsPath(*ownDir)) continue;
             const std::string dir = os_file::utf8Path(it->path());
             const std::vector<std::string> names = os_file::regularFilesIn(dir);
             std::optional<std::string> whose = folderPilot(it->path(), names);
-            if (!whose || (ownDir && it->path() == os_file::fsPath(*ownDir))) continue;
+            if (!whose) continue;
             if (keyOf(os_file::resolvedPath(*whose)) == own) {
                 // Another folder of this very pilot, reached once by another path.
                 ownFolders.push_back(copiesNamed(dir, names, Origin::Own, resolved, true));
