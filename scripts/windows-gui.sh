@@ -13,8 +13,7 @@ mode=${1:-build}
 
 source scripts/lib/packages.sh
 source scripts/lib/mingw-deps.sh
-install_missing cmake ninja-build g++-mingw-w64-x86-64-posix googletest qt6-base-dev-tools \
-    nlohmann-json3-dev libcli11-dev
+install_missing cmake ninja-build g++-mingw-w64-x86-64-posix googletest qt6-base-dev-tools
 build_mingw_jpeg
 build_mingw_qt
 

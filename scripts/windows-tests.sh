@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/packages.sh
-install_missing cmake g++-mingw-w64-x86-64-posix wine64 googletest nlohmann-json3-dev libcli11-dev
+install_missing cmake g++-mingw-w64-x86-64-posix wine64 googletest
 
 source scripts/lib/mingw-deps.sh
 stage_mingw_headers build-windows/staging
