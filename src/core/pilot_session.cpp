@@ -182,7 +182,7 @@ std::string createTemporary(FileBinding& file, const fs::path& folder) {
         char name[32];
         std::snprintf(name, sizeof name, ".vandrel-%08x%08x.new", static_cast<unsigned>(random()),
                       static_cast<unsigned>(random()));
-        const std::string at = os_file::utf8Path(folder / name);
+        std::string at = os_file::utf8Path(folder / name);
         try {
             file.create(at);
             return at;
@@ -287,6 +287,7 @@ std::vector<pilot_io::ByteWrite> writesFor(const pilot_io::Pilot& loaded,
 void writeInPlace(FileBinding& file, backups::Store& store, Bytes& current,
                   const std::vector<pilot_io::ByteWrite>& writes, const std::string& backup) {
     std::vector<pilot_io::ByteWrite> replaced;
+    replaced.reserve(writes.size());
     for (const pilot_io::ByteWrite& w : writes) replaced.push_back({w.offset, current[w.offset]});
     try {
         atStage(
@@ -439,7 +440,7 @@ RestoreResult makeAfterSettingAside(FileBinding& file, const Bytes& content, bac
 // A copy of the whole open file, copied in parts; the copy must hold what the write goes into:
 // another program may have written the file while it was being made.
 std::string backUpWhole(FileBinding& file, backups::Store& store) {
-    const std::string backup =
+    std::string backup =
         atStage(Stage::Backup, file.path(), [&] { return store.copy(file.path(), file.file()); });
     const bool unchanged = atStage(
         Stage::Backup, file.path(),
