@@ -30,7 +30,7 @@ std::string guarded(std::string_view text) {
 }
 
 std::string field(std::string_view text) {
-    const std::string cell = guarded(text);
+    std::string cell = guarded(text);
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
     std::string quoted = "\"";
     for (char c : cell) {

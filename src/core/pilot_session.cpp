@@ -65,7 +65,7 @@ auto atStage(Stage stage, const std::string& path, Step step, const std::string&
     }
 }
 
-// Closes the file after a failure, which is the one to report.
+// Closes the file, if still open, after a failure, which is the one to report.
 void closeQuietly(FileBinding& file) {
     try {
         file.close();
@@ -73,22 +73,24 @@ void closeQuietly(FileBinding& file) {
     }
 }
 
-// Takes the writers' lock on the open file; the file is closed when it cannot be had.
-void lock(FileBinding& file) {
-    try {
-        file.file().lock(os_file::LockWait);
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
-}
+// Closes the bound file on every way out of a step that opened it: a step that ends well closes
+// the file itself, so that a failure of that close is reported; on any other way out a failure is
+// already on its way, or there is nothing to report.
+class ClosedOnExit {
+  public:
+    explicit ClosedOnExit(FileBinding& file) : file_(file) {}
+    ClosedOnExit(const ClosedOnExit&) = delete;
+    ClosedOnExit& operator=(const ClosedOnExit&) = delete;
+    ~ClosedOnExit() { closeQuietly(file_); }
+
+  private:
+    FileBinding& file_;
+};
 
 std::string fileName(const std::string& path) {
     return os_file::utf8Path(os_file::fsPath(path).filename());
 }
 
-// After the last flush: the bytes went into the file that the path still names, or the save
-// failed, however well the writes went.
 // "saving", and what a failure takes: the words of a write's failures.
 struct Words {
     const char* doing;
@@ -100,6 +102,8 @@ Words wordsOf(Writing writing) {
                                        : Words{"saving", "your changes are not in it"};
 }
 
+// After the last flush: the bytes went into the file that the path still names, or the save
+// failed, however well the writes went.
 void checkStillThere(FileBinding& file, const os_file::Identity& written, const std::string& backup,
                      Writing writing) {
     const std::string& path = file.path();
@@ -113,7 +117,6 @@ void checkStillThere(FileBinding& file, const os_file::Identity& written, const 
         failure = fileName(path) + " was moved or deleted while " + words.doing + "; " + words.lost;
     }
     if (failure.empty()) return;
-    closeQuietly(file);
     throw SaveError(Stage::Replaced, path, failure, backup);
 }
 
@@ -136,7 +139,6 @@ void checkHoldsWritten(FileBinding& file, const HoldsWritten& holdsWritten,
     const bool holds = atStage(
         Stage::Write, file.path(), [&] { return holdsWritten(file.file()); }, backup, onDisk);
     if (holds) return;
-    closeQuietly(file);
     throw SaveError(
         Stage::Overwritten, file.path(),
         fileName(file.path()) + " was changed by another program while " + wordsOf(writing).doing,
@@ -154,13 +156,8 @@ HoldsWritten holdsAll(const Bytes& content) {
 void verifyAndClose(FileBinding& file, backups::Store& store, const os_file::Identity& identity,
                     const std::string& backup, const Expected& onDisk, const HoldsWritten& written,
                     Writing writing) {
-    try {
-        checkStillThere(file, identity, backup, writing);
-        checkHoldsWritten(file, written, backup, onDisk, writing);
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
+    checkStillThere(file, identity, backup, writing);
+    checkHoldsWritten(file, written, backup, onDisk, writing);
     atStage(
         Stage::Close, file.path(), [&] { file.close(); }, backup, onDisk);
     store.prune(file.path(), backup);
@@ -169,16 +166,10 @@ void verifyAndClose(FileBinding& file, backups::Store& store, const os_file::Ide
 // The last steps of every write into a file in place: the flush, then the checks.
 void finish(FileBinding& file, backups::Store& store, const std::string& backup,
             const Expected& onDisk, const HoldsWritten& written, Writing writing) {
-    os_file::Identity identity;
-    try {
-        atStage(
-            Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
-        identity = atStage(
-            Stage::Write, file.path(), [&] { return file.file().identity(); }, backup, onDisk);
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
+    atStage(
+        Stage::Write, file.path(), [&] { file.file().flush(); }, backup, onDisk);
+    const os_file::Identity identity = atStage(
+        Stage::Write, file.path(), [&] { return file.file().identity(); }, backup, onDisk);
     verifyAndClose(file, store, identity, backup, onDisk, written, writing);
 }
 
@@ -191,7 +182,7 @@ std::string createTemporary(FileBinding& file, const fs::path& folder) {
         char name[32];
         std::snprintf(name, sizeof name, ".vandrel-%08x%08x.new", static_cast<unsigned>(random()),
                       static_cast<unsigned>(random()));
-        const std::string at = os_file::utf8Path(folder / name);
+        std::string at = os_file::utf8Path(folder / name);
         try {
             file.create(at);
             return at;
@@ -201,80 +192,116 @@ std::string createTemporary(FileBinding& file, const fs::path& folder) {
     }
 }
 
+// Removes a file made under a name of its own on the way out of a write that failed before the
+// file's name was made to last.
+class RemovedOnExit {
+  public:
+    RemovedOnExit() = default;
+    RemovedOnExit(const RemovedOnExit&) = delete;
+    RemovedOnExit& operator=(const RemovedOnExit&) = delete;
+    ~RemovedOnExit() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove(os_file::fsPath(path_), ignored);
+    }
+    void set(std::string path) { path_ = std::move(path); }
+
+  private:
+    std::string path_;
+};
+
 // Makes the bound file, which did not exist, holding `content`, whole or not at all; false,
 // with nothing made, when a file came to its path meanwhile.
 bool createWhole(FileBinding& file, const Bytes& content, backups::Store& store, Writing writing) {
     const fs::path parent = os_file::fsPath(file.path()).parent_path();
     const fs::path folder = parent.empty() ? fs::path(".") : parent;
-    std::string temporary;
+    RemovedOnExit removed;  // after the file is closed
+    const ClosedOnExit closed(file);
     // Taken before the rename: under Wine, a handle whose file was renamed by its path no longer
     // tells its volume.
     os_file::Identity made;
-    auto discard = [&] {
-        closeQuietly(file);
-        std::error_code ignored;
-        if (!temporary.empty()) fs::remove(os_file::fsPath(temporary), ignored);
-    };
-    auto failed = [&](const std::exception& e) {
-        discard();
-        return SaveError(Stage::Create, file.path(), e.what());
-    };
     try {
-        temporary = createTemporary(file, folder);
+        const std::string temporary = createTemporary(file, folder);
+        removed.set(temporary);
         file.file().lock(os_file::LockWait);
         file.file().write(content.data(), content.size());
         file.file().flush();
         made = file.file().identity();
-        if (!os_file::renameNoReplace(temporary, file.path())) {
-            discard();
-            return false;
-        }
+        if (!os_file::renameNoReplace(temporary, file.path())) return false;
     } catch (const std::exception& e) {
-        throw failed(e);
+        throw SaveError(Stage::Create, file.path(), e.what());
     }
+    removed.set({});
     try {
         os_file::syncFolder(os_file::utf8Path(folder));
     } catch (const std::exception& e) {
         // Its name may not last: the file goes, unless another program's has taken its place.
         try {
-            if (os_file::identityOf(file.path()) == made) temporary = file.path();
+            if (os_file::identityOf(file.path()) == made) removed.set(file.path());
         } catch (const std::exception&) {
         }
-        throw failed(e);
+        throw SaveError(Stage::Create, file.path(), e.what());
     }
     verifyAndClose(file, store, made, {}, {}, holdsAll(content), writing);
     return true;
-}
-
-// Runs `write` on the open file; on a failure the file is closed and the SaveError says what the
-// file may hold.
-template <typename Write>
-void writeOrClose(FileBinding& file, const std::string& backup, const Expected& onDisk,
-                  Write write) {
-    try {
-        atStage(
-            Stage::Write, file.path(), [&] { write(file.file()); }, backup, onDisk);
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
 }
 
 }  // namespace
 
 Bytes load(FileBinding& file) {
     file.reopen();
-    try {
-        Bytes content = pilot_io::readPilotFile(file.file());
-        file.close();
-        return content;
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
+    const ClosedOnExit closed(file);
+    Bytes content = pilot_io::readPilotFile(file.file());
+    file.close();
+    return content;
 }
 
 namespace {
+
+// The writes that make `current`, the file as it is now, hold what `edit` asks of the pilot that
+// `loaded` is: worked out against the file as it is known to be, `known` with any of `mayHave`
+// written over it, since bytes that an earlier save left behind when it stopped part-way are the
+// program's own.
+std::vector<pilot_io::ByteWrite> writesFor(const pilot_io::Pilot& loaded,
+                                           const pilot_edit::Edit& edit, const Bytes& known,
+                                           const std::vector<pilot_io::ByteWrite>& mayHave,
+                                           const Bytes& current) {
+    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, known);
+    std::vector<pilot_io::ByteWrite> writes;
+    for (const pilot_io::ByteWrite& w : planned) {
+        if (current[w.offset] != w.value) writes.push_back(w);
+    }
+    // The left-behind bytes that this save does not write go back to what they were.
+    for (const pilot_io::ByteWrite& w : mayHave) {
+        const bool inPlan = std::any_of(planned.begin(), planned.end(),
+                                        [&](const auto& p) { return p.offset == w.offset; });
+        if (!inPlan && current[w.offset] != known[w.offset]) {
+            writes.push_back({w.offset, known[w.offset]});
+        }
+    }
+    return writes;
+}
+
+// Writes `writes` into the open file, which holds `current`, flushes and checks them; `current`
+// then holds what the file does. Should the write stop part-way, the file holds what it held
+// with any of the writes, which the error says (a copy of the whole made only then).
+void writeInPlace(FileBinding& file, backups::Store& store, Bytes& current,
+                  const std::vector<pilot_io::ByteWrite>& writes, const std::string& backup) {
+    std::vector<pilot_io::ByteWrite> replaced;
+    replaced.reserve(writes.size());
+    for (const pilot_io::ByteWrite& w : writes) replaced.push_back({w.offset, current[w.offset]});
+    try {
+        atStage(
+            Stage::Write, file.path(), [&] { pilot_io::write(file.file(), writes); }, backup);
+        pilot_io::apply(current, writes);
+        finish(file, store, backup, {}, holdsAll(current), Writing::Save);
+    } catch (const SaveError& e) {
+        if (e.stage() != Stage::Write && e.stage() != Stage::Close) throw;
+        Bytes before = std::move(current);
+        pilot_io::apply(before, replaced);
+        throw SaveError(e.stage(), e.path(), e.what(), e.backup(),
+                        Expected{std::move(before), writes});
+    }
+}
 
 // save(), into a file known to hold `known` with any of `mayHave` written over it: given apart,
 // so that a file expected to hold the snapshot needs no copy of it.
@@ -289,75 +316,23 @@ SaveResult saveInto(FileBinding& file, const Bytes& snapshot, const pilot_edit::
     } catch (const os_file::NotRegularFile&) {
         return {Outcome::NotAPilotFile, {}, {}};
     }
-    lock(file);
-    std::optional<Bytes> current;
-    try {
-        current = readPilot(file);
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
-    if (!current) {
-        closeQuietly(file);
-        return {Outcome::NotAPilotFile, {}, {}};
-    }
-    if (!holdsKnown(known, mayHave, *current)) {
-        closeQuietly(file);
-        return {Outcome::ChangedOnDisk, {}, {}};
-    }
-    // Worked out against the file as it is known to be: bytes that an earlier save left behind
-    // when it stopped part-way are the program's own.
-    const std::vector<pilot_io::ByteWrite> planned = pilot_edit::plan(loaded, edit, known);
-    std::vector<pilot_io::ByteWrite> writes;
-    for (const pilot_io::ByteWrite& w : planned) {
-        if ((*current)[w.offset] != w.value) writes.push_back(w);
-    }
-    // The left-behind bytes that this save does not write go back to what they were.
-    for (const pilot_io::ByteWrite& w : mayHave) {
-        const bool inPlan = std::any_of(planned.begin(), planned.end(),
-                                        [&](const auto& p) { return p.offset == w.offset; });
-        if (!inPlan && (*current)[w.offset] != known[w.offset]) {
-            writes.push_back({w.offset, known[w.offset]});
-        }
-    }
-    if (writes.empty()) {
-        closeQuietly(file);
-        return {Outcome::NothingToSave, std::move(*current), {}};
-    }
+    const ClosedOnExit closed(file);
+    file.file().lock(os_file::LockWait);
+    std::optional<Bytes> current = readPilot(file);
+    if (!current) return {Outcome::NotAPilotFile, {}, {}};
+    if (!holdsKnown(known, mayHave, *current)) return {Outcome::ChangedOnDisk, {}, {}};
+    const std::vector<pilot_io::ByteWrite> writes =
+        writesFor(loaded, edit, known, mayHave, *current);
+    if (writes.empty()) return {Outcome::NothingToSave, std::move(*current), {}};
 
-    std::string backup;
-    try {
-        backup =
-            atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
-        // The backup must hold what the write goes into: another program may have written the
-        // file while it was being made.
-        const bool unchanged = atStage(
-            Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), *current); },
-            backup);
-        if (!unchanged) {
-            closeQuietly(file);
-            return {Outcome::ChangedOnDisk, {}, backup};
-        }
-    } catch (...) {
-        closeQuietly(file);
-        throw;
-    }
-    // The bytes that the writes replace: should the write stop part-way, the file holds what it
-    // held with any of the writes, which the error says (a copy of the whole made only then).
-    std::vector<pilot_io::ByteWrite> replaced;
-    for (const pilot_io::ByteWrite& w : writes)
-        replaced.push_back({w.offset, (*current)[w.offset]});
-    try {
-        writeOrClose(file, backup, {}, [&](os_file::File& open) { pilot_io::write(open, writes); });
-        pilot_io::apply(*current, writes);
-        finish(file, store, backup, {}, holdsAll(*current), Writing::Save);
-    } catch (const SaveError& e) {
-        if (e.stage() != Stage::Write && e.stage() != Stage::Close) throw;
-        Bytes before = std::move(*current);
-        pilot_io::apply(before, replaced);
-        throw SaveError(e.stage(), e.path(), e.what(), e.backup(),
-                        Expected{std::move(before), writes});
-    }
+    const std::string backup =
+        atStage(Stage::Backup, file.path(), [&] { return store.make(file.path(), *current); });
+    // The backup must hold what the write goes into: another program may have written the file
+    // while it was being made.
+    const bool unchanged = atStage(
+        Stage::Backup, file.path(), [&] { return pilot_io::holds(file.file(), *current); }, backup);
+    if (!unchanged) return {Outcome::ChangedOnDisk, {}, backup};
+    writeInPlace(file, store, *current, writes, backup);
     return {Outcome::Saved, std::move(*current), backup};
 }
 
@@ -449,6 +424,7 @@ std::string setAside(FileBinding& file, std::uint64_t size, Writing writing) {
 // The file set aside at `aside`, a new one made at its path holding `content`.
 RestoreResult makeAfterSettingAside(FileBinding& file, const Bytes& content, backups::Store& store,
                                     Writing writing, const std::string& aside) {
+    // The handle is the file set aside's, which nothing more is done with.
     closeQuietly(file);
     try {
         if (createWhole(file, content, store, writing)) return {content, aside, true, true};
@@ -461,16 +437,32 @@ RestoreResult makeAfterSettingAside(FileBinding& file, const Bytes& content, bac
         fileName(file.path()) + " was replaced while " + words.doing + "; " + words.lost, aside);
 }
 
+// A copy of the whole open file, copied in parts; the copy must hold what the write goes into:
+// another program may have written the file while it was being made.
+std::string backUpWhole(FileBinding& file, backups::Store& store) {
+    std::string backup =
+        atStage(Stage::Backup, file.path(), [&] { return store.copy(file.path(), file.file()); });
+    const bool unchanged = atStage(
+        Stage::Backup, file.path(),
+        [&] {
+            const std::unique_ptr<os_file::File> copy = os_file::openForReading(backup);
+            const bool same = pilot_io::holdsSame(file.file(), *copy);
+            copy->close();
+            return same;
+        },
+        backup);
+    if (!unchanged) {
+        throw SaveError(Stage::Backup, file.path(),
+                        "The file changed while it was being backed up; nothing was written",
+                        backup);
+    }
+    return backup;
+}
+
 }  // namespace
 
 RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store& store,
                          Writing writing) {
-    auto write = [&](os_file::File& open) {
-        open.seek(0);
-        open.write(content.data(), content.size());
-        open.truncate(content.size());
-    };
-
     std::error_code ec;
     // A file made by another program meanwhile is backed up like any other.
     if (!fs::exists(fs::symlink_status(os_file::fsPath(file.path()), ec)) &&
@@ -479,50 +471,35 @@ RestoreResult writeWhole(FileBinding& file, const Bytes& content, backups::Store
     }
 
     file.reopen();
-    lock(file);
+    const ClosedOnExit closed(file);
+    file.file().lock(os_file::LockWait);
+    const std::uint64_t size =
+        atStage(Stage::Backup, file.path(), [&] { return file.file().size(); });
+    if (size > backups::LargestCopy) {
+        const std::string aside = setAside(file, size, writing);
+        return makeAfterSettingAside(file, content, store, writing, aside);
+    }
+    if (atStage(Stage::Backup, file.path(),
+                [&] { return pilot_io::holds(file.file(), content); })) {
+        file.close();
+        return {content, {}, false};
+    }
     // What the file is known to hold should the write stop part-way: the file as it was, kept
     // only where it has a pilot's size, the only size a document holds.
     Expected partial;
-    std::string backup;
-    try {
-        const std::uint64_t size =
-            atStage(Stage::Backup, file.path(), [&] { return file.file().size(); });
-        if (size > backups::LargestCopy) {
-            const std::string aside = setAside(file, size, writing);
-            return makeAfterSettingAside(file, content, store, writing, aside);
-        }
-        if (atStage(Stage::Backup, file.path(),
-                    [&] { return pilot_io::holds(file.file(), content); })) {
-            file.close();
-            return {content, {}, false};
-        }
-        if (size == pilot_layout::PilotFileSize) {
-            partial.content =
-                atStage(Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); });
-        }
-        backup = atStage(Stage::Backup, file.path(),
-                         [&] { return store.copy(file.path(), file.file()); });
-        // The copy must hold what the write goes into: another program may have written the
-        // file while it was being made.
-        const bool unchanged = atStage(
-            Stage::Backup, file.path(),
-            [&] {
-                const std::unique_ptr<os_file::File> copy = os_file::openForReading(backup);
-                const bool same = pilot_io::holdsSame(file.file(), *copy);
-                copy->close();
-                return same;
-            },
-            backup);
-        if (!unchanged) {
-            throw SaveError(Stage::Backup, file.path(),
-                            "The file changed while it was being backed up; nothing was written",
-                            backup);
-        }
-    } catch (...) {
-        closeQuietly(file);
-        throw;
+    if (size == pilot_layout::PilotFileSize) {
+        partial.content =
+            atStage(Stage::Backup, file.path(), [&] { return pilot_io::readAll(file.file()); });
     }
-    writeOrClose(file, backup, partial, write);
+    const std::string backup = backUpWhole(file, store);
+    atStage(
+        Stage::Write, file.path(),
+        [&] {
+            file.file().seek(0);
+            file.file().write(content.data(), content.size());
+            file.file().truncate(content.size());
+        },
+        backup, partial);
     finish(file, store, backup, partial, holdsAll(content), writing);
     return {content, backup, false};
 }
