@@ -115,6 +115,12 @@ class MainWindowTest : public ::testing::Test {
         trigger("Loadpilot1");
     }
     void save() const { trigger("Savepilot1"); }
+    // Writes `pilot` as KEYAN.plt and loads it.
+    std::filesystem::path loadKeyan(const fixture::Bytes& pilot) {
+        const std::filesystem::path path = dir.write("KEYAN.plt", pilot);
+        load(path);
+        return path;
+    }
     // Runs the event loop for a while: the file watcher reports through it.
     static void settle(int ms = 300) {
         QElapsedTimer timer;

@@ -17,12 +17,8 @@ class RestoreTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        original = fixture::noisePilot(31);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 1;
-        fixture::setMissions(original, {1, 1, 0});
-        path = dir.write("KEYAN.plt", original);
-        load(path);
+        original = fixture::keyan({.seed = 31, .rank = 1, .missions = {1, 1, 0}});
+        path = loadKeyan(original);
     }
     void saveRank(int rank) {
         rankList()->setCurrentIndex(rank);

@@ -29,12 +29,8 @@ class SaveTest : public MainWindowTest {
         dialogs.confirmOtherwise = true;
     }
     std::filesystem::path loadNoisy(std::uint32_t seed) {
-        original = fixture::noisePilot(seed);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 2;
-        original[RatingOffset] = 10;
-        original[MedalOffset] = 1;
-        fixture::setMissions(original, progress({1, 2, 1, 2}));
+        original = fixture::keyan(
+            {.seed = seed, .rank = 2, .rating = 10, .medal = 1, .missions = {1, 2, 1, 2}});
         auto path = dir.write("pilot.plt", original);
         load(path);
         return path;
