@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,12 +278,14 @@ void LoadDialog_SideBySide(benchmark::State& state) {
             return {};
         }
         QString shownIn;
-    } dialogs;
-    Dialogs::install(&dialogs);
+    };
+    const auto dialogs = std::make_shared<OpenedOnly>();
     EditorWorld emptyWorld = EditorWorld::ofThisProcess();
     emptyWorld.finder = homes.at("empty");
+    emptyWorld.dialogs = dialogs;
     EditorWorld gameWorld = EditorWorld::ofThisProcess();
     gameWorld.finder = homes.at("load1000");
+    gameWorld.dialogs = dialogs;
     TMainForm empty(emptyWorld), game(gameWorld);
     std::vector<double> inEmpty, inGame;
     auto open = [](TMainForm& window) {
@@ -293,11 +296,10 @@ void LoadDialog_SideBySide(benchmark::State& state) {
         // Each first every other round, so that what one leaves for the next weighs on both.
         if (emptyFirst) inEmpty.push_back(open(empty));
         inGame.push_back(open(game));
-        check(dialogs.shownIn.endsWith("Star Wars X-Wing Alliance"));
+        check(dialogs->shownIn.endsWith("Star Wars X-Wing Alliance"));
         if (!emptyFirst) inEmpty.push_back(open(empty));
         emptyFirst = !emptyFirst;
     }
-    Dialogs::install(nullptr);
     state.counters["dialog_empty_us"] = median(inEmpty);
     state.counters["dialog_game_us"] = median(inGame);
     state.counters["dialog_ratio"] = median(inGame) / median(inEmpty);
@@ -323,17 +325,17 @@ void FirstResult_SideBySide(benchmark::State& state) {
     // The About window that the main window opens with would wait for the player.
     struct NoWindows final : Dialogs {
         int exec(QDialog&) override { return 0; }
-    } noWindows;
-    Dialogs::install(&noWindows);
+    };
     EditorWorld world = EditorWorld::ofThisProcess();
     world.finder = homes.at("bare");
+    world.dialogs = std::make_shared<NoWindows>();
     TMainForm window(world);
     std::vector<double> first, load;
     std::size_t round = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            TfrmPilots found(world.finder, world.settings);
+            TfrmPilots found(world.finder, world.settings, *world.dialogs);
             const QAbstractItemModel* rows = found.findChild<QTableView*>("tblPilots")->model();
             while (rows->rowCount() == 0) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -346,7 +348,6 @@ void FirstResult_SideBySide(benchmark::State& state) {
         check(window.statusText() == QStringLiteral("Load succesful"));
         load.push_back(since(start));
     }
-    Dialogs::install(nullptr);
     state.counters["first_us"] = median(first);
     state.counters["load_us"] = median(load);
 }
@@ -366,7 +367,7 @@ void ManyFolders_SideBySide(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            TfrmPilots pilots(nowhere, world.settings);
+            TfrmPilots pilots(nowhere, world.settings, *world.dialogs);
             pilots.show();
             while (pilots.searching()) {
                 const auto turn = std::chrono::steady_clock::now();

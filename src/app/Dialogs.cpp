@@ -155,20 +155,10 @@ void Dialogs::guarded(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
     } catch (const os_file::FileError& e) {
-        current().error(parent, QString::fromStdString(e.what()),
-                        pilot_text::displayPath(e.path()));
+        error(parent, QString::fromStdString(e.what()), pilot_text::displayPath(e.path()));
     } catch (const std::exception& e) {
-        current().error(parent, QString::fromStdString(e.what()), {});
+        error(parent, QString::fromStdString(e.what()), {});
     } catch (...) {
-        current().error(parent, QCoreApplication::translate("Dialogs", "Unknown error"), {});
+        error(parent, QCoreApplication::translate("Dialogs", "Unknown error"), {});
     }
 }
-
-namespace {
-Dialogs realDialogs;
-Dialogs* installed = nullptr;
-}  // namespace
-
-Dialogs& Dialogs::current() { return installed ? *installed : realDialogs; }
-
-void Dialogs::install(Dialogs* dialogs) { installed = dialogs; }

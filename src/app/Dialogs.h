@@ -1,5 +1,7 @@
 // Every modal dialog the editor opens goes through here, so that tests can answer a dialog at once,
-// without showing it, and see what would have been shown.
+// without showing it, and see what would have been shown. The program's one Dialogs comes with
+// the world that the program entry builds (EditorWorld), and reaches each window and flow from
+// there.
 #pragma once
 
 #include <QString>
@@ -63,11 +65,7 @@ class Dialogs {
     // Shows one of the program's own windows modally until it is closed; returns its result.
     virtual int exec(QDialog& dialog);
 
-    // Runs a command; an error it does not handle itself goes to the application's error box
-    // with the system's reason, and the program goes on: no error leaves an event handler.
-    static void guarded(QWidget* parent, const std::function<void()>& command);
-
-    static Dialogs& current();
-    // Replaces the dialogs in use (nullptr restores the real ones); the caller keeps ownership.
-    static void install(Dialogs* dialogs);
+    // Runs a command; an error it does not handle itself goes to this error box with the
+    // system's reason, and the program goes on: no error leaves an event handler.
+    void guarded(QWidget* parent, const std::function<void()>& command);
 };

@@ -8,8 +8,10 @@ EditorWorld EditorWorld::ofThisProcess() {
     return {
         pilot_finder::Environment::ofThisProcess(),
         [] { return game_process::state(); },
+        os_file::openExisting,
         backups::Store(),
         // The names that every version has kept its settings under.
         std::make_shared<QSettings>(QStringLiteral("vandrel"), QStringLiteral("vandrel")),
+        std::make_shared<Dialogs>(),
     };
 }

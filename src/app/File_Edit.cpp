@@ -59,9 +59,11 @@ TMainForm::TMainForm(EditorWorld world, QWidget* parent)
     : QMainWindow(parent),
       finder_(std::move(world.finder)),
       settings_(std::move(world.settings)),
+      dialogs_(std::move(world.dialogs)),
       recent_(settings_),
-      document_(std::move(world.backups), std::move(world.gameRunning)),
-      flows_(document_, finder_, recent_, this) {
+      document_(std::move(world.backups), std::move(world.gameRunning),
+                std::move(world.pilotFiles)),
+      flows_(document_, finder_, recent_, *dialogs_, this) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kEmptyTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,7 +78,7 @@ void TMainForm::connectFlows() {
     connect(&flows_, &PilotFlows::pilotLoaded, this, [this] {
         showPilot();
         // The file that the system opened for the path, links and ".." resolved.
-        setCurrentFile(document_.PilotFile.path());
+        setCurrentFile(document_.PilotFile().path());
         edtPilotName->setFocus();
     });
     connect(&flows_, &PilotFlows::pilotShown, this, [this] { showPilot(); });
@@ -95,7 +97,7 @@ void TMainForm::connectFlows() {
     });
     // The boxes show the document's values, whoever changed them.
     connect(&document_, &PilotDocument::valuesChanged, this, [this] {
-        if (!document_.PilotLoaded) return;
+        if (!document_.PilotLoaded()) return;
         fillBoxes(document_.values());
         updateModified();
     });
@@ -211,7 +213,7 @@ QComboBox* TMainForm::listOf(Field field) const {
     return static_cast<QComboBox*>(boxOf(field).box);
 }
 
-void TMainForm::guarded(const std::function<void()>& command) { Dialogs::guarded(this, command); }
+void TMainForm::guarded(const std::function<void()>& command) { dialogs_->guarded(this, command); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtPilotName && event->type() == QEvent::ShortcutOverride) {
@@ -277,12 +279,12 @@ void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::Revertall1Click() {
     // One step, which Undo takes back whole.
-    if (document_.PilotLoaded) document_.revertAll();
+    if (document_.PilotLoaded()) document_.revertAll();
 }
 
 void TMainForm::Findpilots1Click() {
     if (!frmPilots) {
-        frmPilots = new TfrmPilots(finder_, settings_, this);
+        frmPilots = new TfrmPilots(finder_, settings_, *dialogs_, this);
         window_metrics::placeBeside(frmPilots, this);
         // The ordinary Load, unsaved changes asked about first.
         connect(frmPilots, &TfrmPilots::pilotChosen, this, [this](const std::string& path) {
@@ -308,12 +310,12 @@ void TMainForm::Servicerecord1Click() {
 
 void TMainForm::Help2Click() {
     TfrmHelp frmHelp(this);
-    Dialogs::current().exec(frmHelp);
+    dialogs_->exec(frmHelp);
 }
 
 void TMainForm::About1Click() {
     TfrmAbout frmAbout(this);
-    Dialogs::current().exec(frmAbout);
+    dialogs_->exec(frmAbout);
 }
 
 QString TMainForm::FileNamePart(const QString& path) { return PilotMessages::fileName(path); }
@@ -371,11 +373,11 @@ void TMainForm::showPilot() {
     const QSignalBlocker quietSkips(cmbSkips);
     edtPilotName->setEnabled(true);
     for (QComboBox* box : {cmbRating, cmbRank, cmbMedals, cmbMission}) box->setEnabled(true);
-    nameValidator_->setLoadedName(pilot_text::nameToText(document_.PilotName));
+    nameValidator_->setLoadedName(pilot_text::nameToText(document_.PilotName()));
     cmbSkips->clear();
     cmbSkips->addItem(QStringLiteral("0"));
     cmbSkips->setEnabled(true);
-    if (document_.SkipCount > 0) cmbSkips->addItem(QString::number(document_.SkipCount));
+    if (document_.SkipCount() > 0) cmbSkips->addItem(QString::number(document_.SkipCount()));
     fillBoxes(document_.values());
     setPilotCommandsEnabled(true);
     updateModified();
@@ -400,7 +402,7 @@ void TMainForm::fillBoxes(const pilot_edit::Edit& values) {
 }
 
 void TMainForm::boxEdited(Field field) {
-    if (!document_.PilotLoaded) return;
+    if (!document_.PilotLoaded()) return;
     pilot_edit::Edit values = document_.values();
     switch (field) {
         case Field::Name: {
@@ -440,16 +442,16 @@ void TMainForm::markChanges() {
     const pilot_io::Pilot was = document_.loaded();
     const pilot_edit::Edit asLoaded = pilot_edit::asLoaded(was);
     const pilot_edit::Edit& now = document_.values();
-    const bool loaded = document_.PilotLoaded;
+    const bool loaded = document_.PilotLoaded();
     const std::pair<bool, QString> marks[] = {
-        {now.name != asLoaded.name, pilot_text::nameToText(document_.PilotName)},
+        {now.name != asLoaded.name, pilot_text::nameToText(document_.PilotName())},
         {now.rank != asLoaded.rank, QString::fromStdString(pilot_diff::rankText(was.rank))},
         {now.rating != asLoaded.rating, QString::fromStdString(pilot_diff::ratingText(was.rating))},
         {now.medal != asLoaded.medal, QString::fromStdString(pilot_diff::medalText(was.medal))},
         {now.currentMission != asLoaded.currentMission,
-         pilot_text::title(MissionTitles, document_.MissionNumber - 1)},
+         pilot_text::title(MissionTitles, document_.MissionNumber() - 1)},
         {now.keepSkips != asLoaded.keepSkips,
-         QString::number(asLoaded.keepSkips ? document_.SkipCount : 0)},
+         QString::number(asLoaded.keepSkips ? document_.SkipCount() : 0)},
     };
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const bool changed = loaded && marks[i].first;
@@ -463,9 +465,9 @@ void TMainForm::markChanges() {
 
 void TMainForm::updateRecord() {
     if (!frmRecord) return;
-    const bool shown = !document_.PilotSnapshot.empty();
+    const bool shown = !document_.PilotSnapshot().empty();
     frmRecord->showPilot(
-        shown ? std::optional<pilot_io::Bytes>(document_.PilotSnapshot) : std::nullopt,
-        FileNamePart(pilot_text::displayPath(document_.PilotFile.path())));
-    if (shown) frmRecord->showProblems(document_.PilotProblems);
+        shown ? std::optional<pilot_io::Bytes>(document_.PilotSnapshot()) : std::nullopt,
+        FileNamePart(pilot_text::displayPath(document_.PilotFile().path())));
+    if (shown) frmRecord->showProblems(document_.PilotProblems());
 }

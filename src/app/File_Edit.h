@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "Dialogs.h"
 #include "EditorWorld.h"
 #include "PilotDocument.h"
 #include "PilotFlows.h"
@@ -112,9 +113,11 @@ class TMainForm : public QMainWindow {
     // The Service Record window, when open, shows the pilot as loaded or saved.
     void updateRecord();
 
-    // Where the Pilots window looks, and where the windows keep what they keep.
+    // Where the Pilots window looks, where the windows keep what they keep, and what asks the
+    // player.
     pilot_finder::Environment finder_;
     std::shared_ptr<QSettings> settings_;
+    std::shared_ptr<Dialogs> dialogs_;
     RecentPilots recent_;
     PilotDocument document_;
     PilotFlows flows_;

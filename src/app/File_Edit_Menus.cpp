@@ -70,10 +70,10 @@ void TMainForm::createFileMenu() {
 void TMainForm::createEditMenu() {
     Edit1 = menuBar()->addMenu(tr("&Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Undo1 = document_.History.createUndoAction(this, tr("&Undo"));
+    Undo1 = document_.History().createUndoAction(this, tr("&Undo"));
     Undo1->setObjectName(QStringLiteral("Undo1"));
     Undo1->setShortcut(QKeySequence::Undo);
-    Redo1 = document_.History.createRedoAction(this, tr("&Redo"));
+    Redo1 = document_.History().createRedoAction(this, tr("&Redo"));
     Redo1->setObjectName(QStringLiteral("Redo1"));
     Redo1->setShortcut(QKeySequence::Redo);
     Edit1->addAction(Undo1);

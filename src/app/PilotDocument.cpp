@@ -94,33 +94,34 @@ PilotDocument::PausedWatch::PausedWatch(PilotDocument& document) : document_(doc
 
 PilotDocument::PausedWatch::~PausedWatch() { document_.watcher_->resume(); }
 
-PilotDocument::PilotDocument(backups::Store backups, GameProbe gameRunning, QObject* parent)
+PilotDocument::PilotDocument(backups::Store backups, GameProbe gameRunning,
+                             os_file::Opener pilotFiles, QObject* parent)
     : QObject(parent),
-      SkippedMissions(75, 0),
-      Backups(std::move(backups)),
+      pilotFile_(std::move(pilotFiles)),
+      backups_(std::move(backups)),
       watcher_(new PilotWatcher(
-          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)),
+          [this](const pilot_io::Bytes& content) { return pilotOnDisk_.matches(content); }, this)),
       gameProbe_(std::move(gameRunning)) {
     connect(watcher_, &PilotWatcher::changed, this,
             [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
 }
 
 void PilotDocument::load(const std::string& path) {
-    PilotFile.assign(path);
-    take(pilot_session::load(PilotFile));
-    PilotLoaded = true;
-    watcher_->watch(PilotFile.path(), PilotSnapshot);
+    pilotFile_.assign(path);
+    take(pilot_session::load(pilotFile_));
+    pilotLoaded_ = true;
+    watcher_->watch(pilotFile_.path(), pilotSnapshot_);
 }
 
 void PilotDocument::bind(const std::string& path) {
     close();
-    PilotFile.assign(path);
+    pilotFile_.assign(path);
 }
 
 pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& expected) {
     try {
         pilot_session::SaveResult result =
-            pilot_session::save(PilotFile, PilotSnapshot, values_, Backups, expected);
+            pilot_session::save(pilotFile_, pilotSnapshot_, values_, backups_, expected);
         if (result.outcome == pilot_session::Outcome::Saved) {
             rememberSave(expected.content, result.content);
         }
@@ -134,24 +135,24 @@ pilot_session::SaveResult PilotDocument::save(const pilot_session::Expected& exp
         // over them after a fresh backup, without asking whether another program changed the
         // file.
         using Stage = pilot_session::SaveError::Stage;
-        if (e.stage() == Stage::Write || e.stage() == Stage::Close) PilotOnDisk = e.onDisk();
+        if (e.stage() == Stage::Write || e.stage() == Stage::Close) pilotOnDisk_ = e.onDisk();
         throw;
     }
 }
 
 pilot_session::RestoreResult PilotDocument::saveAs(const std::string& path) {
-    const pilot_io::Bytes content = pilot_edit::planned(loaded(), values_, PilotSnapshot);
+    const pilot_io::Bytes content = pilot_edit::planned(loaded(), values_, pilotSnapshot_);
     FileBinding target;
     target.assign(path);
-    return pilot_session::writeWhole(target, content, Backups, pilot_session::Writing::Save);
+    return pilot_session::writeWhole(target, content, backups_, pilot_session::Writing::Save);
 }
 
 pilot_session::RestoreResult PilotDocument::restore(const std::string& backupPath) {
     try {
-        return pilot_session::restore(PilotFile, backupPath, Backups);
+        return pilot_session::restore(pilotFile_, backupPath, backups_);
     } catch (const pilot_session::SaveError& e) {
         using Stage = pilot_session::SaveError::Stage;
-        if (e.stage() == Stage::Write || e.stage() == Stage::Close) PilotOnDisk = e.onDisk();
+        if (e.stage() == Stage::Write || e.stage() == Stage::Close) pilotOnDisk_ = e.onDisk();
         throw;
     }
 }
@@ -187,7 +188,7 @@ void PilotDocument::rememberSave(const pilot_io::Bytes& before, const pilot_io::
 }
 
 void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
-    if (!PilotLoaded) return;
+    if (!pilotLoaded_) return;
     if (!content && isGone()) {
         emit gone();
         return;
@@ -198,7 +199,7 @@ void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
     }
     if (takeBackSavesUndoneBy(*content)) return;
     if (!isModified()) {
-        const pilot_io::Bytes before = PilotSnapshot;
+        const pilot_io::Bytes before = pilotSnapshot_;
         // Nothing of the player's to lose: the document holds the file as it is now.
         take(*content);
         emit reloaded(before);
@@ -208,7 +209,7 @@ void PilotDocument::diskChanged(const std::optional<pilot_io::Bytes>& content) {
 }
 
 bool PilotDocument::takeBackSavesUndoneBy(const pilot_io::Bytes& content) {
-    const pilot_io::Bytes before = PilotSnapshot;
+    const pilot_io::Bytes before = pilotSnapshot_;
     if (!takeBackUndoneSaves(content)) return false;
     emit saveUndone(before);
     return true;
@@ -216,7 +217,7 @@ bool PilotDocument::takeBackSavesUndoneBy(const pilot_io::Bytes& content) {
 
 bool PilotDocument::isGone() const {
     std::error_code ec;
-    return !std::filesystem::exists(os_file::fsPath(PilotFile.path()), ec) && !ec;
+    return !std::filesystem::exists(os_file::fsPath(pilotFile_.path()), ec) && !ec;
 }
 
 bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
@@ -252,60 +253,57 @@ bool PilotDocument::takeBackUndoneSaves(const pilot_io::Bytes& content) {
 }
 
 void PilotDocument::take(pilot_io::Bytes content) {
-    PilotSnapshot = std::move(content);
-    PilotProblems = pilot_check::problems(PilotSnapshot);
-    PilotOnDisk = {PilotSnapshot, {}};
+    pilotSnapshot_ = std::move(content);
+    pilotProblems_ = pilot_check::problems(pilotSnapshot_);
+    pilotOnDisk_ = {pilotSnapshot_, {}};
     // What the program itself wrote or read is no news; anything else the file holds later is.
-    watcher_->setSeen(PilotSnapshot);
+    watcher_->setSeen(pilotSnapshot_);
     const pilot_io::Pilot pilot = loaded();
-    PilotName = pilot.name;
-    MissionNumber = pilot.currentMission;
-    SkippedMissions.assign(75, 0);
-    std::copy(pilot.skippedMissions.begin(), pilot.skippedMissions.end(), SkippedMissions.begin());
-    SkipCount = static_cast<int>(pilot.skippedMissions.size());
-    History.clear();
+    pilotName_ = pilot.name;
+    missionNumber_ = pilot.currentMission;
+    skipCount_ = static_cast<int>(pilot.skippedMissions.size());
+    history_.clear();
     setValues(pilot_edit::asLoaded(pilot));
 }
 
 void PilotDocument::close() {
     watcher_->stop();
     gameSaves_.reset();
-    History.clear();
-    PilotLoaded = false;
-    PilotSnapshot.clear();
-    PilotProblems.clear();
-    PilotOnDisk = {};
-    PilotName.clear();
-    MissionNumber = 0;
-    SkippedMissions.assign(75, 0);
-    SkipCount = 0;
+    history_.clear();
+    pilotLoaded_ = false;
+    pilotSnapshot_.clear();
+    pilotProblems_.clear();
+    pilotOnDisk_ = {};
+    pilotName_.clear();
+    missionNumber_ = 0;
+    skipCount_ = 0;
     values_ = {};
 }
 
 pilot_io::Pilot PilotDocument::loaded() const {
-    return PilotSnapshot.empty() ? pilot_io::Pilot{} : pilot_io::parse(PilotSnapshot);
+    return pilotSnapshot_.empty() ? pilot_io::Pilot{} : pilot_io::parse(pilotSnapshot_);
 }
 
 bool PilotDocument::isModified() const {
-    return PilotLoaded && values_ != pilot_edit::asLoaded(loaded());
+    return pilotLoaded_ && values_ != pilot_edit::asLoaded(loaded());
 }
 
 void PilotDocument::edit(Field field, const pilot_edit::Edit& values) {
     if (withField(values_, values, field) == values_) return;
-    History.push(new SetValue(*this, field, values_, values));
+    history_.push(new SetValue(*this, field, values_, values));
 }
 
 void PilotDocument::revertAll() {
     const pilot_edit::Edit asLoaded = pilot_edit::asLoaded(loaded());
     if (values_ == asLoaded) return;
-    History.beginMacro(QCoreApplication::translate("PilotDocument", "Revert All Changes"));
+    history_.beginMacro(QCoreApplication::translate("PilotDocument", "Revert All Changes"));
     for (Field field :
          {Field::Name, Field::Rank, Field::Rating, Field::Medal, Field::Mission, Field::Skips}) {
         if (withField(values_, asLoaded, field) != values_) {
-            History.push(new SetValue(*this, field, values_, asLoaded));
+            history_.push(new SetValue(*this, field, values_, asLoaded));
         }
     }
-    History.endMacro();
+    history_.endMacro();
 }
 
 void PilotDocument::setValues(const pilot_edit::Edit& values) {

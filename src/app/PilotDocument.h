@@ -31,34 +31,35 @@ class PilotDocument : public QObject {
     enum class Field { Name, Rank, Rating, Medal, Mission, Skips };
 
     // Its backups go to `backups`; `gameRunning` tells whether the game runs, which writes the
-    // pilot from its memory when it exits.
-    PilotDocument(backups::Store backups, GameProbe gameRunning, QObject* parent = nullptr);
+    // pilot from its memory when it exits; the pilot's file is opened through `pilotFiles`.
+    PilotDocument(backups::Store backups, GameProbe gameRunning, os_file::Opener pilotFiles,
+                  QObject* parent = nullptr);
 
     // The path chosen at the latest load. The file is open only while a command reads or writes
     // it.
-    FileBinding PilotFile;
-    bool PilotLoaded = false;
+    const FileBinding& PilotFile() const { return pilotFile_; }
+    bool PilotLoaded() const { return pilotLoaded_; }
     // The whole file as the latest load read it, or as the latest save left it: what the values
     // are compared with, and what the file must still hold when a save begins.
-    pilot_io::Bytes PilotSnapshot;
+    const pilot_io::Bytes& PilotSnapshot() const { return pilotSnapshot_; }
     // What the check finds in the snapshot, in the check's words.
-    std::vector<std::string> PilotProblems;
+    const std::vector<std::string>& PilotProblems() const { return pilotProblems_; }
     // What the file is known to hold: the snapshot, or after a save that stopped part-way, the
     // file as it was with any of that save's bytes. A file that differs from it was changed by
     // another program.
-    pilot_session::Expected PilotOnDisk;
+    const pilot_session::Expected& PilotOnDisk() const { return pilotOnDisk_; }
     // What the snapshot holds, as the window shows what was loaded: the name, without its zero,
-    // that the name box was filled with; the current mission; the missions found skipped, in
-    // increasing order in the first SkipCount entries, whose count is the skips list's second
-    // entry. Set whenever the snapshot is (a load, a save, another program's write).
-    std::string PilotName;
-    int MissionNumber = 0;
-    std::vector<int> SkippedMissions;
-    int SkipCount = 0;
+    // that the name box was filled with; the current mission; how many missions before it were
+    // found skipped, which is the skips list's second entry. Set whenever the snapshot is (a
+    // load, a save, another program's write).
+    const std::string& PilotName() const { return pilotName_; }
+    int MissionNumber() const { return missionNumber_; }
+    int SkipCount() const { return skipCount_; }
     // Where every write into a pilot is backed up first.
-    backups::Store Backups;
-    // The player's changes since the latest load or save, one step each.
-    QUndoStack History;
+    const backups::Store& Backups() const { return backups_; }
+    // The player's changes since the latest load or save, one step each; the window's Undo and
+    // Redo are its actions.
+    const QUndoStack& History() const { return history_; }
 
     // Binds the document to the file at `path` (UTF-8) and reads it whole; throws as
     // pilot_session::load does, bound to the path all the same.
@@ -88,8 +89,6 @@ class PilotDocument : public QObject {
     pilot_session::RestoreResult saveAs(const std::string& path);
     // No pilot.
     void close();
-    // Takes `content` as what the file holds: the values as it has them, a fresh history.
-    void take(pilot_io::Bytes content);
 
     // What a save of the values into a file that holds `expected` would take from the pilot's
     // progress ("Saving marks missions 5 to 39 as not flown."); nothing when it takes nothing.
@@ -148,10 +147,22 @@ class PilotDocument : public QObject {
     void saveUndone(const pilot_io::Bytes& before);
 
   private:
+    // Takes `content` as what the file holds: the values as it has them, a fresh history.
+    void take(pilot_io::Bytes content);
     void diskChanged(const std::optional<pilot_io::Bytes>& content);
     bool takeBackUndoneSaves(const pilot_io::Bytes& content);
     void rememberSave(const pilot_io::Bytes& before, const pilot_io::Bytes& saved);
 
+    FileBinding pilotFile_;
+    bool pilotLoaded_ = false;
+    pilot_io::Bytes pilotSnapshot_;
+    std::vector<std::string> pilotProblems_;
+    pilot_session::Expected pilotOnDisk_;
+    std::string pilotName_;
+    int missionNumber_ = 0;
+    int skipCount_ = 0;
+    backups::Store backups_;
+    QUndoStack history_;
     pilot_edit::Edit values_;
     PilotWatcher* watcher_ = nullptr;
     GameProbe gameProbe_;

@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-#include "Dialogs.h"
 #include "Restore.h"
 #include "pilot_text.h"
 
@@ -26,14 +26,23 @@ bool saysWhatTheFileIs(const pilot_session::SaveError& e) {
     return e.stage() == Stage::Overwritten || e.stage() == Stage::Replaced;
 }
 
+// The file at `path` as a question tells of it.
+PilotMessages::FileAsItIs fileAsItIs(const std::string& path) {
+    const QFileInfo file(pilot_text::displayPath(path));
+    return {pilot_io::readPilotFileIfAny(path), file.exists(),
+            static_cast<std::uint64_t>(file.size())};
+}
+
 }  // namespace
 
 PilotFlows::PilotFlows(PilotDocument& document, pilot_finder::Environment finder,
-                       RecentPilots recent, QWidget* dialogParent, QObject* parent)
+                       RecentPilots recent, Dialogs& dialogs, QWidget* dialogParent,
+                       QObject* parent)
     : QObject(parent),
       document_(document),
       finder_(std::move(finder)),
       recent_(std::move(recent)),
+      dialogs_(dialogs),
       dialogParent_(dialogParent) {
     connectDocument();
 }
@@ -45,15 +54,15 @@ void PilotFlows::connectDocument() {
         // A value that moved is named, so that a player who sees it move knows why.
         emit status(
             tr("%1 changed on disk; reloaded").arg(name()),
-            PilotMessages::joined({PilotMessages::attributeChanges(was, document_.PilotSnapshot),
-                                   PilotMessages::problemsFound(document_.PilotProblems)}));
+            PilotMessages::joined({PilotMessages::attributeChanges(was, document_.PilotSnapshot()),
+                                   PilotMessages::problemsFound(document_.PilotProblems())}));
     });
     connect(&document_, &PilotDocument::changedOnDisk, this,
             [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); });
     connect(&document_, &PilotDocument::gone, this, [this, name] {
         emit status(tr("%1 was deleted or moved").arg(name()), {});
         // Its copies can bring it back; Save can write it again.
-        Dialogs::guarded(dialogParent_, [this] {
+        dialogs_.guarded(dialogParent_, [this] {
             if (hasBackups(path())) emit offered(StatusLine::Offer::RestoreBackup);
         });
     });
@@ -61,7 +70,7 @@ void PilotFlows::connectDocument() {
         emit pilotShown();
         // Short enough to be read whole beside Save Again at the window's width.
         emit status(tr("The game wrote over your save of %1").arg(name()),
-                    PilotMessages::attributeChanges(was, document_.PilotSnapshot));
+                    PilotMessages::attributeChanges(was, document_.PilotSnapshot()));
         emit offered(StatusLine::Offer::SaveAgain);
     });
 }
@@ -76,8 +85,8 @@ void PilotFlows::load() {
     }
     const QString folder =
         recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front());
-    const QString chosen = Dialogs::current().openFileName(dialogParent_, tr("Load pilot"),
-                                                           pilotFilters(), folder, gameFolders);
+    const QString chosen =
+        dialogs_.openFileName(dialogParent_, tr("Load pilot"), pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
     loadFile(pilot_text::nativePath(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen)
@@ -93,8 +102,8 @@ void PilotFlows::openFound(const std::string& path) {
 void PilotFlows::openRecent(const std::string& path) {
     std::error_code failed;
     if (!std::filesystem::exists(os_file::fsPath(path), failed)) {
-        Dialogs::current().message(dialogParent_,
-                                   tr("%1 no longer exists.").arg(pilot_text::displayPath(path)));
+        dialogs_.message(dialogParent_,
+                         tr("%1 no longer exists.").arg(pilot_text::displayPath(path)));
         recent_.remove(path);
         return;
     }
@@ -102,7 +111,7 @@ void PilotFlows::openRecent(const std::string& path) {
 }
 
 void PilotFlows::reload() {
-    if (document_.PilotLoaded && maybeSave()) loadFile(path());
+    if (document_.PilotLoaded() && maybeSave()) loadFile(path());
 }
 
 void PilotFlows::close() {
@@ -111,7 +120,7 @@ void PilotFlows::close() {
 
 void PilotFlows::closePilot() {
     // Nothing to release: the file is open only while a command reads or writes it.
-    if (document_.PilotLoaded) emit status(tr("No pilot loaded"), {});
+    if (document_.PilotLoaded()) emit status(tr("No pilot loaded"), {});
     document_.close();
     emit pilotClosed();
 }
@@ -126,19 +135,19 @@ void PilotFlows::loadFile(const std::string& chosen, bool offerRestore) {
         return;
     }
     emit pilotLoaded();
-    emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotProblems));
+    emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotProblems()));
 }
 
 bool PilotFlows::maybeSave() {
     for (;;) {
         if (!document_.isModified()) return true;
-        const pilot_io::Bytes snapshot = document_.PilotSnapshot;
+        const pilot_io::Bytes snapshot = document_.PilotSnapshot();
         const pilot_edit::Edit values = document_.values();
         const Dialogs::Unsaved answer =
-            Dialogs::current().askUnsaved(dialogParent_, PilotMessages::unsavedQuestion(path()));
+            dialogs_.askUnsaved(dialogParent_, PilotMessages::unsavedQuestion(path()));
         // The answer was for the changes as they were when asked (the game may have taken back
         // a save meanwhile, which makes its changes unsaved ones).
-        if (document_.PilotSnapshot != snapshot || document_.values() != values) continue;
+        if (document_.PilotSnapshot() != snapshot || document_.values() != values) continue;
         switch (answer) {
             case Dialogs::Unsaved::Save:
                 return writePilot();
@@ -152,7 +161,7 @@ bool PilotFlows::maybeSave() {
 }
 
 void PilotFlows::save() {
-    if (document_.PilotLoaded) writePilot();
+    if (document_.PilotLoaded()) writePilot();
 }
 
 bool PilotFlows::writePilot() {
@@ -160,7 +169,7 @@ bool PilotFlows::writePilot() {
     // are over.
     const PilotDocument::PausedWatch paused(document_);
     if (document_.values().name.empty()) {
-        Dialogs::current().message(dialogParent_, tr("Pilotname is empty!"));
+        dialogs_.message(dialogParent_, tr("Pilotname is empty!"));
         return false;
     }
     return saveFile();
@@ -169,13 +178,12 @@ bool PilotFlows::writePilot() {
 bool PilotFlows::saveFile() {
     // The game keeps the pilot in its memory and writes it when it exits.
     if (document_.game().seen == Seen::Running &&
-        !Dialogs::current().confirm(dialogParent_, PilotMessages::gameRunningWarning(path()),
-                                    tr("&Save"))) {
+        !dialogs_.confirm(dialogParent_, PilotMessages::gameRunningWarning(path()), tr("&Save"))) {
         return false;
     }
     // What the save writes into: the file as this program knows it, or after Save Anyway, as
     // the player was shown it.
-    pilot_session::Expected expected = document_.PilotOnDisk;
+    pilot_session::Expected expected = document_.PilotOnDisk();
     for (;;) {
         const std::optional<bool> done =
             document_.isGone() ? writeAgainWhereItWas() : attemptSave(expected);
@@ -189,8 +197,7 @@ std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
     // what it takes from the file as it is now, and is asked again when it changed meanwhile.
     if (now && expected.matches(*now)) {
         if (const std::optional<std::string> lost = document_.lostProgress(expected)) {
-            if (!Dialogs::current().confirm(dialogParent_, QString::fromStdString(*lost),
-                                            tr("&Save"))) {
+            if (!dialogs_.confirm(dialogParent_, QString::fromStdString(*lost), tr("&Save"))) {
                 return false;
             }
             if (document_.readDisk() != now) return std::nullopt;
@@ -201,7 +208,7 @@ std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
         result = document_.save(expected);
     } catch (const pilot_session::SaveError& e) {
         reportWrite(
-            PilotMessages::writeFailure(Failed::Save, e, path(), document_.Backups.knownFolder()),
+            PilotMessages::writeFailure(Failed::Save, e, path(), document_.Backups().knownFolder()),
             saysWhatTheFileIs(e));
         return false;
     } catch (const os_file::FileError& e) {
@@ -237,10 +244,10 @@ std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
 std::optional<bool> PilotFlows::askChanged(pilot_session::Expected& expected) {
     const std::optional<pilot_io::Bytes> changed = document_.readDisk();
     const QString question =
-        PilotMessages::changedOnDiskQuestion(path(), document_.PilotSnapshot, changed);
+        PilotMessages::changedOnDiskQuestion(path(), document_.PilotSnapshot(), changed);
     // Shown to the player: no news once the question is over, unless it changes again.
     document_.markSeen(changed);
-    switch (Dialogs::current().askChanged(dialogParent_, question)) {
+    switch (dialogs_.askChanged(dialogParent_, question)) {
         case Dialogs::Changed::Reload:
             loadFile(path());
             return false;
@@ -256,8 +263,7 @@ std::optional<bool> PilotFlows::askChanged(pilot_session::Expected& expected) {
 }
 
 std::optional<bool> PilotFlows::writeAgainWhereItWas() {
-    if (!Dialogs::current().confirm(dialogParent_, PilotMessages::writeAgainQuestion(path()),
-                                    tr("&Write"))) {
+    if (!dialogs_.confirm(dialogParent_, PilotMessages::writeAgainQuestion(path()), tr("&Write"))) {
         return false;
     }
     // Made again while the question was open: it is saved into as any other file, with the
@@ -270,8 +276,8 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
     try {
         document_.saveAs(target);
     } catch (const pilot_session::SaveError& e) {
-        report(
-            PilotMessages::writeFailure(Failed::Save, e, target, document_.Backups.knownFolder()));
+        report(PilotMessages::writeFailure(Failed::Save, e, target,
+                                           document_.Backups().knownFolder()));
         return false;
     } catch (const os_file::FileError& e) {
         report(PilotMessages::notWritten(e.path(), e.what()));
@@ -279,19 +285,19 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
     }
     // The window now shows that file, which holds the changes.
     loadFile(target, false);
-    if (!document_.PilotLoaded) return false;
+    if (!document_.PilotLoaded()) return false;
     emit status(tr("Save succesful"), {});
     return true;
 }
 
 void PilotFlows::saveAs() {
-    if (!document_.PilotLoaded) return;
+    if (!document_.PilotLoaded()) return;
     if (document_.values().name.empty()) {
-        Dialogs::current().message(dialogParent_, tr("Pilotname is empty!"));
+        dialogs_.message(dialogParent_, tr("Pilotname is empty!"));
         return;
     }
-    const QString chosen = Dialogs::current().saveFileName(
-        dialogParent_, tr("Save pilot as"), pilotFilters(), pilot_text::folderOf(path()));
+    const QString chosen = dialogs_.saveFileName(dialogParent_, tr("Save pilot as"), pilotFilters(),
+                                                 pilot_text::folderOf(path()));
     if (chosen.isEmpty()) return;
     const std::string target = os_file::resolvedPath(pilot_text::nativePath(chosen));
     // The file itself, under another name of it: that is a save.
@@ -308,8 +314,8 @@ bool PilotFlows::confirmReplace(const std::string& target) {
         const bool existed = QFileInfo::exists(shown);
         if (!existed) return true;
         const std::optional<pilot_io::Bytes> was = pilot_io::readPilotFileIfAny(target);
-        if (!Dialogs::current().confirm(dialogParent_, PilotMessages::replaceQuestion(target),
-                                        tr("&Replace"))) {
+        if (!dialogs_.confirm(dialogParent_, PilotMessages::replaceQuestion(target),
+                              tr("&Replace"))) {
             return false;
         }
         // The answer was for the file as it was when asked.
@@ -318,25 +324,25 @@ bool PilotFlows::confirmReplace(const std::string& target) {
 }
 
 void PilotFlows::restoreBackup() {
-    if (document_.PilotLoaded) {
+    if (document_.PilotLoaded()) {
         if (maybeSave()) restoreBackupOf(path());
         return;
     }
-    const std::vector<backups::Pilot> pilots = document_.Backups.pilots();
+    const std::vector<backups::Pilot> pilots = document_.Backups().pilots();
     if (pilots.empty()) {
-        Dialogs::current().message(dialogParent_, tr("There are no backups yet."));
+        dialogs_.message(dialogParent_, tr("There are no backups yet."));
         return;
     }
     TfrmRestorePilot frmRestorePilot(pilots, dialogParent_);
-    if (Dialogs::current().exec(frmRestorePilot) != QDialog::Accepted) return;
+    if (dialogs_.exec(frmRestorePilot) != QDialog::Accepted) return;
     const std::string chosen = frmRestorePilot.chosenPath();
     if (!chosen.empty()) restoreBackupOf(chosen);
 }
 
 void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
-    const std::vector<backups::Backup> list = document_.Backups.list(pilotPath);
+    const std::vector<backups::Backup> list = document_.Backups().list(pilotPath);
     if (list.empty()) {
-        Dialogs::current().message(
+        dialogs_.message(
             dialogParent_,
             tr("There are no backups of %1 yet.").arg(PilotMessages::fileName(pilotPath)));
         return;
@@ -347,38 +353,38 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
         return confirmRestore(window, pilotPath, chosen, list);
     };
     TfrmRestore frmRestore(list, pilot_io::readPilotFileIfAny(pilotPath), dialogParent_, confirm);
-    if (Dialogs::current().exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
+    if (dialogs_.exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
     const backups::Backup chosen = *frmRestore.chosen();
 
-    if (!document_.PilotLoaded) document_.bind(pilotPath);
+    if (!document_.PilotLoaded()) document_.bind(pilotPath);
     pilot_session::RestoreResult restored;
     try {
         restored = document_.restore(chosen.path);
     } catch (const pilot_session::SaveError& e) {
         const auto failure = PilotMessages::writeFailure(Failed::Restore, e, pilotPath,
-                                                         document_.Backups.knownFolder());
+                                                         document_.Backups().knownFolder());
         // A restore's report says what the file may now hold, or that it changed meanwhile.
         const bool says = saysWhatTheFileIs(e) || e.mayHaveWritten() || !e.backup().empty();
-        document_.PilotLoaded ? reportWrite(failure, says) : report(failure);
+        document_.PilotLoaded() ? reportWrite(failure, says) : report(failure);
         return;
     }
     loadFile(pilotPath, false);
-    if (document_.PilotLoaded) emit status(tr("Backup restored"), {});
+    if (document_.PilotLoaded()) emit status(tr("Backup restored"), {});
     if (restored.setAside) {
-        Dialogs::current().message(dialogParent_,
-                                   PilotMessages::setAside(pilotPath, restored.backup));
+        dialogs_.message(dialogParent_, PilotMessages::setAside(pilotPath, restored.backup));
     }
 }
 
 bool PilotFlows::confirmRestore(QWidget* window, const std::string& pilotPath,
                                 const backups::Backup& chosen,
                                 const std::vector<backups::Backup>& list) {
+    const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(chosen.path);
     for (;;) {
-        const std::optional<pilot_io::Bytes> now = pilot_io::readPilotFileIfAny(pilotPath);
-        const QString question = PilotMessages::restoreQuestion(pilotPath, chosen, list, now);
-        if (!Dialogs::current().confirm(window, question, tr("&Restore"))) return false;
+        const PilotMessages::FileAsItIs now = fileAsItIs(pilotPath);
+        const QString question = PilotMessages::restoreQuestion(pilotPath, chosen, list, copy, now);
+        if (!dialogs_.confirm(window, question, tr("&Restore"))) return false;
         // The answer was for the file as it was when asked.
-        if (pilot_io::readPilotFileIfAny(pilotPath) == now) return true;
+        if (pilot_io::readPilotFileIfAny(pilotPath) == now.pilot) return true;
     }
 }
 
@@ -398,14 +404,13 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
         case Box::None:
             break;
         case Box::Message:
-            Dialogs::current().message(dialogParent_, report.text, report.informative);
+            dialogs_.message(dialogParent_, report.text, report.informative);
             break;
         case Box::Error:
-            Dialogs::current().error(dialogParent_, report.text, report.informative);
+            dialogs_.error(dialogParent_, report.text, report.informative);
             break;
         case Box::OfferRestore:
-            if (Dialogs::current().refuseOfferingRestore(dialogParent_, report.text,
-                                                         report.informative)) {
+            if (dialogs_.refuseOfferingRestore(dialogParent_, report.text, report.informative)) {
                 restoreBackupOf(restorable);
             }
             break;
@@ -413,5 +418,5 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
 }
 
 bool PilotFlows::hasBackups(const std::string& pilotPath) const {
-    return backups::newestRestorable(document_.Backups.list(pilotPath)) != nullptr;
+    return backups::newestRestorable(document_.Backups().list(pilotPath)) != nullptr;
 }

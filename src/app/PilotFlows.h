@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Dialogs.h"
 #include "PilotDocument.h"
 #include "PilotMessages.h"
 #include "RecentPilots.h"
@@ -28,10 +29,10 @@ class PilotFlows : public QObject {
 
   public:
     // The Load dialog leads to the game's folders that `finder` names, and opens in the folder
-    // of the pilot loaded last that `recent` keeps; `dialogParent` is the window that the
-    // questions belong to.
+    // of the pilot loaded last that `recent` keeps; the questions are asked through `dialogs`,
+    // of `dialogParent`, the window that they belong to.
     PilotFlows(PilotDocument& document, pilot_finder::Environment finder, RecentPilots recent,
-               QWidget* dialogParent, QObject* parent = nullptr);
+               Dialogs& dialogs, QWidget* dialogParent, QObject* parent = nullptr);
 
     // File > Load: the file dialog, with the game's folders in its side bar, after the question
     // about unsaved changes.
@@ -95,7 +96,7 @@ class PilotFlows : public QObject {
     // (another program's write, or no pilot file) is no news afterwards.
     void reportWrite(const PilotMessages::Report& report, bool saysWhatTheFileIs);
     bool hasBackups(const std::string& pilotPath) const;
-    std::string path() const { return document_.PilotFile.path(); }
+    std::string path() const { return document_.PilotFile().path(); }
 
     // What other programs did to the file, as the document found it.
     void connectDocument();
@@ -103,5 +104,6 @@ class PilotFlows : public QObject {
     PilotDocument& document_;
     pilot_finder::Environment finder_;
     RecentPilots recent_;
+    Dialogs& dialogs_;
     QWidget* dialogParent_;
 };

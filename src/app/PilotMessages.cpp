@@ -1,7 +1,6 @@
 #include "PilotMessages.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
@@ -234,7 +233,8 @@ QString PilotMessages::exportNextStep() {
 
 QString PilotMessages::restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,
                                        const std::vector<backups::Backup>& list,
-                                       const std::optional<pilot_io::Bytes>& now) {
+                                       const std::optional<pilot_io::Bytes>& copy,
+                                       const FileAsItIs& now) {
     const QString name = fileName(pilotPath);
     // What the restore takes and gives, asked before anything is written: one change a line.
     QString question = tr("Restore %1 to the copy made %2?").arg(name, madeText(chosen, list));
@@ -246,12 +246,11 @@ QString PilotMessages::restoreQuestion(const std::string& pilotPath, const backu
                        "the pilot's folder: it may be of another pilot named %1.")
                         .arg(name);
     }
-    const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(chosen.path);
     if (!copy) {
         question += tr(" This copy is not a pilot file.");
-    } else if (now) {
-        const pilot_diff::Difference d = pilot_diff::compare(*now, *copy);
-        QStringList said = attributeLines(*now, *copy, Mission::ByTitle);
+    } else if (now.pilot) {
+        const pilot_diff::Difference d = pilot_diff::compare(*now.pilot, *copy);
+        QStringList said = attributeLines(*now.pilot, *copy, Mission::ByTitle);
         // The lines after the attributes': the missions, the record and the other bytes.
         const std::vector<std::string> rest = pilot_diff::lines(d);
         for (std::size_t i = d.attributes.size(); i < rest.size(); ++i) {
@@ -260,10 +259,9 @@ QString PilotMessages::restoreQuestion(const std::string& pilotPath, const backu
         if (d.otherBytes > 0) said.back() += tr(" (the game's records since then)");
         if (!said.isEmpty()) question += kParagraph + said.join(QLatin1Char('\n'));
     }
-    const QFileInfo file(pilot_text::displayPath(pilotPath));
-    if (!now && !file.exists()) {
+    if (!now.pilot && !now.exists) {
         question += kParagraph + tr("There is no file now: it is made anew.");
-    } else if (!now && static_cast<std::uint64_t>(file.size()) > backups::LargestCopy) {
+    } else if (!now.pilot && now.size > backups::LargestCopy) {
         question += kParagraph + tr("The file as it is now, far larger than a pilot file, is "
                                     "renamed aside first rather than copied.");
     } else {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -62,9 +63,19 @@ class PilotMessages {
     static QString replaceExportQuestion(const QString& path);
     static QString exportFailure(const QString& path, const QString& reason);
     static QString exportNextStep();
+    // A file as a question tells of it: what it holds when it is a pilot file, else whether
+    // there is one and how large it is.
+    struct FileAsItIs {
+        std::optional<pilot_io::Bytes> pilot;
+        bool exists = false;
+        std::uint64_t size = 0;
+    };
+    // Whether to restore the pilot at `pilotPath`, which is `now`, to `chosen` of `list`, whose
+    // copy holds `copy` (nothing when it is no pilot file).
     static QString restoreQuestion(const std::string& pilotPath, const backups::Backup& chosen,
                                    const std::vector<backups::Backup>& list,
-                                   const std::optional<pilot_io::Bytes>& now);
+                                   const std::optional<pilot_io::Bytes>& copy,
+                                   const FileAsItIs& now);
 
     // The six attributes that differ from `before` to `after`, as the status names them:
     // "rank: Captain → Lieutenant, current mission: 53 → 55"; empty when none does.

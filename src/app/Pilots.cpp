@@ -76,10 +76,11 @@ QString listed(const std::vector<pilot_finder::Skipped>& skipped) {
 }  // namespace
 
 TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
-                       QWidget* parent)
+                       Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window),
       environment_(std::move(environment)),
-      settings_(std::move(settings)) {
+      settings_(std::move(settings)),
+      dialogs_(dialogs) {
     showTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, &TfrmPilots::showFound);
     // What it finds waits for the event loop, which runs once the window is made: the search
@@ -507,13 +508,12 @@ void TfrmPilots::copyRows() {
 }
 
 void TfrmPilots::btnExportClick() {
-    const QString chosen = Dialogs::current().saveFileName(
+    const QString chosen = dialogs_.saveFileName(
         this, tr("Export pilots"), {tr("CSV files (*.csv)")},
         QDir(QDir::homePath()).filePath(QStringLiteral("pilots.csv")), QStringLiteral("csv"));
     if (chosen.isEmpty()) return;
     if (QFileInfo::exists(chosen) &&
-        !Dialogs::current().confirm(this, PilotMessages::replaceExportQuestion(chosen),
-                                    tr("&Replace"))) {
+        !dialogs_.confirm(this, PilotMessages::replaceExportQuestion(chosen), tr("&Replace"))) {
         return;
     }
     // Never a value that the file no longer holds.
@@ -532,8 +532,8 @@ void TfrmPilots::btnExportClick() {
         file.write(text.data(), static_cast<qint64>(text.size())) !=
             static_cast<qint64>(text.size()) ||
         !file.commit()) {
-        Dialogs::current().message(this, PilotMessages::exportFailure(chosen, file.errorString()),
-                                   PilotMessages::exportNextStep());
+        dialogs_.message(this, PilotMessages::exportFailure(chosen, file.errorString()),
+                         PilotMessages::exportNextStep());
         return;
     }
     lblStatus->setText(tr("%1 pilots exported to %2.")
@@ -543,7 +543,7 @@ void TfrmPilots::btnExportClick() {
 
 void TfrmPilots::btnAddFolderClick() {
     const QString folder =
-        Dialogs::current().folderName(this, tr("Add a folder of pilots"), QDir::homePath());
+        dialogs_.folderName(this, tr("Add a folder of pilots"), QDir::homePath());
     if (folder.isEmpty()) return;
     QStringList folders = addedFolders();
     const QString shown = QDir::toNativeSeparators(folder);

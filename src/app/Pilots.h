@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "Dialogs.h"
 #include "PilotsModel.h"
 #include "pilot_finder.h"
 
@@ -37,9 +38,9 @@ class TfrmPilots : public QWidget {
 
   public:
     // Looks where `environment` says and in the folders the player added, which `settings`
-    // keeps.
+    // keeps; asks through `dialogs`.
     TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
-               QWidget* parent = nullptr);
+               Dialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmPilots() override;
 
     // Searches again from the start, the rows found so far dropped.
@@ -105,6 +106,7 @@ class TfrmPilots : public QWidget {
 
     pilot_finder::Environment environment_;
     std::shared_ptr<QSettings> settings_;
+    Dialogs& dialogs_;
     PilotsModel* model_ = nullptr;
     QTableView* tblPilots = nullptr;
     QLabel* lblStatus = nullptr;

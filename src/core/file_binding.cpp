@@ -32,5 +32,3 @@ void FileBinding::close() {
     std::unique_ptr<os_file::File> closing = std::move(file_);
     closing->close();
 }
-
-void FileBinding::setOpener(os_file::Opener opener) { opener_ = std::move(opener); }

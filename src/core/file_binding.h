@@ -29,9 +29,6 @@ class FileBinding {
     // Closes the file if it is open. The handle is gone afterwards even when this throws.
     void close();
 
-    // Where files come from; tests put a fault-injecting layer here.
-    void setOpener(os_file::Opener opener);
-
   private:
     os_file::Opener opener_;
     os_file::Opener creator_;

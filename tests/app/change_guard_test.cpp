@@ -13,14 +13,9 @@ class ChangeGuardTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        original = fixture::noisePilot(21);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 2;
-        original[RatingOffset] = 4;
-        original[MedalOffset] = 0;
-        fixture::setMissions(original, {1, 1, 1});
-        path = dir.write("KEYAN.plt", original);
-        load(path);
+        original =
+            fixture::keyan({.seed = 21, .rank = 2, .rating = 4, .medal = 0, .missions = {1, 1, 1}});
+        path = loadKeyan(original);
         // The user changes only the medal; meanwhile the game flies nine more missions.
         medalList()->setCurrentIndex(2);
         game = original;

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, DroppingOneLocalFileLoadsIt) {
     };
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
     EXPECT_FALSE(drop({QUrl("https://example.org/KEYAN.plt")}));
-    EXPECT_FALSE(doc().PilotLoaded);
+    EXPECT_FALSE(doc().PilotLoaded());
     EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
     EXPECT_EQ(shownTitle(), "Vandrel - DROP.plt");
 }

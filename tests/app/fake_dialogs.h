@@ -16,9 +16,6 @@ struct ShownWindow {
 
 class FakeDialogs : public Dialogs {
   public:
-    FakeDialogs() { Dialogs::install(this); }
-    ~FakeDialogs() override { Dialogs::install(nullptr); }
-
     // The answers of the next file dialogs; with none left, the dialog is cancelled.
     std::deque<QString> nextFileNames;
     QStringList fileDialogTitles;

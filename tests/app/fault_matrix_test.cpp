@@ -98,9 +98,9 @@ TEST_F(MainWindowTest, FaultMatrix) {
         {"close fails", [](auto&, fixture::Faults& f) { f.failCloseAfterWriting = true; }, "",
          "Input/output error", "Save failed", Bytes_::OnlyListed},
         {"backup folder cannot be made",
-         [this](const fs::path& p, auto&) {
-             fixture::writeFile(p.parent_path() / "blocker", {1});
-             doc().Backups = backups::Store(fixture::utf8(p.parent_path() / "blocker" / "b"));
+         [this](const fs::path&, auto&) {
+             fs::remove_all(backupDir());
+             fixture::writeFile(backupDir(), {1});
          },
          "", kNothingSaved + "…: " + systemText(fixture::notADirectoryText()), "Save failed",
          Bytes_::Untouched},
@@ -172,13 +172,13 @@ TEST_F(MainWindowTest, FaultMatrix) {
             EXPECT_TRUE(detail.endsWith("\n\n" + kept)) << detail.toStdString();
         }
         EXPECT_EQ(window->statusText(), f.status);
-        EXPECT_TRUE(doc().PilotLoaded);
-        EXPECT_FALSE(doc().PilotFile.isOpen());
+        EXPECT_TRUE(doc().PilotLoaded());
+        EXPECT_FALSE(doc().PilotFile().isOpen());
 
         // Bytes: every file in the folder is as before, but for the listed bytes of the pilot.
         std::string changed = "none";
         for (const auto& entry : fs::directory_iterator(sub)) {
-            if (!entry.is_regular_file() || entry.path().filename() == "blocker") continue;
+            if (!entry.is_regular_file()) continue;
             Bytes now = fixture::readFile(entry.path());
             const bool again = f.bytes == Bytes_::WrittenAgain;
             Bytes before = entry.path() == path && !again ? atSave : pilot;
@@ -198,8 +198,7 @@ TEST_F(MainWindowTest, FaultMatrix) {
         lock.reset();
         faults = fixture::Faults{};
         backupFaults = fixture::Faults{};
-        doc().Backups =
-            backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
+        if (fs::is_regular_file(backupDir())) fs::remove(backupDir());
         if (!f.retryAsIs) {
             fs::remove_all(path);
             fixture::writeFile(path, pilot);
@@ -264,7 +263,10 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         {"backup folder blocked",
          [&] {
              fixture::writeFile(dir.file("blocker"), {1});
-             doc().Backups = backups::Store(fixture::utf8(dir.file("blocker") / "b"));
+             // A start of the program whose backups folder cannot be made.
+             world.backups = backups::Store(fixture::utf8(dir.file("blocker") / "b"));
+             openWindow();
+             load(good);
              return good;
          },
          true, "Save failed", "blocker: " + systemText(fixture::notADirectoryText())},

@@ -149,7 +149,7 @@ TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesThatAreNotTextLoads) {
     EXPECT_EQ(shownTitle(), "Vandrel - TAVI.plt");
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_EQ(nameBox()->text(), "Tavi");
-    EXPECT_EQ(doc().PilotFile.path(), fixture::utf8(game / "TAVI.plt"));
+    EXPECT_EQ(doc().PilotFile().path(), fixture::utf8(game / "TAVI.plt"));
 }
 
 // Loaded, the pilot in such a folder is watched as any other: another program's write shows;
@@ -189,7 +189,7 @@ TEST_F(FindPilotsTest, APilotInAFolderNamedInBytesIsWatchedAndOpensAgainFromTheR
         settle(100);
         EXPECT_EQ(dialogs.messages, QStringList());
         EXPECT_EQ(shownTitle(), "Vandrel - TAVI.plt");
-        EXPECT_EQ(doc().PilotFile.path(), fixture::utf8(tavi));
+        EXPECT_EQ(doc().PilotFile().path(), fixture::utf8(tavi));
         EXPECT_EQ(rankList()->currentIndex(), 5);
     }
 }

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, HelpAndAboutLeaveALoadedPilotAsItWas) {
     ratingList()->setCurrentIndex(12);
     for (const char* command : {"Help2", "About1"}) {
         trigger(command);
-        EXPECT_TRUE(doc().PilotLoaded);
+        EXPECT_TRUE(doc().PilotLoaded());
         EXPECT_EQ(nameBox()->text(), "Hobbie");
         EXPECT_EQ(ratingList()->currentIndex(), 12);
         EXPECT_EQ(window->statusText(), "Load succesful");

@@ -12,14 +12,9 @@ class HistoryTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        original = fixture::noisePilot(61);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 2;
-        original[RatingOffset] = 4;
-        original[MedalOffset] = 0;
-        fixture::setMissions(original, {1, 2, 1});
-        path = dir.write("KEYAN.plt", original);
-        load(path);
+        original =
+            fixture::keyan({.seed = 61, .rank = 2, .rating = 4, .medal = 0, .missions = {1, 2, 1}});
+        path = loadKeyan(original);
     }
     // The boxes' values, in the window's order.
     QStringList boxes() const {

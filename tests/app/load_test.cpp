@@ -24,12 +24,12 @@ TEST_F(MainWindowTest, LoadShowsThePilotsSixAttributes) {
               QStringList({"Pilot files (*.plt *.PLT)", "All files (*.*)"}));
     EXPECT_EQ(shownTitle(), "Vandrel - LUKE.PLT");
     EXPECT_EQ(window->statusText(), "Load succesful");
-    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_TRUE(doc().PilotLoaded());
     // The whole file is kept, and the file itself released.
-    EXPECT_FALSE(doc().PilotFile.isOpen());
-    EXPECT_EQ(doc().PilotSnapshot, pilot);
+    EXPECT_FALSE(doc().PilotFile().isOpen());
+    EXPECT_EQ(doc().PilotSnapshot(), pilot);
     EXPECT_EQ(nameBox()->text(), QString::fromUtf8("Luké"));
-    EXPECT_EQ(doc().PilotName, "Luk\xE9");
+    EXPECT_EQ(doc().PilotName(), "Luk\xE9");
     EXPECT_EQ(rankList()->currentText(), "Captain");
     EXPECT_EQ(ratingList()->currentIndex(), 27);
     EXPECT_EQ(ratingList()->currentText(), "Reserved Rating");
@@ -37,11 +37,8 @@ TEST_F(MainWindowTest, LoadShowsThePilotsSixAttributes) {
     EXPECT_EQ(missionList()->currentIndex(), 4);
     EXPECT_EQ(entries(skipsList()), QStringList({"0", "2"}));
     EXPECT_EQ(skipsList()->currentIndex(), 1);
-    EXPECT_EQ(doc().SkipCount, 2);
-    ASSERT_EQ(doc().SkippedMissions.size(), 75u);
-    EXPECT_EQ(doc().SkippedMissions[0], 2);
-    EXPECT_EQ(doc().SkippedMissions[1], 4);
-    EXPECT_EQ(doc().SkippedMissions[2], 0);
+    EXPECT_EQ(doc().SkipCount(), 2);
+    EXPECT_EQ(doc().loaded().skippedMissions, (std::vector<int>{2, 4}));
     EXPECT_TRUE(nameBox()->isEnabled());
     for (QComboBox* box : allLists()) EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(faults.writes, 0);  // loading never writes
@@ -93,7 +90,7 @@ TEST_F(MainWindowTest, AFileOfAnyOtherSizeIsNotAPilot) {
         EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"})) << size;
         expectNoPilotState();
         EXPECT_EQ(window->statusText(), "No pilot loaded");  // as the close of the first left it
-        EXPECT_FALSE(doc().PilotFile.isOpen());
+        EXPECT_FALSE(doc().PilotFile().isOpen());
         EXPECT_EQ(fixture::readFile(path), fixture::noisePilot(3, size));
     }
 }
@@ -119,7 +116,7 @@ TEST_F(MainWindowTest, AReadFailureReturnsToNoPilot) {
     load(dir.write("second.plt", fixture::zeroPilot()));
     EXPECT_EQ(window->statusText(), "Load failed");
     expectNoPilotState();
-    EXPECT_FALSE(doc().PilotFile.isOpen());
+    EXPECT_FALSE(doc().PilotFile().isOpen());
     faults.failAtRead = -1;
     save();  // nothing loaded: nothing to write
     EXPECT_EQ(faults.writes, 0);
@@ -131,7 +128,7 @@ TEST_F(MainWindowTest, CancellingTheDialogChangesNothing) {
     pilot[RankOffset] = 3;
     load(dir.write("p.plt", pilot));
     trigger("Loadpilot1");  // no answer queued: cancelled
-    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_TRUE(doc().PilotLoaded());
     EXPECT_EQ(shownTitle(), "Vandrel - p.plt");
     EXPECT_EQ(nameBox()->text(), "Kept");
     EXPECT_EQ(rankList()->currentIndex(), 3);
@@ -145,9 +142,8 @@ TEST_F(MainWindowTest, ASecondPilotKeepsOnlyItsOwnSkips) {
     fixture::setMissions(one, {1, 1, 2});
     load(dir.write("many.plt", many));
     load(dir.write("one.plt", one));
-    EXPECT_EQ(doc().SkipCount, 1);
-    EXPECT_EQ(std::vector<int>(doc().SkippedMissions.begin(), doc().SkippedMissions.begin() + 4),
-              (std::vector<int>{3, 0, 0, 0}));
+    EXPECT_EQ(doc().SkipCount(), 1);
+    EXPECT_EQ(doc().loaded().skippedMissions, std::vector<int>{3});
     EXPECT_EQ(entries(skipsList()), QStringList({"0", "1"}));
     EXPECT_EQ(missionList()->currentIndex(), 3);
 }
@@ -208,14 +204,14 @@ TEST_F(MainWindowTest, APathThroughALinkIsTheFileTheSystemOpens) {
     window->openFile(QString::fromStdString((dir.file("B") / "lnk" / ".." / "KEYAN.plt").string()));
     settle(50);
     EXPECT_EQ(nameBox()->text(), "Alpha");
-    EXPECT_EQ(doc().PilotFile.path(), pathA.string());
+    EXPECT_EQ(doc().PilotFile().path(), pathA.string());
     rankList()->setCurrentIndex(6);
     save();
     settle(150);
     EXPECT_EQ(window->statusText(), "Save succesful");
     EXPECT_EQ(fixture::readFile(pathA)[RankOffset], 6);
     EXPECT_EQ(fixture::readFile(pathB), b);
-    EXPECT_EQ(doc().Backups.list(pathA.string()).front().pilotPath, pathA.string());
-    EXPECT_EQ(backups::newestRestorable(doc().Backups.list(pathB.string())), nullptr);
+    EXPECT_EQ(doc().Backups().list(pathA.string()).front().pilotPath, pathA.string());
+    EXPECT_EQ(backups::newestRestorable(doc().Backups().list(pathB.string())), nullptr);
 }
 #endif

@@ -50,20 +50,21 @@ class MainWindowTest : public ::testing::Test {
 
     // The window as the program entry builds it, from this process (whose home is the run's
     // own), with what the tests replace: the game is seen as gameSeen says, whatever runs on the
-    // test's machine, and the backups go through a layer that fails when a test says so.
+    // test's machine, the pilot's file and the backups go through a layer that fails when a test
+    // says so, and the dialogs answer at once.
     void SetUp() override {
         world.gameRunning = [this] { return gameSeen; };
+        world.pilotFiles = fixture::faultyOpener(faults);
+        world.dialogs = fakeDialogs;
         world.backups =
             backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
         world.settings->clear();
         world.settings->sync();
         openWindow();
     }
-    // A window of its own, as a new start of the program makes; the pilot's file goes through a
-    // layer that fails when a test says so.
+    // A window of its own, as a new start of the program makes.
     void openWindow() {
         window = std::make_unique<TMainForm>(world);
-        doc().PilotFile.setOpener(fixture::faultyOpener(faults));
         window->show();
     }
     void TearDown() override {
@@ -114,6 +115,12 @@ class MainWindowTest : public ::testing::Test {
         trigger("Loadpilot1");
     }
     void save() const { trigger("Savepilot1"); }
+    // Writes `pilot` as KEYAN.plt and loads it.
+    std::filesystem::path loadKeyan(const fixture::Bytes& pilot) {
+        const std::filesystem::path path = dir.write("KEYAN.plt", pilot);
+        load(path);
+        return path;
+    }
     // Runs the event loop for a while: the file watcher reports through it.
     static void settle(int ms = 300) {
         QElapsedTimer timer;
@@ -129,7 +136,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     void expectNoPilotState() const {
-        EXPECT_FALSE(doc().PilotLoaded);
+        EXPECT_FALSE(doc().PilotLoaded());
         EXPECT_EQ(shownTitle(), "Vandrel");
         EXPECT_FALSE(nameBox()->isEnabled());
         EXPECT_TRUE(nameBox()->text().isEmpty());
@@ -153,7 +160,8 @@ class MainWindowTest : public ::testing::Test {
         t.tm_isdst = -1;
         return std::chrono::system_clock::from_time_t(std::mktime(&t));
     };
-    FakeDialogs dialogs;
+    std::shared_ptr<FakeDialogs> fakeDialogs = std::make_shared<FakeDialogs>();
+    FakeDialogs& dialogs = *fakeDialogs;
     EditorWorld world = EditorWorld::ofThisProcess();
     game_process::State gameSeen = notRunning;
     std::unique_ptr<TMainForm> window;

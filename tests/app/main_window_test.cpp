@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, CloseDropsTheEditsAndWritesNothing) {
     EXPECT_EQ(entries(skipsList()), QStringList({"0", "2"}));  // kept until the next load
     EXPECT_EQ(fixture::readFile(path), pilot);
     EXPECT_EQ(faults.writes, 0);
-    EXPECT_FALSE(doc().PilotFile.isOpen());
+    EXPECT_FALSE(doc().PilotFile().isOpen());
 }
 
 TEST_F(MainWindowTest, CloseOfAVanishedFileStillCloses) {

@@ -1,7 +1,9 @@
 // The document keeps the values being edited and their history, with no window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QSignalSpy>
+#include <memory>
 
 #include "EditorWorld.h"
 #include "PilotDocument.h"
@@ -12,11 +14,13 @@ using Field = PilotDocument::Field;
 
 TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
     const EditorWorld world = EditorWorld::ofThisProcess();
-    PilotDocument document(world.backups, world.gameRunning);
-    document.take(fixture::campaignPilot());
-    document.PilotLoaded = true;
-    EXPECT_EQ(document.MissionNumber, 31);
-    EXPECT_EQ(document.PilotName, "Tavi Rennek");
+    const fixture::TempDir dir;
+    PilotDocument document(world.backups, world.gameRunning, world.pilotFiles);
+    document.load(fixture::utf8(dir.write("TAVI.plt", fixture::campaignPilot())));
+    EXPECT_EQ(document.MissionNumber(), 31);
+    EXPECT_EQ(document.PilotName(), "Tavi Rennek");
+    // Undo as the window's menu has it.
+    const std::unique_ptr<QAction> undo(document.History().createUndoAction(nullptr));
     EXPECT_FALSE(document.isModified());
     QSignalSpy changes(&document, &PilotDocument::valuesChanged);
 
@@ -32,13 +36,13 @@ TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
     }
     values.rank = 8;
     document.edit(Field::Rank, values);
-    EXPECT_EQ(document.History.count(), 3);
+    EXPECT_EQ(document.History().count(), 3);
     EXPECT_EQ(document.values(), values);
     EXPECT_TRUE(document.isModified());
     EXPECT_EQ(changes.count(), 7);
 
-    document.History.undo();
-    document.History.undo();
+    undo->trigger();
+    undo->trigger();
     EXPECT_EQ(document.values().currentMission, 31);
     EXPECT_EQ(document.values().name, "Tav");
     EXPECT_EQ(document.values().rank, 4);
@@ -46,9 +50,9 @@ TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
     // Revert All: one step, which Undo takes back whole.
     document.revertAll();
     EXPECT_FALSE(document.isModified());
-    document.History.undo();
+    undo->trigger();
     EXPECT_EQ(document.values().name, "Tav");
-    EXPECT_EQ(document.History.count(), 2);
+    EXPECT_EQ(document.History().count(), 2);
 
     // A value changed and changed back is no step; the program's own values are none either.
     pilot_edit::Edit back = document.values();
@@ -56,14 +60,14 @@ TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
     document.edit(Field::Medal, back);
     back.medal = 4;
     document.edit(Field::Medal, back);
-    EXPECT_EQ(document.History.count(), 1);
+    EXPECT_EQ(document.History().count(), 1);
     back.rating = 20;
     document.setValues(back);
-    EXPECT_EQ(document.History.count(), 1);
+    EXPECT_EQ(document.History().count(), 1);
 
-    // A fresh take: the file's values, a fresh history.
-    document.take(fixture::addedCampaignPilot());
-    EXPECT_EQ(document.History.count(), 0);
+    // A fresh load: the file's values, a fresh history.
+    document.load(fixture::utf8(dir.write("CORRAN.plt", fixture::addedCampaignPilot())));
+    EXPECT_EQ(document.History().count(), 0);
     EXPECT_EQ(document.values().currentMission, 59);
     EXPECT_FALSE(document.isModified());
 }

@@ -75,7 +75,7 @@ class PilotsWindow : public ::testing::Test {
 
     // The window, once its search has come to its end.
     std::unique_ptr<TfrmPilots> open() {
-        auto window = std::make_unique<TfrmPilots>(env, settings);
+        auto window = std::make_unique<TfrmPilots>(env, settings, dialogs);
         window->show();
         finish(*window);
         return window;
@@ -285,7 +285,7 @@ TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
         fixture::writeFile(many / ("P" + std::to_string(i) + ".plt"), bytes);
     settings->setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(many))});
 
-    auto window = std::make_unique<TfrmPilots>(env, settings);
+    auto window = std::make_unique<TfrmPilots>(env, settings, dialogs);
     auto* bar = window->findChild<QProgressBar*>("prgReading");
     ASSERT_NE(bar, nullptr);
     int shown = 0, largest = 0;

@@ -35,6 +35,16 @@ class RealPilotsTest : public MainWindowTest {
     void gameFlies(Bytes& pilot, int first, int last) const {
         for (int n = first; n <= last; ++n) pilot[missionStatusOffset(n)] = msCompleted;
     }
+    // The game's run ends, and it writes the pilot from its memory: the pilot as loaded, with
+    // missions first to last flown since. Returns what it wrote.
+    Bytes gameExitsHavingFlown(int first, int last) {
+        gameSeen = notRunning;
+        Bytes game = original;
+        gameFlies(game, first, last);
+        fixture::writeFile(path, game);
+        settle();
+        return game;
+    }
     // The rank changed to 7 and saved while the game's run 7 runs, its warning answered with
     // Save (and every question after it, unless the test says otherwise).
     void saveRankWhileTheGameRuns() {
@@ -138,11 +148,7 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     nameBox()->setText("Keyan");
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
-    gameSeen = notRunning;
-    Bytes game = original;
-    gameFlies(game, 31, 32);
-    fixture::writeFile(path, game);
-    settle();
+    const Bytes game = gameExitsHavingFlown(31, 32);
     EXPECT_EQ(window->statusText(), UndoneByTheGame);
     QPushButton* again = saveAgain();
     ASSERT_TRUE(again->isVisible());
@@ -289,11 +295,7 @@ TEST_F(RealPilotsTest, AnUndoneSkipsResetComesBackAtTheMissionTheGameReached) {
     skipsList()->setCurrentIndex(0);
     save();
     ASSERT_EQ(window->statusText(), "Save succesful");
-    gameSeen = notRunning;
-    Bytes game = original;
-    gameFlies(game, 31, 32);
-    fixture::writeFile(path, game);
-    settle();
+    gameExitsHavingFlown(31, 32);
     ASSERT_EQ(window->statusText(), UndoneByTheGame);
     EXPECT_EQ(skipsList()->currentIndex(), 0);
     EXPECT_EQ(missionList()->currentIndex(), 32);

@@ -17,12 +17,8 @@ class RestoreTest : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        original = fixture::noisePilot(31);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 1;
-        fixture::setMissions(original, {1, 1, 0});
-        path = dir.write("KEYAN.plt", original);
-        load(path);
+        original = fixture::keyan({.seed = 31, .rank = 1, .missions = {1, 1, 0}});
+        path = loadKeyan(original);
     }
     void saveRank(int rank) {
         rankList()->setCurrentIndex(rank);
@@ -85,7 +81,7 @@ TEST_F(RestoreTest, ListsTheBackupsNewestFirstAndRestoresTheChosenOne) {
     EXPECT_FALSE(window->isWindowModified());
 
     // The restore backed up the file first: it can itself be undone.
-    auto list = doc().Backups.list(fixture::utf8(path));
+    auto list = doc().Backups().list(fixture::utf8(path));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.front().sequence, 3u);
     EXPECT_EQ(fixture::readFile(os_file::fsPath(list.front().path)), atRank7);
@@ -204,7 +200,7 @@ TEST_F(RestoreTest, WithNoPilotLoadedThePilotIsChosenFirstAndRestoredWhereItWas)
     EXPECT_EQ(pilots,
               QStringList({QString::fromStdString(os_file::resolvedPath(fixture::utf8(path)))}));
     EXPECT_EQ(fixture::readFile(path), original);
-    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_TRUE(doc().PilotLoaded());
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 1);
 }
@@ -231,7 +227,7 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     EXPECT_EQ(fixture::readFile(path), original);
     EXPECT_EQ(window->statusText(), "Backup restored");
     // The damaged file was kept, and is listed as what it is; it is not the one taken by default.
-    const auto list = doc().Backups.list(fixture::utf8(path));
+    const auto list = doc().Backups().list(fixture::utf8(path));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_FALSE(list.front().isPilotFile);
     EXPECT_EQ(backups::newestRestorable(list), &list[1]);
@@ -240,7 +236,7 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     std::filesystem::resize_file(path, 10);
     load(path);
     EXPECT_EQ(std::filesystem::file_size(path), 10u);
-    EXPECT_FALSE(doc().PilotLoaded);
+    EXPECT_FALSE(doc().PilotLoaded());
 }
 
 // A pilot far larger than any (a sparse file, which takes no room) is renamed aside rather than
@@ -270,9 +266,9 @@ TEST_F(RestoreTest, AHugeDamagedPilotIsRenamedAsideAndTheBoxSaysWhere) {
                   ". Delete it when you no longer need it.");
     EXPECT_EQ(std::filesystem::file_size(kept), huge);
     EXPECT_EQ(fixture::readFile(path), original);
-    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_TRUE(doc().PilotLoaded());
     EXPECT_EQ(window->statusText(), "Backup restored");
-    EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).size(), 1u);  // nothing copied
+    EXPECT_EQ(doc().Backups().list(fixture::utf8(path)).size(), 1u);  // nothing copied
 }
 
 TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
@@ -312,8 +308,8 @@ TEST_F(RestoreTest, AnotherFoldersPilotOfTheSameNameIsListedButAskedAbout) {
     EXPECT_EQ(window->statusText(), "Backup restored");
     EXPECT_EQ(rankList()->currentIndex(), 6);
     // This pilot's own folder now holds the copy of it as it was; the other pilot's is untouched.
-    EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).front().origin, backups::Origin::Own);
-    EXPECT_EQ(doc().Backups.list(fixture::utf8(otherPath)).size(), 3u);
+    EXPECT_EQ(doc().Backups().list(fixture::utf8(path)).front().origin, backups::Origin::Own);
+    EXPECT_EQ(doc().Backups().list(fixture::utf8(otherPath)).size(), 3u);
 }
 
 TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {

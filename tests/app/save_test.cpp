@@ -29,12 +29,8 @@ class SaveTest : public MainWindowTest {
         dialogs.confirmOtherwise = true;
     }
     std::filesystem::path loadNoisy(std::uint32_t seed) {
-        original = fixture::noisePilot(seed);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 2;
-        original[RatingOffset] = 10;
-        original[MedalOffset] = 1;
-        fixture::setMissions(original, progress({1, 2, 1, 2}));
+        original = fixture::keyan(
+            {.seed = seed, .rank = 2, .rating = 10, .medal = 1, .missions = {1, 2, 1, 2}});
         auto path = dir.write("pilot.plt", original);
         load(path);
         return path;
@@ -120,8 +116,8 @@ TEST_F(SaveTest, WritesTheEditsAndNothingElse) {
         auto expected = e.missions;
         if (e.mission == 73) expected[1] = expected[3] = 2;  // the skips of missions 2 and 4 kept
         EXPECT_EQ(fixture::statuses(after), expected) << e.seed;
-        EXPECT_TRUE(doc().PilotLoaded);
-        EXPECT_FALSE(doc().PilotFile.isOpen());
+        EXPECT_TRUE(doc().PilotLoaded());
+        EXPECT_FALSE(doc().PilotFile().isOpen());
     }
 }
 
@@ -224,8 +220,8 @@ TEST_F(SaveTest, AnEmptyNameIsRefused) {
     EXPECT_EQ(dialogs.messages, QStringList({"Pilotname is empty!"}));
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_EQ(fixture::readFile(path), original);
-    EXPECT_FALSE(doc().PilotFile.isOpen());
-    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_FALSE(doc().PilotFile().isOpen());
+    EXPECT_TRUE(doc().PilotLoaded());
 }
 
 // Faults between the load and the save: the user is told, the program goes on, and nothing but
@@ -252,7 +248,7 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedAgainShowsTheReason) {
         save();
         EXPECT_EQ(dialogs.errors, QStringList({c.reason})) << c.what;
         EXPECT_EQ(window->statusText(), "Load succesful") << c.what;
-        EXPECT_TRUE(doc().PilotLoaded);
+        EXPECT_TRUE(doc().PilotLoaded());
         EXPECT_EQ(faults.writes, 0);
         std::filesystem::remove_all(path);
     }
@@ -278,7 +274,7 @@ TEST_F(SaveTest, AFileNoLongerOfPilotSizeIsNotWritten) {
         EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
         EXPECT_EQ(window->statusText(), "Save failed");
         EXPECT_EQ(fixture::readFile(path), replaced) << size;
-        EXPECT_FALSE(doc().PilotFile.isOpen());
+        EXPECT_FALSE(doc().PilotFile().isOpen());
     }
 }
 
@@ -292,7 +288,7 @@ TEST_F(SaveTest, AWriteFailingPartWayIsReportedAndKeepsWhatWasWritten) {
     save();
     EXPECT_EQ(window->statusText(), "Save failed");
     EXPECT_EQ(dialogs.errors, QStringList({"No space left on device"}));
-    EXPECT_FALSE(doc().PilotFile.isOpen());
+    EXPECT_FALSE(doc().PilotFile().isOpen());
     Bytes after = fixture::readFile(path);
     EXPECT_EQ(nameField(after), (Bytes{'Z', 'e', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(after[RankOffset], 6);
@@ -308,7 +304,7 @@ TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
     EXPECT_EQ(window->statusText(), "Save failed");
     EXPECT_EQ(dialogs.errors, QStringList({"Input/output error"}));
     dialogs.errors.clear();
-    EXPECT_FALSE(doc().PilotFile.isOpen());
+    EXPECT_FALSE(doc().PilotFile().isOpen());
 
     faults.failFlush = false;
     faults.failClose = true;
@@ -316,8 +312,8 @@ TEST_F(SaveTest, AFailedFlushOrCloseIsNeverReportedAsSaved) {
     save();
     EXPECT_EQ(window->statusText(), "Save failed");
     EXPECT_EQ(dialogs.errors, QStringList({"Input/output error"}));
-    EXPECT_FALSE(doc().PilotFile.isOpen());
-    EXPECT_TRUE(doc().PilotLoaded);
+    EXPECT_FALSE(doc().PilotFile().isOpen());
+    EXPECT_TRUE(doc().PilotLoaded());
 
     faults.failClose = false;
     fixture::writeFile(dir.file("pilot.plt"), original);
@@ -375,9 +371,9 @@ TEST_F(SaveTest, SaveAsKeepsEditsThatCannotBeWrittenInPlace) {
     settle(50);
     EXPECT_EQ(fixture::readFile(path)[RankOffset], 7);
     EXPECT_EQ(shownTitle(), "Vandrel - pilot.plt");
-    EXPECT_EQ(doc().Backups.list(fixture::utf8(path)).front().pilotPath,
+    EXPECT_EQ(doc().Backups().list(fixture::utf8(path)).front().pilotPath,
               os_file::resolvedPath(fixture::utf8(path)));
-    EXPECT_EQ(fixture::readFile(doc().Backups.list(fixture::utf8(path)).front().path), original);
+    EXPECT_EQ(fixture::readFile(doc().Backups().list(fixture::utf8(path)).front().path), original);
 }
 
 // The loaded file deleted or moved away: the window says so and offers its backups; Save asks

@@ -59,7 +59,7 @@ TEST_F(UnsavedTest, EachCommandAsksAndEachAnswerDoesWhatItSays) {
             EXPECT_EQ(dialogs.questions, QStringList({"KEYAN.plt has unsaved changes."}));
             EXPECT_EQ(fixture::readFile(path)[RankOffset], answer == Answer::Save ? 6 : 0);
             if (answer == Answer::Cancel) {
-                EXPECT_TRUE(doc().PilotLoaded);
+                EXPECT_TRUE(doc().PilotLoaded());
                 EXPECT_TRUE(window->isVisible());
                 EXPECT_EQ(rankList()->currentIndex(), 6);
             } else if (c.dropsThePilot) {

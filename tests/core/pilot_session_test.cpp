@@ -22,13 +22,7 @@ namespace {
 class SessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        original = fixture::noisePilot(11);
-        fixture::setName(original, "Keyan");
-        original[RankOffset] = 2;
-        std::vector<std::uint8_t> statuses(MissionSlots, 0);
-        statuses[0] = statuses[2] = 1;
-        statuses[1] = 2;
-        fixture::setMissions(original, statuses);
+        original = fixture::keyan({.seed = 11, .rank = 2, .missions = {1, 2, 1}});
         path = dir.write("KEYAN.plt", original);
         file = FileBinding(fixture::faultyOpener(faults), fixture::faultyCreator(faults));
         file.assign(fixture::utf8(path));

@@ -38,6 +38,16 @@ void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses) {
     }
 }
 
+Bytes keyan(const Keyan& pilot) {
+    Bytes bytes = noisePilot(pilot.seed);
+    setName(bytes, "Keyan");
+    if (pilot.rank) bytes[pilot_layout::RankOffset] = *pilot.rank;
+    if (pilot.rating) bytes[pilot_layout::RatingOffset] = *pilot.rating;
+    if (pilot.medal) bytes[pilot_layout::MedalOffset] = *pilot.medal;
+    setMissions(bytes, pilot.missions);
+    return bytes;
+}
+
 void set32(Bytes& pilot, std::size_t offset, std::int32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
         pilot.at(offset + i) =

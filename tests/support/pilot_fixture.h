@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +21,15 @@ Bytes noisePilot(std::uint32_t seed, std::size_t size = 152076);
 void setName(Bytes& pilot, const std::string& name);
 // Sets the status bytes of missions 1, 2, ... from `statuses`, and those after them to 0.
 void setMissions(Bytes& pilot, const std::vector<std::uint8_t>& statuses);
+
+// The pilot that most stories start from: noise from `seed`, named Keyan, with the rank, rating
+// and medal given (the noise's where none is) and the statuses of missions 1, 2, ... (0 after).
+struct Keyan {
+    std::uint32_t seed = 0;
+    std::optional<std::uint8_t> rank = std::nullopt, rating = std::nullopt, medal = std::nullopt;
+    std::vector<std::uint8_t> missions = {};
+};
+Bytes keyan(const Keyan& pilot);
 
 // Pilots shaped as the game leaves them: records whose totals add up (the Tour of Duty score is
 // the sum of the best scores, the total score that plus the Azzameen and Simulator scores, the
