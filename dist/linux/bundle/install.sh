@@ -235,33 +235,33 @@ declare -A packages=(
 # editor at its start ("libOpenGL.so.0: cannot open shared object file").
 if command -v ldd >/dev/null; then
     shopt -s nullglob
+    elves=("$program" "$here/vandrel-pilot" "$here"/plugins/*/*.so)
+    shopt -u nullglob
+    # One run for all: the loader is asked once per file either way.
+    found=$(ldd "${elves[@]}" 2>&1) || true
+    [[ $found != *"not a dynamic executable"* ]] ||
+        fail "the programs in $here are not programs this system runs: the folder is for" \
+            "x86-64 Linux with glibc 2.36 or newer"
     lacking=()
     debian=() arch=() fedora=()
-    for elf in "$program" "$here/vandrel-pilot" "$here"/plugins/*/*.so; do
-        [[ -e $elf ]] || continue
-        found=$(ldd "$elf" 2>&1) || [[ $found == *"not found"* ]] ||
-            fail "$elf is not a program this system runs ($found): the folder is for x86-64" \
-                "Linux with glibc 2.36 or newer"
-        while read -r library arrow where _; do
-            [[ $arrow == '=>' && $where == not ]] || continue
-            [[ " ${lacking[*]} " == *" $library "* ]] && continue
-            lacking+=("$library")
-            if [[ -e $here/lib/$library ]]; then
-                continue
-            elif [[ -n ${packages[${library%%.so*}]:-} ]]; then
-                read -r deb pac rpm <<<"${packages[${library%%.so*}]}"
-                debian+=("$deb") arch+=("$pac") fedora+=("$rpm")
-            fi
-        done <<<"$found"
-    done
-    shopt -u nullglob
+    while read -r library arrow where _; do
+        [[ $arrow == '=>' && $where == not ]] || continue
+        [[ " ${lacking[*]} " == *" $library "* ]] && continue
+        lacking+=("$library")
+        if [[ -n ${packages[${library%%.so*}]:-} && ! -e $here/lib/$library ]]; then
+            read -r deb pac rpm <<<"${packages[${library%%.so*}]}"
+            debian+=("$deb") arch+=("$pac") fedora+=("$rpm")
+        fi
+    done <<<"$found"
     if ((${#lacking[@]})); then
         message="this system lacks ${lacking[*]}, which Vandrel takes from the system; nothing"
         message+=" was written."
         if ((${#debian[@]})); then
             message+=$'\n'"Install the package that holds it, then run install.sh again:"
             message+=$'\n'"  Debian, Ubuntu:  sudo apt install $(printf '%s\n' "${debian[@]}" |
-                sort -u | paste -sd ' ')   (libglib2.0-0 before Debian 13 and Ubuntu 24.04)"
+                sort -u | paste -sd ' ')"
+            [[ " ${debian[*]} " != *" libglib2.0-0t64 "* ]] ||
+                message+=" (libglib2.0-0 before Debian 13 and Ubuntu 24.04)"
             message+=$'\n'"  Arch, SteamOS:   sudo pacman -S $(printf '%s\n' "${arch[@]}" |
                 sort -u | paste -sd ' ')"
             message+=$'\n'"  Fedora:          sudo dnf install $(printf '%s\n' "${fedora[@]}" |
