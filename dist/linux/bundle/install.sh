@@ -159,27 +159,30 @@ if ((uninstall)); then
     recorded=$(entry_value "$entry" "$made_key")
     IFS=';' read -r -a made <<<"${recorded%.}"
     kept=()
+    own=("$entry")
     for file in "${written[@]:1}"; do
         target=$data/$file
         if [[ -f $target && ! -L $target ]] && cmp -s "$here/share/$file" "$target"; then
-            rm -f -- "$target"
+            own+=("$target")
         elif [[ -e $target || -L $target ]]; then
             kept+=("$target")
         fi
     done
-    rm -f -- "$entry"
+    rm -f -- "${own[@]}"
     echo "Vandrel is no longer in the menu: removed $entry, its icons and the completion of" \
         "vandrel-pilot under $data."
     for file in "${kept[@]}"; do
         echo "Left $file: it is not what this folder installed (changed since, or another's)."
     done
     # The deepest first; a folder that holds anything stays.
+    empty=()
     for ((i = ${#folders_list[@]} - 1; i >= 0; i--)); do
         name=${folders_list[i]}
         [[ " ${made[*]} " == *" $name "* ]] || continue
         folder_of "$name"
-        if [[ -d $folder && ! -L $folder ]]; then rmdir -- "$folder" 2>/dev/null || true; fi
+        [[ ! -d $folder || -L $folder ]] || empty+=("$folder")
     done
+    ((${#empty[@]} == 0)) || rmdir -- "${empty[@]}" 2>/dev/null || true
     echo "This folder, $here, stays: delete it to remove Vandrel itself."
     exit 0
 fi
