@@ -206,6 +206,11 @@ std::string folderName() {
 // program with the pilot; the first copy's --uninstall, once the second has installed, removes
 // nothing; the last --uninstall leaves the home as it was (the links replaced by the install).
 RC_GTEST_PROP(InstallSh, InstallsWhatItSaysAndTakesAwayOnlyItsOwn, ()) {
+    if (tool("gio").empty() || tool("desktop-file-validate").empty()) {
+        RC_FAIL(
+            "gio and desktop-file-validate are needed: apt-get install libglib2.0-bin "
+            "desktop-file-utils");
+    }
     const std::string name = folderName();
     const DataHome dataHome =
         *rc::gen::element(DataHome::Unset, DataHome::Empty, DataHome::Relative, DataHome::Absolute);
