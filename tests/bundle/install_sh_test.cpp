@@ -315,7 +315,10 @@ TEST(InstallSh, RefusesARelativeOrMissingHomeWithoutAnAbsoluteDataHome) {
         Scratch scratch;
         const Outcome r = scratch.install(scratch.unpack("vandrel-1.0"), env);
         EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_NE(r.output.find("not an absolute path"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(env.contains("HOME") ? "HOME=h is not an absolute path"
+                                                     : "HOME is not set"),
+                  std::string::npos)
+            << r.output;
         EXPECT_TRUE(fs::is_empty(scratch.home()));
     }
 }

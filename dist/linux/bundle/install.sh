@@ -37,9 +37,9 @@ else
     [[ -z ${XDG_DATA_HOME:-} ]] ||
         ignored="XDG_DATA_HOME=$XDG_DATA_HOME is not an absolute path, so it is ignored, as the XDG rules say"
     [[ ${HOME:-} == /* ]] ||
-        fail "HOME is ${HOME:+"$HOME", }not an absolute path, and XDG_DATA_HOME names none:" \
-            "set either to your home's data folder (such as /home/you/.local/share) and run" \
-            "install.sh again"
+        fail "${HOME:+"HOME=$HOME is not an absolute path"}${HOME:-HOME is not set}, and" \
+            "XDG_DATA_HOME names no folder: set HOME to your home folder (or XDG_DATA_HOME to" \
+            "its data folder, such as /home/you/.local/share) and run install.sh again"
     data=$HOME/.local/share
 fi
 while [[ $data == */ && $data != / ]]; do data=${data%/}; done
