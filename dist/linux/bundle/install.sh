@@ -101,6 +101,10 @@ entry_value() {
     while IFS= read -r line; do
         [[ $line == "$key="* ]] || continue
         raw=${line#"$key="}
+        if [[ $raw != *\\* ]]; then
+            printf '%s.' "$raw"
+            return
+        fi
         for ((i = 0; i < ${#raw}; i++)); do
             c=${raw:i:1}
             if [[ $c == '\' ]]; then
