@@ -60,7 +60,7 @@ add_custom_target(linux-bundle
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
             -DSTRIP=${CMAKE_STRIP}
             -P ${CMAKE_CURRENT_LIST_DIR}/linux_bundle.cmake
-    DEPENDS vandrel vandrel-pilot
+    DEPENDS vandrel vandrel-pilot vandrel_dist
     BYPRODUCTS ${VANDREL_BUNDLE}
     COMMENT "Making ${VANDREL_BUNDLE_NAME}-linux-x86_64.tar.gz"
     VERBATIM)

@@ -12,7 +12,8 @@
 #   plugins/platforms/, plugins/xcbglintegrations/   Qt's X11 platform plugin and its GL parts
 #   qt.conf                       makes Qt look for its plugins in plugins/, not in the build
 #                                 machine's Qt
-#   share/                        the desktop entry and the icons, for install.sh
+#   share/                        the desktop entry, the icons and the bash completion, for
+#                                 install.sh, and the manual pages
 #   licences/                     the copyright file of each carried library's Debian package
 #   install.sh, README, LICENSE
 
@@ -140,13 +141,8 @@ foreach(plugin IN LISTS plugin_files)
 endforeach()
 
 file(WRITE ${top}/qt.conf "[Paths]\nPrefix = .\nPlugins = plugins\n")
-set(dist ${SOURCE_DIR}/dist/linux)
-file(COPY ${dist}/io.github.vandrel.Vandrel.desktop DESTINATION ${top}/share/applications)
-file(COPY ${SOURCE_DIR}/resources/icons/hicolor DESTINATION ${top}/share/icons)
-file(COPY ${dist}/bundle/install.sh DESTINATION ${top}
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-                      WORLD_EXECUTE)
-file(COPY ${dist}/bundle/README ${SOURCE_DIR}/LICENSE DESTINATION ${top})
+set(TOP ${top})
+include(${CMAKE_CURRENT_LIST_DIR}/bundle_files.cmake)
 
 # Nothing inside may point back at the machine it was made on.
 foreach(machine_path ${SOURCE_DIR} ${BINARY_DIR})

@@ -30,7 +30,7 @@ fuzz() {
 }
 runs() { grep -m1 -oE '^stat::number_of_executed_units: *[0-9]+' "$1" | grep -oE '[0-9]+$'; }
 
-for target in pilot cp1252 jpeg; do
+for target in pilot cp1252 jpeg keyvalues launcher_json; do
     mkdir -p "$work/$target"
     cp fuzz/corpus/$target/* "$work/$target/"
     if [[ $target == pilot ]]; then

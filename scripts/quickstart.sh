@@ -19,8 +19,9 @@ packages=(
     libgtest-dev librapidcheck-dev
     fonts-dejavu-core
 )
-# The test suite also drives the real editor on a virtual X server.
-[[ $mode == test ]] && packages+=(xvfb xdotool)
+# The test suite also drives the real editor on a virtual X server, and starts the desktop entry
+# that the bundle's install.sh writes as a GLib menu does, and validates it.
+[[ $mode == test ]] && packages+=(xvfb xdotool libglib2.0-bin desktop-file-utils)
 
 source scripts/lib/packages.sh
 install_missing "${packages[@]}"

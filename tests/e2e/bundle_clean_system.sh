@@ -2,17 +2,14 @@
 # The portable bundle as a player on another Linux meets it: unpacked into a fresh Debian 13 (a
 # newer glibc than the build's) that has the desktop libraries the bundle takes from the system
 # and no Qt; there the tool shows a pilot, install.sh adds the menu entry and takes it away, and
-# the editor starts on an X server outside.
+# the editor starts on an X server outside. Without libopengl0, install.sh names what to install
+# and writes nothing.
 #   bundle_clean_system.sh ARCHIVE PILOT     (as root; the archive of the linux-bundle target)
 set -euo pipefail
-archive=$(realpath "$1")
-pilot=$(realpath "$2")
-work=$(mktemp -d)
-here=$(dirname "$0")
-source "$here/x11.sh"
-source "$here/clean_system.sh"
-require_root
-require_tools mmdebstrap Xvfb xdotool readelf
+source "$(dirname "$0")/clean_system.sh"
+begin_clean_system "bundle_clean_system.sh ARCHIVE PILOT" "$@"
+require_tools readelf
+archive=$given
 
 # Only what the bundle takes from the system (its README's list), and a font.
 desktop=(libc6 libstdc++6 zlib1g
@@ -52,15 +49,28 @@ for elf in "${elves[@]}"; do
 done
 step "bundle: ${#elves[@]} programs and libraries find all they need (RUNPATHs from \$ORIGIN)"
 
-give_player "$pilot" SAMPLE.plt
-shown=$(in_system "$top/vandrel-pilot" show SAMPLE.plt) || fail "vandrel-pilot show failed: $shown"
-grep -q '^name: ' <<<"$shown" || fail "vandrel-pilot show printed no name: $shown"
-cmp -s "$pilot" "$root/home/player/SAMPLE.plt" || fail "vandrel-pilot show changed the pilot"
-step "bundle: vandrel-pilot show: $(grep '^name: ' <<<"$shown")"
+tool_shows_pilot bundle "$top/vandrel-pilot"
+for file in share/man/man1/vandrel.1.gz share/man/man1/vandrel-pilot.1.gz \
+    share/bash-completion/completions/vandrel-pilot; do
+    [[ -f $root$top/$file ]] || fail "bundle: $file is missing"
+done
+step "bundle: carries the manual pages and the completion"
 
-# install.sh adds exactly the menu entry and the icons, and --uninstall takes exactly those away.
-home_files() { (cd "$root/home/player" && find . -type f | sort); }
+# A system without a library the bundle takes from it: install.sh says which and what holds it,
+# before it writes anything.
+home_files() { (cd "$root/home/player" && find . | sort); }
 before=$(home_files)
+opengl=$root/usr/lib/x86_64-linux-gnu/libOpenGL.so.0
+mv "$opengl" "$work/libOpenGL.so.0"
+refused=$(in_system "$top/install.sh" 2>&1) && fail "install.sh succeeded without libOpenGL.so.0"
+mv "$work/libOpenGL.so.0" "$opengl"
+[[ $refused == *libOpenGL.so.0* && $refused == *libopengl0* && $refused == *libglvnd-opengl* ]] ||
+    fail "install.sh without libOpenGL.so.0 did not name it and its packages: $refused"
+[[ $(home_files) == "$before" ]] || fail "install.sh wrote into the home although it refused"
+step "bundle: without libOpenGL.so.0, install.sh named libopengl0 and wrote nothing"
+
+# install.sh adds exactly the menu entry, the icons and the completion, and --uninstall takes
+# exactly those away, and the folders it made.
 in_system "$top/install.sh" >/dev/null || fail "install.sh failed"
 entry=$root/home/player/.local/share/applications/io.github.vandrel.Vandrel.desktop
 [[ -f $entry ]] || fail "install.sh wrote no desktop entry"
@@ -71,22 +81,23 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 expected=$({
     echo ./.local/share/applications/io.github.vandrel.Vandrel.desktop
+    echo ./.local/share/bash-completion/completions/vandrel-pilot
     for side in 16 24 32 48 64 128 256; do
         echo "./.local/share/icons/hicolor/${side}x$side/apps/vandrel.png"
     done
 } | sort)
-added=$(comm -13 <(echo "$before") <(home_files))
+added=$(comm -13 <(echo "$before") <(home_files) | while read -r path; do
+    [[ -d $root/home/player/$path ]] || echo "$path"
+done)
 [[ $added == "$expected" ]] ||
-    fail "install.sh wrote $(paste -sd ' ' <<<"$added"), not just the menu entry and the 7 icons"
+    fail "install.sh wrote $(paste -sd ' ' <<<"$added"), not just the menu entry, the 7 icons" \
+        "and the completion"
 [[ -z $(comm -23 <(echo "$before") <(home_files)) ]] || fail "install.sh removed files"
-step "bundle: install.sh added the menu entry and the 7 icons, nothing else"
+step "bundle: install.sh added the menu entry, the 7 icons and the completion, nothing else"
 in_system "$top/install.sh" --uninstall >/dev/null || fail "install.sh --uninstall failed"
 [[ $(home_files) == "$before" ]] ||
     fail "install.sh --uninstall left $(comm -13 <(echo "$before") <(home_files))"
-step "bundle: install.sh --uninstall took them away"
+step "bundle: install.sh --uninstall took them away, and the folders it made"
 
-start_xvfb
-mount_for_display
-editor_story "bundle" SAMPLE.plt in_system "$top/vandrel"
-cmp -s "$pilot" "$root/home/player/SAMPLE.plt" || fail "the editor changed the pilot it only showed"
+editor_shows_pilot bundle "$top/vandrel"
 step "bundle: passed on Debian 13"

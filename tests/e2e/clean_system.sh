@@ -1,10 +1,27 @@
 # Shared by the clean-system runs: a fresh Debian made with mmdebstrap from the package source apt
-# uses here, the few mounts a program in it needs to reach an X server outside, and their undoing.
-# The caller sets `work` to a scratch folder and sources x11.sh first; this file takes over the
-# exit trap, so that the system is unmounted before anything of it is removed.
+# uses here, the few mounts a program in it needs to reach an X server outside, and their undoing;
+# then the stories both tell there. Sourced first: it brings x11.sh and a scratch folder `work`,
+# and takes over the exit trap, so that the system is unmounted before anything of it is removed.
+source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
+work=$(mktemp -d)
 
 system_root=
 system_mounts=()
+# What the run was given: the archive or package under test, and a pilot.
+given=
+pilot=
+
+# begin_clean_system USAGE ARG...: the run's two arguments, as root and with its tools, or a
+# usage error, or a skip.
+begin_clean_system() {
+    local usage=$1
+    shift
+    [[ $# -eq 2 ]] || { echo "usage: $usage" >&2; exit 2; }
+    given=$(realpath "$1")
+    pilot=$(realpath "$2")
+    require_root
+    require_tools mmdebstrap Xvfb xdotool
+}
 
 # The Debian mirror that this machine's apt uses (its deb822 or one-line sources), unless
 # VANDREL_DEBIAN_MIRROR names another.
@@ -164,4 +181,29 @@ editor_story() {
 
 require_root() {
     [[ $(id -u) -eq 0 ]] || { echo "SKIP: making a system with mmdebstrap needs root"; exit 77; }
+}
+
+# tool_shows_pilot LABEL COMMAND...: the tool, as the player starts it, shows the run's pilot,
+# given to the player as SAMPLE.plt, by its name, and leaves it as it was.
+tool_shows_pilot() {
+    local label=$1 shown
+    shift
+    give_player "$pilot" SAMPLE.plt
+    shown=$(in_system "$@" show SAMPLE.plt) || fail "$label: vandrel-pilot show failed: $shown"
+    grep -q '^name: ' <<<"$shown" || fail "$label: vandrel-pilot show printed no name: $shown"
+    cmp -s "$pilot" "$system_root/home/player/SAMPLE.plt" ||
+        fail "$label: vandrel-pilot show changed the pilot"
+    step "$label: vandrel-pilot show: $(grep '^name: ' <<<"$shown")"
+}
+
+# editor_shows_pilot LABEL COMMAND...: the editor's story on an X server outside, on the pilot
+# tool_shows_pilot gave, which it leaves as it was.
+editor_shows_pilot() {
+    local label=$1
+    shift
+    start_xvfb
+    mount_for_display
+    editor_story "$label" SAMPLE.plt in_system "$@"
+    cmp -s "$pilot" "$system_root/home/player/SAMPLE.plt" ||
+        fail "$label: the editor changed the pilot it only showed"
 }

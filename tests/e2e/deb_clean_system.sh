@@ -4,14 +4,9 @@
 # editor starts on an X server outside.
 #   deb_clean_system.sh PACKAGE PILOT     (as root)
 set -euo pipefail
-package=$(realpath "$1")
-pilot=$(realpath "$2")
-work=$(mktemp -d)
-here=$(dirname "$0")
-source "$here/x11.sh"
-source "$here/clean_system.sh"
-require_root
-require_tools mmdebstrap Xvfb xdotool
+source "$(dirname "$0")/clean_system.sh"
+begin_clean_system "deb_clean_system.sh PACKAGE PILOT" "$@"
+package=$given
 
 file=$(basename "$package")
 step "deb: $file"
@@ -31,13 +26,6 @@ check_libraries "deb" /usr/bin/vandrel /usr/bin/vandrel-pilot "$plugin"
 step "deb: installed; the programs and Qt's X11 plugin find everything they need"
 
 add_player
-give_player "$pilot" SAMPLE.plt
-shown=$(in_system vandrel-pilot show SAMPLE.plt) || fail "vandrel-pilot show failed: $shown"
-grep -q '^name: ' <<<"$shown" || fail "vandrel-pilot show printed no name: $shown"
-step "deb: vandrel-pilot show: $(grep '^name: ' <<<"$shown")"
-
-start_xvfb
-mount_for_display
-editor_story "deb" SAMPLE.plt in_system vandrel
-cmp -s "$pilot" "$root/home/player/SAMPLE.plt" || fail "the editor changed the pilot it only showed"
+tool_shows_pilot deb vandrel-pilot
+editor_shows_pilot deb vandrel
 step "deb: passed on Debian 12"

@@ -1,0 +1,4 @@
+// Stands for an editor that needs a library the system lacks.
+int vandrelAbsentLibrary();
+
+int main() { return vandrelAbsentLibrary(); }
