@@ -1,7 +1,7 @@
 // Writes a sample pilot file for trying the editor without the game: a 152076-byte file with a
 // name, a rank, a rating, a medal, and missions 1 to 22 done as the game leaves them: 8 and 9
 // never flown, 6 and 15 skipped, the others flown and completed, with a service record whose totals
-// add up, and kills and assists.
+// add up, and kills and assists in the Tour of Duty and the combat simulator.
 //   make_sample OUTPUT.plt
 #include <algorithm>
 #include <cstdint>
@@ -70,16 +70,41 @@ int main(int argc, char** argv) {
         put32(content, WarheadsHitOffset, 61);
         put32(content, WarheadsFiredOffset, 80);
         put32(content, CraftLostOffset, 3);
-        // Kills and assists by craft type, each table with its copy, as the game keeps them.
-        const std::pair<int, std::int32_t> kills[] = {{0, 38}, {1, 64}, {5, 12}, {37, 9}};
-        const std::pair<int, std::int32_t> assists[] = {{1, 21}, {5, 7}};
-        for (auto [type, count] : kills) {
-            put32(content, KillsOffset + 4 * static_cast<std::uint64_t>(type), count);
-            put32(content, KillsCopyOffset + 4 * static_cast<std::uint64_t>(type), count);
-        }
-        for (auto [type, count] : assists) {
-            put32(content, AssistsOffset + 4 * static_cast<std::uint64_t>(type), count);
-            put32(content, AssistsCopyOffset + 4 * static_cast<std::uint64_t>(type), count);
+        // Kills and assists by craft type (the Tour of Duty's tables with their copies), and
+        // the same counted by the enemy's skill, as the game keeps them.
+        struct Tally {
+            std::uint64_t offset, copy;
+            int skillTable;
+            std::vector<std::pair<int, std::int32_t>> byCraft;
+            std::int32_t bySkill[Skills];
+        };
+        const Tally tallies[] = {
+            {TourOfDutyKillsOffset,
+             TourOfDutyKillsCopyOffset,
+             0,
+             {{0, 38}, {1, 64}, {5, 12}, {37, 9}},
+             {40, 35, 25, 15, 8, 0}},
+            {TourOfDutyAssistsOffset,
+             TourOfDutyAssistsCopyOffset,
+             3,
+             {{1, 21}, {5, 7}},
+             {10, 9, 5, 3, 1, 0}},
+            {SimulatorKillsOffset, 0, 2, {{1, 4}, {5, 3}}, {2, 2, 2, 1, 0, 0}},
+            {SimulatorAssistsOffset, 0, 5, {{5, 1}}, {0, 1, 0, 0, 0, 0}},
+        };
+        for (const Tally& t : tallies) {
+            for (auto [type, count] : t.byCraft) {
+                put32(content, t.offset + 4 * static_cast<std::uint64_t>(type), count);
+                if (t.copy != 0)
+                    put32(content, t.copy + 4 * static_cast<std::uint64_t>(type), count);
+            }
+            for (int skill = 0; skill < Skills; ++skill) {
+                put32(content,
+                      SkillTablesOffset +
+                          SkillTableSize * static_cast<std::uint64_t>(t.skillTable) +
+                          4 * static_cast<std::uint64_t>(skill),
+                      t.bySkill[skill]);
+            }
         }
         std::vector<pilot_io::ByteWrite> writes;
         for (std::size_t i = 0; i < content.size(); ++i) {

@@ -23,8 +23,7 @@ int compared(const T& a, const T& b) {
 }
 
 bool isNumber(int column) {
-    return column == PilotsModel::TotalScore || column == PilotsModel::TourOfDutyScore ||
-           column == PilotsModel::Passed;
+    return column >= PilotsModel::TotalScore && column <= PilotsModel::SimulatorAssists;
 }
 
 std::int64_t number(const pilot_summary::Summary& s, int column) {
@@ -33,8 +32,14 @@ std::int64_t number(const pilot_summary::Summary& s, int column) {
             return s.totalScore;
         case PilotsModel::TourOfDutyScore:
             return s.tourOfDutyScore;
-        default:
+        case PilotsModel::Passed:
             return s.missionsPassed;
+        default: {
+            // A place's kills, then its assists.
+            const int at = column - PilotsModel::TourOfDutyKills;
+            const pilot_summary::Summary::Tallies& t = s.places[static_cast<std::size_t>(at / 2)];
+            return at % 2 == 0 ? t.kills : t.assists;
+        }
     }
 }
 
@@ -94,6 +99,18 @@ QVariant PilotsModel::headerData(int section, Qt::Orientation orientation, int r
             return tr("Tour of Duty score");
         case Passed:
             return tr("Missions passed");
+        case TourOfDutyKills:
+            return tr("Tour of Duty kills");
+        case TourOfDutyAssists:
+            return tr("Tour of Duty assists");
+        case AzzameenKills:
+            return tr("Azzameen kills");
+        case AzzameenAssists:
+            return tr("Azzameen assists");
+        case SimulatorKills:
+            return tr("Combat simulator kills");
+        case SimulatorAssists:
+            return tr("Combat simulator assists");
         case Check:
             return tr("Check");
         case Where:
@@ -125,6 +142,12 @@ QVariant PilotsModel::shown(const Row& row, int column) const {
         case TotalScore:
         case TourOfDutyScore:
         case Passed:
+        case TourOfDutyKills:
+        case TourOfDutyAssists:
+        case AzzameenKills:
+        case AzzameenAssists:
+        case SimulatorKills:
+        case SimulatorAssists:
             return pilot_text::number(number(s, column));
         case Check:
             if (!row.notCurrent.isEmpty()) return tr("not current: could not be read again");
@@ -224,6 +247,12 @@ bool PilotsModel::less(const Row& a, const Row& b) const {
         case TotalScore:
         case TourOfDutyScore:
         case Passed:
+        case TourOfDutyKills:
+        case TourOfDutyAssists:
+        case AzzameenKills:
+        case AzzameenAssists:
+        case SimulatorKills:
+        case SimulatorAssists:
             c = compared(number(x, sortColumn_), number(y, sortColumn_));
             break;
         case Check:

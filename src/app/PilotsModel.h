@@ -1,8 +1,9 @@
 // The pilots of the Pilots window, a row each: what a reviewer compares of every pilot (its
-// standing, its scores, how far it is, what the check finds) and where it was found. The rows
-// are kept in the order of the column sorted by, ties by where, then by name, then by path, so
-// that pilots arriving while the search goes on land in their place. A row follows its file: a
-// look at the files gives each row that was written since what it holds now.
+// standing, its scores, how far it is, its kills and assists in each place, what the check finds)
+// and where it was found. The rows are kept in the order of the column sorted by, ties by where,
+// then by name, then by path, so that pilots arriving while the search goes on land in their place.
+// A row follows its file: a look at the files gives each row that was written since what it holds
+// now.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -25,6 +26,13 @@ class PilotsModel : public QAbstractTableModel {
         TotalScore,
         TourOfDutyScore,
         Passed,
+        // Each place's kills and assists, in the order of pilot_record::Places.
+        TourOfDutyKills,
+        TourOfDutyAssists,
+        AzzameenKills,
+        AzzameenAssists,
+        SimulatorKills,
+        SimulatorAssists,
         Check,
         Where,
         Written,

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -13,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "pilot_layout.h"
@@ -24,6 +27,17 @@ namespace {
 
 enum Column { Number, Title, Status, Flown, BestScore, BestTime, Bonus, Columns };
 enum BattleColumn { Stage, Passed, Score, Time, StageBonus, BattleColumns };
+enum TallyColumn {
+    TallyPlace,
+    TallyKills,
+    TallyAssists,
+    TallySkills,
+    TallyColumns = TallySkills + pilot_layout::Skills
+};
+// The craft type, then each place's kills and assists, in the order of pilot_record::Places.
+enum CraftColumn { CraftType, FirstCount, CraftColumns = FirstCount + 6 };
+static_assert(CraftColumns - FirstCount ==
+              static_cast<int>(pilot_record::Places.size() * pilot_record::Kinds.size()));
 
 // Sorts numbers as numbers and times by their seconds, not as text.
 class NumberItem : public QTableWidgetItem {
@@ -63,6 +77,39 @@ QString hits(std::int32_t hit, std::int32_t fired) {
     return text;
 }
 
+QString placeName(pilot_record::Place place) {
+    switch (place) {
+        case pilot_record::Place::TourOfDuty:
+            return TfrmRecord::tr("Tour of Duty");
+        case pilot_record::Place::Azzameen:
+            return TfrmRecord::tr("Azzameen");
+        case pilot_record::Place::Simulator:
+            break;
+    }
+    return TfrmRecord::tr("Combat simulator");
+}
+
+// As high as `rows` rows, and cut rather than scrolled when narrow.
+void fitRows(QTableWidget* table, int rows) {
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
+                          rows * table->verticalHeader()->defaultSectionSize() +
+                          2 * table->frameWidth());
+}
+
+// Whether a place has a kill or an assist counted in either way.
+bool anyCounted(const pilot_record::PlaceRecord& scored) {
+    for (pilot_record::Kind kind : pilot_record::Kinds) {
+        const pilot_record::Tally& t = scored.of(kind);
+        if (t.total() != 0 || t.bySkill != pilot_record::SkillCounts{}) return true;
+    }
+    return false;
+}
+
+// The most craft types shown at once; more scroll.
+constexpr int CraftRowsShown = 8;
+
 const QString SizeKey = QStringLiteral("ServiceRecord/size");
 
 }  // namespace
@@ -72,61 +119,104 @@ TfrmRecord::TfrmRecord(std::shared_ptr<QSettings> settings, QWidget* parent)
     setObjectName(QStringLiteral("frmRecord"));
     setWindowTitle(tr("Service Record"));
     setAccessibleName(tr("Service Record"));
+    // A row as high as its text, so that more missions show at once.
+    rowHeight_ = fontMetrics().height() + window_metrics::scaled(6);
 
-    lblProblems = new QLabel(this);
-    lblProblems->setObjectName(QStringLiteral("lblProblems"));
-    lblProblems->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    lblProblems->setTextFormat(Qt::PlainText);
+    lblProblems = buildLabel("lblProblems");
     lblProblems->setWordWrap(true);
     lblProblems->hide();
+    lblSummary = buildLabel("lblSummary");
+    pnlTallies = buildTallies();
+    buildBattles();
+    buildMissions();
 
-    lblSummary = new QLabel(this);
-    lblSummary->setObjectName(QStringLiteral("lblSummary"));
-    lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    lblSummary->setTextFormat(Qt::PlainText);
-
-    grdBattles = new QTableWidget(0, BattleColumns, this);
-    grdBattles->setObjectName(QStringLiteral("grdBattles"));
-    grdBattles->setAccessibleName(tr("Battles"));
-    grdBattles->setHorizontalHeaderLabels(
-        {tr("Stage"), tr("Passed"), tr("Best scores"), tr("Best times"), tr("Bonus")});
-    grdBattles->verticalHeader()->hide();
-    grdBattles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdBattles->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdBattles->setWordWrap(false);
-    grdBattles->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grdBattles->horizontalHeader()->setSectionResizeMode(Stage, QHeaderView::Stretch);
-    // As high as its rows, and cut rather than scrolled when narrow.
-    grdBattles->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdBattles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    grdMissions = new QTableWidget(0, Columns, this);
-    grdMissions->setObjectName(QStringLiteral("grdMissions"));
-    grdMissions->setAccessibleName(tr("Missions"));
-    grdMissions->setHorizontalHeaderLabels({tr("No."), tr("Mission"), tr("Status"), tr("Flown"),
-                                            tr("Best score"), tr("Best time"), tr("Bonus")});
-    grdMissions->verticalHeader()->hide();
-    // A row as high as its text, so that more missions show at once.
-    const int rowHeight = grdMissions->fontMetrics().height() + window_metrics::scaled(6);
-    grdMissions->verticalHeader()->setDefaultSectionSize(rowHeight);
-    grdBattles->verticalHeader()->setDefaultSectionSize(rowHeight);
-    grdMissions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMissions->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grdMissions->setWordWrap(false);
-    grdMissions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grdMissions->horizontalHeader()->setSectionResizeMode(Title, QHeaderView::Stretch);
-    grdMissions->installEventFilter(this);
-    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
-
+    // The sections one below the other; the missions take the height that is left.
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblProblems);
-    layout->addWidget(lblSummary);
-    layout->addWidget(grdBattles);
+    for (QWidget* section :
+         std::initializer_list<QWidget*>{lblProblems, lblSummary, pnlTallies, grdBattles})
+        layout->addWidget(section);
     layout->addWidget(grdMissions, 1);
     const QSize size = settings_->value(SizeKey).toSize();
     resize(size.isValid() ? size : window_metrics::scaled(QSize(720, 520)));
     showPilot(std::nullopt, {});
+}
+
+QLabel* TfrmRecord::buildLabel(const char* name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QTableWidget* TfrmRecord::buildTable(QWidget* parent, const char* name, const QString& shownAs,
+                                     const QStringList& headers) const {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QLatin1String(name));
+    table->setAccessibleName(shownAs);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(rowHeight_);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return table;
+}
+
+QWidget* TfrmRecord::buildTallies() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlTallies"));
+    QStringList headers = {tr("Place"), tr("Kills"), tr("Assists")};
+    for (const std::string_view skill : pilot_layout::SkillTitles)
+        headers << pilot_text::toQString(skill);
+    grdTallies = buildTable(panel, "grdTallies", tr("Kills and assists"), headers);
+    grdTallies->setRowCount(static_cast<int>(pilot_record::Places.size()));
+    for (int column = TallySkills; column < TallyColumns; ++column) {
+        grdTallies->horizontalHeaderItem(column)->setToolTip(
+            tr("Kills / assists of enemies of this skill"));
+    }
+    grdTallies->horizontalHeader()->setSectionResizeMode(TallyPlace, QHeaderView::Stretch);
+    fitRows(grdTallies, grdTallies->rowCount());
+
+    btnCraftTypes = new QPushButton(tr("By &craft type"), panel);
+    btnCraftTypes->setObjectName(QStringLiteral("btnCraftTypes"));
+    btnCraftTypes->setCheckable(true);
+    grdCraftTypes =
+        buildTable(panel, "grdCraftTypes", tr("Kills and assists by craft type"),
+                   {tr("Craft type"), tr("Tour of Duty kills"), tr("Tour of Duty assists"),
+                    tr("Azzameen kills"), tr("Azzameen assists"), tr("Combat simulator kills"),
+                    tr("Combat simulator assists")});
+    grdCraftTypes->sortByColumn(CraftType, Qt::AscendingOrder);
+    grdCraftTypes->hide();
+    connect(btnCraftTypes, &QPushButton::toggled, grdCraftTypes, &QWidget::setVisible);
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins({});
+    layout->addWidget(grdTallies);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnCraftTypes);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addWidget(grdCraftTypes);
+    return panel;
+}
+
+void TfrmRecord::buildBattles() {
+    grdBattles =
+        buildTable(this, "grdBattles", tr("Battles"),
+                   {tr("Stage"), tr("Passed"), tr("Best scores"), tr("Best times"), tr("Bonus")});
+    grdBattles->horizontalHeader()->setSectionResizeMode(Stage, QHeaderView::Stretch);
+}
+
+void TfrmRecord::buildMissions() {
+    grdMissions = buildTable(this, "grdMissions", tr("Missions"),
+                             {tr("No."), tr("Mission"), tr("Status"), tr("Flown"), tr("Best score"),
+                              tr("Best time"), tr("Bonus")});
+    grdMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdMissions->horizontalHeader()->setSectionResizeMode(Title, QHeaderView::Stretch);
+    grdMissions->installEventFilter(this);
+    grdMissions->sortByColumn(Number, Qt::AscendingOrder);
 }
 
 TfrmRecord::~TfrmRecord() {
@@ -140,6 +230,7 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
     grdMissions->setSortingEnabled(false);
     grdMissions->setRowCount(0);
     if (!content) {
+        pnlTallies->hide();
         showBattles({});
         setWindowTitle(tr("Service Record"));
         lblSummary->setText(tr("No pilot loaded."));
@@ -149,6 +240,7 @@ void TfrmRecord::showPilot(const std::optional<pilot_io::Bytes>& content, const 
     setWindowTitle(tr("Service Record - %1").arg(fileName));
     const pilot_record::Record r = pilot_record::read(*content);
     showSummary(r);
+    showTallies(r);
     showBattles(pilot_record::battles(r));
     showMissions(r);
     if (fileName != shownFile_) {
@@ -167,15 +259,70 @@ void TfrmRecord::showSummary(const pilot_record::Record& r) {
            "Lasers: %5\n"
            "Warheads: %6\n"
            "Craft lost: %7\n"
-           "Total bonus: %8\n"
-           "Kills: %9, assists: %10")
+           "Total bonus: %8")
             .arg(number(r.totalScore), number(r.tourOfDutyScore), number(r.azzameenScore),
                  number(r.simulatorScore), hits(r.lasersHit, r.lasersFired),
-                 hits(r.warheadsHit, r.warheadsFired), number(r.craftLost), number(r.totalBonus),
-                 number(pilot_record::total(r.kills)))
-            .arg(number(pilot_record::total(r.assists)));
+                 hits(r.warheadsHit, r.warheadsFired), number(r.craftLost), number(r.totalBonus));
     lblSummary->setText(summary);
     lblSummary->setAccessibleName(summary);
+}
+
+void TfrmRecord::showTallies(const pilot_record::Record& r) {
+    bool any = false;
+    for (pilot_record::Place place : pilot_record::Places) {
+        const int row = static_cast<int>(place);
+        const pilot_record::PlaceRecord& scored = r.at(place);
+        grdTallies->setItem(row, TallyPlace, new QTableWidgetItem(placeName(place)));
+        grdTallies->setItem(row, TallyKills, countCell(scored.kills.total()));
+        grdTallies->setItem(row, TallyAssists, countCell(scored.assists.total()));
+        for (std::size_t skill = 0; skill < scored.kills.bySkill.size(); ++skill) {
+            auto* item = new QTableWidgetItem(tr("%1 / %2").arg(
+                number(scored.kills.bySkill[skill]), number(scored.assists.bySkill[skill])));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grdTallies->setItem(row, TallySkills + static_cast<int>(skill), item);
+        }
+        any = any || anyCounted(scored);
+    }
+    // A pilot who never scored one has no table to read.
+    pnlTallies->setVisible(any);
+    showCraftTypes(r);
+}
+
+void TfrmRecord::showCraftTypes(const pilot_record::Record& r) {
+    grdCraftTypes->setSortingEnabled(false);
+    grdCraftTypes->setRowCount(0);
+    std::size_t types = 0;
+    for (const pilot_record::PlaceRecord& scored : r.places)
+        types = std::max(types, scored.kills.byCraft.size());
+    for (std::size_t type = 0; type < types; ++type) {
+        // A type beyond a place's table has no count there, not a count of none.
+        auto countOf = [type](const pilot_record::Tally& t) -> const std::int32_t* {
+            return type < t.byCraft.size() ? &t.byCraft[type] : nullptr;
+        };
+        bool counted = false;
+        for (const pilot_record::PlaceRecord& scored : r.places) {
+            for (pilot_record::Kind kind : pilot_record::Kinds) {
+                const std::int32_t* count = countOf(scored.of(kind));
+                counted = counted || (count && *count != 0);
+            }
+        }
+        if (!counted) continue;
+        const int row = grdCraftTypes->rowCount();
+        grdCraftTypes->insertRow(row);
+        grdCraftTypes->setItem(row, CraftType,
+                               numberCell(QString::number(type), static_cast<qint64>(type)));
+        int column = FirstCount;
+        for (const pilot_record::PlaceRecord& scored : r.places) {
+            for (pilot_record::Kind kind : pilot_record::Kinds) {
+                if (const std::int32_t* count = countOf(scored.of(kind)))
+                    grdCraftTypes->setItem(row, column, countCell(*count));
+                ++column;
+            }
+        }
+    }
+    fitRows(grdCraftTypes, std::min(grdCraftTypes->rowCount(), CraftRowsShown));
+    grdCraftTypes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grdCraftTypes->setSortingEnabled(true);
 }
 
 void TfrmRecord::showMissions(const pilot_record::Record& r) {
@@ -234,10 +381,7 @@ void TfrmRecord::showBattles(const std::vector<pilot_record::Battle>& battles) {
     }
     // The missions below take the rest of the height.
     grdBattles->setVisible(grdBattles->rowCount() > 0);
-    grdBattles->setFixedHeight(grdBattles->horizontalHeader()->sizeHint().height() +
-                               grdBattles->rowCount() *
-                                   grdBattles->verticalHeader()->defaultSectionSize() +
-                               2 * grdBattles->frameWidth());
+    fitRows(grdBattles, grdBattles->rowCount());
 }
 
 QString TfrmRecord::selectedText() const {

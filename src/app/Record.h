@@ -1,8 +1,9 @@
 // The Service Record window: what the game recorded of the loaded pilot (its scores, shots and
-// warheads with their hit rates, craft lost, bonus, kills and assists), the campaign by battle,
-// and one row for each of the 73 missions, with the problems that the check finds at the top. It
-// reads only; it opens beside the main window, follows its pilot, and keeps its order, its place
-// in the list and its size.
+// warheads with their hit rates, craft lost, bonus), its kills and assists in each place with the
+// enemy's skills and, on demand, by craft type, the campaign by battle, and one row for each of
+// the 73 missions, with the problems that the check finds at the top. It reads only; it opens
+// beside the main window, follows its pilot, and keeps its order, its place in the list and its
+// size. Its sections stand one below the other, the missions taking the height left.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include "pilot_record.h"
 
 class QLabel;
+class QPushButton;
 class QSettings;
 class QTableWidget;
 
@@ -44,15 +46,29 @@ class TfrmRecord : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    QLabel* buildLabel(const char* name);
+    QTableWidget* buildTable(QWidget* parent, const char* name, const QString& shownAs,
+                             const QStringList& headers) const;
+    QWidget* buildTallies();
+    void buildBattles();
+    void buildMissions();
     void showSummary(const pilot_record::Record& record);
+    void showTallies(const pilot_record::Record& record);
+    void showCraftTypes(const pilot_record::Record& record);
     void showBattles(const std::vector<pilot_record::Battle>& battles);
     void showMissions(const pilot_record::Record& record);
     void saveSize() const;
 
     QLabel* lblProblems = nullptr;
     QLabel* lblSummary = nullptr;
+    // The kills and assists: a row for each place, and the craft types when asked for.
+    QWidget* pnlTallies = nullptr;
+    QTableWidget* grdTallies = nullptr;
+    QPushButton* btnCraftTypes = nullptr;
+    QTableWidget* grdCraftTypes = nullptr;
     QTableWidget* grdBattles = nullptr;
     QTableWidget* grdMissions = nullptr;
+    int rowHeight_ = 0;
     std::shared_ptr<QSettings> settings_;
     // The pilot shown last, and where its missions were scrolled to.
     QString shownFile_;

@@ -9,6 +9,8 @@
 #include "os_file.h"
 #include "output.h"
 #include "pilot_diff.h"
+#include "pilot_layout.h"
+#include "pilot_record.h"
 
 namespace cli {
 
@@ -32,6 +34,39 @@ Json changesJson(const std::vector<pilot_diff::Change>& changes) {
     return json;
 }
 
+// [{"craftType": 5, "before": 120, "after": 125}], or by "skill" and its name.
+Json countChangesJson(const std::vector<pilot_diff::CountChange>& changes, bool bySkill) {
+    Json json = Json::array();
+    for (const pilot_diff::CountChange& c : changes) {
+        Json change = Json::object();
+        if (bySkill) {
+            change["skill"] =
+                cli_text::jsonString(pilot_layout::SkillTitles[static_cast<std::size_t>(c.index)]);
+        } else {
+            change["craftType"] = c.index;
+        }
+        change["before"] = c.before;
+        change["after"] = c.after;
+        json.push_back(std::move(change));
+    }
+    return json;
+}
+
+Json talliesJson(const std::vector<pilot_diff::TallyChange>& tallies) {
+    Json json = Json::array();
+    for (const pilot_diff::TallyChange& t : tallies) {
+        Json tally = Json::object();
+        tally["place"] = cli_text::jsonUtf8(std::string(pilot_record::placeText(t.place)));
+        tally["kind"] = cli_text::jsonUtf8(std::string(pilot_record::kindText(t.kind)));
+        tally["before"] = t.before;
+        tally["after"] = t.after;
+        tally["byCraftType"] = countChangesJson(t.byCraft, false);
+        tally["bySkill"] = countChangesJson(t.bySkill, true);
+        json.push_back(std::move(tally));
+    }
+    return json;
+}
+
 Json differenceJson(const pilot_diff::Difference& d) {
     Json missions = Json::array();
     for (const pilot_diff::MissionRange& m : d.missions) {
@@ -46,6 +81,7 @@ Json differenceJson(const pilot_diff::Difference& d) {
     json["attributes"] = changesJson(d.attributes);
     json["missions"] = std::move(missions);
     json["record"] = changesJson(d.record);
+    json["killsAndAssists"] = talliesJson(d.tallies);
     json["otherBytes"] = d.otherBytes;
     return json;
 }

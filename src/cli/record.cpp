@@ -9,6 +9,7 @@
 #include "output.h"
 #include "pilot_layout.h"
 #include "pilot_record.h"
+#include "pilot_summary.h"
 
 namespace cli {
 
@@ -43,6 +44,36 @@ std::string hitsText(std::int32_t hit, std::int32_t fired) {
     return text;
 }
 
+// "Novice 55, Officer 55, Veteran 55, Ace 55, Top Ace 55, Super Ace 0".
+std::string skillsText(const pilot_record::SkillCounts& counts) {
+    std::string text;
+    for (std::size_t skill = 0; skill < counts.size(); ++skill) {
+        text += (skill == 0 ? "" : ", ") + std::string(SkillTitles[skill]) + " " +
+                groupedSigned(counts[skill]);
+    }
+    return text;
+}
+
+// "Tour of Duty kills: 275, assists: 84" for each place, and for a place with any count, its
+// kills and assists by the enemy's skill.
+void talliesText(const pilot_record::Record& r, std::ostream& out) {
+    for (pilot_record::Place place : pilot_record::Places) {
+        const pilot_record::PlaceRecord& scored = r.at(place);
+        out << pilot_record::placeText(place) << " kills: " << groupedSigned(scored.kills.total())
+            << ", assists: " << groupedSigned(scored.assists.total()) << "\n";
+        bool any = false;
+        for (pilot_record::Kind kind : pilot_record::Kinds) {
+            const pilot_record::Tally& t = scored.of(kind);
+            any = any || t.total() != 0 || t.bySkill != pilot_record::SkillCounts{};
+        }
+        if (!any) continue;
+        for (pilot_record::Kind kind : pilot_record::Kinds) {
+            out << "  " << pilot_record::kindText(kind)
+                << " by skill: " << skillsText(scored.of(kind).bySkill) << "\n";
+        }
+    }
+}
+
 // "  [Battle 1]: 7 of 7 passed, score 24 310, time 41:07, bonus 0", a line for each stage that
 // has a mission flown or passed.
 void battlesText(const pilot_record::Record& r, std::ostream& out) {
@@ -68,9 +99,8 @@ void recordText(const std::string& path, const Read& read, std::ostream& out) {
         << "lasers: " << hitsText(r.lasersHit, r.lasersFired) << "\n"
         << "warheads: " << hitsText(r.warheadsHit, r.warheadsFired) << "\n"
         << "craft lost: " << groupedSigned(r.craftLost) << "\n"
-        << "total bonus: " << groupedSigned(r.totalBonus) << "\n"
-        << "kills: " << groupedSigned(pilot_record::total(r.kills))
-        << ", assists: " << groupedSigned(pilot_record::total(r.assists)) << "\n";
+        << "total bonus: " << groupedSigned(r.totalBonus) << "\n";
+    talliesText(r, out);
     battlesText(r, out);
     out << "missions flown or completed:";
     bool any = false;
@@ -95,6 +125,34 @@ Json craftCountsJson(const pilot_record::CraftCounts& counts) {
         count["craftType"] = type;
         count["count"] = counts[type];
         json.push_back(std::move(count));
+    }
+    return json;
+}
+
+// The total by craft type, each skill's count, and the craft types with a count.
+Json tallyJson(const pilot_record::Tally& t) {
+    Json bySkill = Json::array();
+    for (std::size_t skill = 0; skill < t.bySkill.size(); ++skill) {
+        Json count = Json::object();
+        count["skill"] = cli_text::jsonString(SkillTitles[skill]);
+        count["count"] = t.bySkill[skill];
+        bySkill.push_back(std::move(count));
+    }
+    Json json = Json::object();
+    json["total"] = t.total();
+    json["bySkill"] = std::move(bySkill);
+    json["byCraftType"] = craftCountsJson(t.byCraft);
+    return json;
+}
+
+Json placesJson(const pilot_record::Record& r) {
+    Json json = Json::array();
+    for (pilot_record::Place place : pilot_record::Places) {
+        Json scored = Json::object();
+        scored["place"] = cli_text::jsonUtf8(std::string(pilot_record::placeText(place)));
+        scored["kills"] = tallyJson(r.at(place).kills);
+        scored["assists"] = tallyJson(r.at(place).assists);
+        json.push_back(std::move(scored));
     }
     return json;
 }
@@ -148,21 +206,22 @@ Json recordJson(const std::string& path, const Read& read) {
     json["warheadsFired"] = r.warheadsFired;
     json["craftLost"] = r.craftLost;
     json["totalBonus"] = r.totalBonus;
-    json["killsTotal"] = pilot_record::total(r.kills);
-    json["assistsTotal"] = pilot_record::total(r.assists);
-    json["kills"] = craftCountsJson(r.kills);
-    json["assists"] = craftCountsJson(r.assists);
+    json["places"] = placesJson(r);
     json["battles"] = battlesJson(r);
     json["missions"] = missionsJson(r);
     return json;
 }
 
 // A header, then a row for each of the 73 missions of each pilot that can be read, led by its
-// file as given and its name; the others are reported on `err`.
+// file as given and its name, and ended by its kills and assists in each place; the others are
+// reported on `err`.
 int recordCsv(const Command& command, std::ostream& out, std::ostream& err) {
     int status = 0;
-    out << csv::record({"file", "name", "number", "title", "status", "flown", "bestScore",
-                        "bestTimeSeconds", "bonus"});
+    std::vector<std::string> header = {"file",  "name",      "number",          "title", "status",
+                                       "flown", "bestScore", "bestTimeSeconds", "bonus"};
+    header.insert(header.end(), pilot_summary::TallyColumns.begin(),
+                  pilot_summary::TallyColumns.end());
+    out << csv::record(header);
     for (const std::string& path : command.files) {
         Read read;
         try {
@@ -173,11 +232,19 @@ int recordCsv(const Command& command, std::ostream& out, std::ostream& err) {
             continue;
         }
         const std::string name = pilot_diff::nameText(read.name);
+        const std::vector<std::string> tallies = pilot_summary::tallyCells(read.record);
         for (const pilot_record::Mission& m : read.record.missions) {
-            out << csv::record({shown(path), name, std::to_string(m.number), titleText(m.number),
-                                pilot_record::statusText(m.status), std::to_string(m.flown),
-                                std::to_string(m.bestScore), std::to_string(m.bestTimeSeconds),
-                                std::to_string(m.bonus)});
+            std::vector<std::string> row = {shown(path),
+                                            name,
+                                            std::to_string(m.number),
+                                            titleText(m.number),
+                                            pilot_record::statusText(m.status),
+                                            std::to_string(m.flown),
+                                            std::to_string(m.bestScore),
+                                            std::to_string(m.bestTimeSeconds),
+                                            std::to_string(m.bonus)};
+            row.insert(row.end(), tallies.begin(), tallies.end());
+            out << csv::record(row);
         }
     }
     return status;

@@ -37,13 +37,29 @@ void moreHits(std::vector<std::string>& found, const char* what, std::int32_t hi
 }
 
 // The game writes each table and its copy alike: a count that differs was changed by hand.
-void notItsCopy(std::vector<std::string>& found, const char* what,
+void notItsCopy(std::vector<std::string>& found, const std::string& what,
                 const pilot_record::CraftCounts& counts, const pilot_record::CraftCounts& copy) {
     for (std::size_t type = 0; type < counts.size(); ++type) {
         if (counts[type] != copy[type]) {
-            found.push_back(std::string(what) + " of craft type " + std::to_string(type) + ": " +
+            found.push_back(what + " of craft type " + std::to_string(type) + ": " +
                             pilot_diff::groupedSigned(counts[type]) + ", its copy " +
                             pilot_diff::groupedSigned(copy[type]));
+        }
+    }
+}
+
+// The game counts each kill and assist twice, by the craft's type and by the enemy's skill: sums
+// that differ mean one table was changed and not the other.
+void notCountedAlike(std::vector<std::string>& found, const pilot_record::Record& r) {
+    for (pilot_record::Place place : pilot_record::Places) {
+        for (pilot_record::Kind kind : pilot_record::Kinds) {
+            const pilot_record::Tally& tally = r.at(place).of(kind);
+            const std::int64_t byCraft = tally.total(), bySkill = tally.totalBySkill();
+            if (byCraft == bySkill) continue;
+            found.push_back(std::string(pilot_record::placeText(place)) + " " +
+                            std::string(pilot_record::kindText(kind)) + ": " +
+                            pilot_diff::groupedSigned(byCraft) + " by craft type, " +
+                            pilot_diff::groupedSigned(bySkill) + " by the enemy's skill");
         }
     }
 }
@@ -93,9 +109,14 @@ std::vector<std::string> problems(const pilot_io::Bytes& content, const pilot_re
     notTheSum(found, "total bonus", r.totalBonus, "the missions' bonuses", bonuses);
     moreHits(found, "laser", r.lasersHit, r.lasersFired);
     moreHits(found, "warhead", r.warheadsHit, r.warheadsFired);
-    notItsCopy(found, "kills", r.kills, pilot_record::craftCountsAt(content, KillsCopyOffset));
-    notItsCopy(found, "assists", r.assists,
-               pilot_record::craftCountsAt(content, AssistsCopyOffset));
+    const pilot_record::PlaceRecord& tour = r.at(pilot_record::Place::TourOfDuty);
+    notItsCopy(
+        found, "Tour of Duty kills", tour.kills.byCraft,
+        pilot_record::craftCountsAt(content, TourOfDutyKillsCopyOffset, TourOfDutyCraftTypes));
+    notItsCopy(
+        found, "Tour of Duty assists", tour.assists.byCraft,
+        pilot_record::craftCountsAt(content, TourOfDutyAssistsCopyOffset, TourOfDutyCraftTypes));
+    notCountedAlike(found, r);
     return found;
 }
 

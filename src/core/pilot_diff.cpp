@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -55,12 +54,13 @@ constexpr MissionField kMissionFields[] = {
     {"bonus", RecordBonus, &pilot_record::Mission::bonus, false},
 };
 
-// The bytes that the comparison names: the attributes' and the service record's.
-const std::set<std::size_t>& namedOffsets() {
-    static const std::set<std::size_t> offsets = [] {
-        std::set<std::size_t> s;
-        auto field = [&s](std::uint64_t offset, std::size_t width) {
-            for (std::size_t i = 0; i < width; ++i) s.insert(static_cast<std::size_t>(offset) + i);
+// The bytes that the comparison names: the attributes', the service record's and the tallies'.
+const std::vector<bool>& namedOffsets() {
+    static const std::vector<bool> offsets = [] {
+        std::vector<bool> named(PilotFileSize);
+        auto field = [&named](std::uint64_t offset, std::size_t width) {
+            for (std::size_t i = 0; i < width; ++i)
+                named[static_cast<std::size_t>(offset) + i] = true;
         };
         field(NameOffset, NameLength);
         field(RankOffset, 1);
@@ -72,14 +72,20 @@ const std::set<std::size_t>& namedOffsets() {
             for (const MissionField& f : kMissionFields)
                 field(missionRecordOffset(n) + f.offset, 4);
         }
-        return s;
+        for (pilot_record::Place place : pilot_record::Places) {
+            for (pilot_record::Kind kind : pilot_record::Kinds) {
+                const pilot_record::Tables at = pilot_record::tablesOf(place, kind);
+                field(at.byCraftOffset, 4 * static_cast<std::size_t>(at.craftTypes));
+                field(at.bySkillOffset, SkillTableSize);
+            }
+        }
+        return named;
     }();
     return offsets;
 }
 
-void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
+void compareRecords(const pilot_record::Record& a, const pilot_record::Record& b,
                     std::vector<Change>& out) {
-    const pilot_record::Record a = pilot_record::read(before), b = pilot_record::read(after);
     for (const pilot_record::Field& f : pilot_record::pilotFields()) {
         const std::int32_t x = a.*f.value, y = b.*f.value;
         if (x != y) out.push_back({f.name, std::to_string(x), std::to_string(y), true});
@@ -98,6 +104,34 @@ void compareRecords(const pilot_io::Bytes& before, const pilot_io::Bytes& after,
     }
 }
 
+// The counts of `before` and `after` that differ, by their index.
+template <typename Counts>
+std::vector<CountChange> countChanges(const Counts& before, const Counts& after) {
+    std::vector<CountChange> changes;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i] != after[i]) changes.push_back({static_cast<int>(i), before[i], after[i]});
+    }
+    return changes;
+}
+
+void compareTallies(const pilot_record::Record& a, const pilot_record::Record& b,
+                    std::vector<TallyChange>& out) {
+    for (pilot_record::Place place : pilot_record::Places) {
+        for (pilot_record::Kind kind : pilot_record::Kinds) {
+            const pilot_record::Tally& x = a.at(place).of(kind);
+            const pilot_record::Tally& y = b.at(place).of(kind);
+            TallyChange change{place,
+                               kind,
+                               x.total(),
+                               y.total(),
+                               countChanges(x.byCraft, y.byCraft),
+                               countChanges(x.bySkill, y.bySkill)};
+            if (!change.byCraft.empty() || !change.bySkill.empty())
+                out.push_back(std::move(change));
+        }
+    }
+}
+
 // The bytes that differ in [from, from + count) and that no attribute, mission or record field
 // names. A pilot and its save or its backup differ in a few bytes: equal halves are passed over
 // whole.
@@ -108,15 +142,22 @@ std::size_t otherBytesIn(const std::uint8_t* a, const std::uint8_t* b, std::size
         const std::size_t half = count / 2;
         return otherBytesIn(a, b, from, half) + otherBytesIn(a, b, from + half, count - half);
     }
-    const std::set<std::size_t>& named = namedOffsets();
+    const std::vector<bool>& named = namedOffsets();
     std::size_t other = 0;
     for (std::size_t i = from; i < from + count; ++i) {
-        if (a[i] != b[i] && !named.count(i)) ++other;
+        if (a[i] != b[i] && !named[i]) ++other;
     }
     return other;
 }
 
 }  // namespace
+
+const TallyChange* Difference::tally(pilot_record::Place place, pilot_record::Kind kind) const {
+    for (const TallyChange& t : tallies) {
+        if (t.place == place && t.kind == kind) return &t;
+    }
+    return nullptr;
+}
 
 std::string grouped(std::uint64_t n) {
     std::string digits = std::to_string(n), out;
@@ -190,7 +231,9 @@ Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after) 
         d.missions.push_back(range);
     }
 
-    compareRecords(before, after, d.record);
+    const pilot_record::Record x = pilot_record::read(before), y = pilot_record::read(after);
+    compareRecords(x, y, d.record);
+    compareTallies(x, y, d.tallies);
     const std::size_t size = std::min(before.size(), after.size());
     d.otherBytes = otherBytesIn(before.data(), after.data(), 0, size);
     return d;
@@ -207,6 +250,27 @@ std::string changeLine(const Change& c) {
     return c.attribute + ": " + readable(c, c.before) + " " + Arrow + " " + readable(c, c.after);
 }
 
+std::string countLine(const std::string& what, std::int64_t before, std::int64_t after) {
+    return what + ": " + groupedSigned(before) + " " + Arrow + " " + groupedSigned(after);
+}
+
+// "Tour of Duty kills: 275 → 280", then a line for each count by craft type and by skill that
+// differs.
+void tallyLines(const TallyChange& t, std::vector<std::string>& out) {
+    const std::string what = std::string(pilot_record::placeText(t.place)) + " " +
+                             std::string(pilot_record::kindText(t.kind));
+    if (t.before != t.after) out.push_back(countLine(what, t.before, t.after));
+    for (const CountChange& c : t.byCraft) {
+        out.push_back(
+            countLine(what + " of craft type " + std::to_string(c.index), c.before, c.after));
+    }
+    for (const CountChange& c : t.bySkill) {
+        const std::string_view skill = SkillTitles[static_cast<std::size_t>(c.index)];
+        out.push_back(
+            countLine(what + " of " + std::string(skill) + " enemies", c.before, c.after));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> lines(const Difference& difference) {
@@ -217,6 +281,7 @@ std::vector<std::string> lines(const Difference& difference) {
                       m.after);
     }
     for (const Change& c : difference.record) out.push_back(changeLine(c));
+    for (const TallyChange& t : difference.tallies) tallyLines(t, out);
     if (difference.otherBytes > 0) {
         out.push_back(grouped(difference.otherBytes) +
                       (difference.otherBytes == 1 ? " other byte" : " other bytes"));

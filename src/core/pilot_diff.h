@@ -1,6 +1,7 @@
 // What differs between two pilot files, in the words that the editor and the command-line tool
 // both use: each of the six attributes that differs, the missions whose status changes (as
-// ranges), the fields of the game's service record that differ, and how many other bytes differ.
+// ranges), the fields of the game's service record that differ, the kills and assists of each
+// place that differ, and how many other bytes differ.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "pilot_io.h"
+#include "pilot_record.h"
 
 namespace pilot_diff {
 
@@ -32,23 +34,54 @@ struct MissionRange {
     std::string after;
 };
 
+// One count of a tally that differs: `index` is the craft type's number, or the skill's place in
+// pilot_layout::SkillTitles.
+struct CountChange {
+    int index = 0;
+    std::int32_t before = 0;
+    std::int32_t after = 0;
+
+    bool operator==(const CountChange&) const = default;
+};
+
+// The kills or the assists of one place, where any of their counts differs: the totals (by craft
+// type; the same when only their spread changed), and each count by craft type and by the
+// enemy's skill that differs, in order.
+struct TallyChange {
+    pilot_record::Place place = pilot_record::Place::TourOfDuty;
+    pilot_record::Kind kind = pilot_record::Kind::Kills;
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    std::vector<CountChange> byCraft;
+    std::vector<CountChange> bySkill;
+
+    std::int64_t gained() const { return after - before; }
+};
+
 struct Difference {
     std::vector<Change> attributes;
     std::vector<MissionRange> missions;
     // "total score", "mission 12 best score": the service record, which no save writes.
     std::vector<Change> record;
+    // In the order of pilot_record::Places, the kills before the assists of each.
+    std::vector<TallyChange> tallies;
     std::size_t otherBytes = 0;
 
     bool empty() const {
-        return attributes.empty() && missions.empty() && record.empty() && otherBytes == 0;
+        return attributes.empty() && missions.empty() && record.empty() && tallies.empty() &&
+               otherBytes == 0;
     }
+    // The change of one place's kills or assists, if any of their counts differs.
+    const TallyChange* tally(pilot_record::Place place, pilot_record::Kind kind) const;
 };
 
 // Both must be a pilot file's content (pilot_io::NotAPilotFile otherwise).
 Difference compare(const pilot_io::Bytes& before, const pilot_io::Bytes& after);
 
 // "rank: Commander → Captain", "missions 5–39: completed → not flown", "total score: 67 559 →
-// 70 000", "1 204 other bytes": counts and scores grouped, as every number shown to a reader.
+// 70 000", "Tour of Duty kills: 275 → 280", "Tour of Duty kills of craft type 5: 120 → 125",
+// "Tour of Duty kills of Ace enemies: 40 → 45", "1 204 other bytes": counts and scores grouped,
+// as every number shown to a reader.
 std::vector<std::string> lines(const Difference& difference);
 // The lines joined by "; ", the bytes that no line names said for what they are: "rank: Commander
 // → Captain, and 2 other bytes of the file that Vandrel does not show".

@@ -56,16 +56,37 @@ inline constexpr std::uint64_t WarheadsFiredOffset = 0x4D5A;
 inline constexpr std::uint64_t CraftLostOffset = 0x4D66;
 inline constexpr std::uint64_t TotalBonusOffset = 0x1144E;
 
-// The Tour of Duty kills and assists, a 32-bit count for each craft type (the type's number is
-// its index; the craft's names are the install's, not the pilot's). The file's second half holds
-// a copy of each table.
-inline constexpr int CraftTypes = 511;
-inline constexpr std::uint64_t KillsOffset = 0xD2;
-inline constexpr std::uint64_t AssistsOffset = 0x18D2;
-inline constexpr std::uint64_t KillsCopyOffset = 0x1148A;
-inline constexpr std::uint64_t AssistsCopyOffset = 0x12C8A;
-static_assert(KillsOffset + 4 * CraftTypes <= AssistsOffset);
-static_assert(AssistsCopyOffset + 4 * CraftTypes <= PilotFileSize);
+// Kills and assists where they were scored: a 32-bit count for each craft type (the type's
+// number is its index; the craft's names are the install's, not the pilot's), a table for each
+// of the three places, each running up to the next. The assists lie 0x1800 after the kills, as
+// the same three tables: the simulator's assists run as far as its kills. The file's second half
+// holds a copy of the Tour of Duty's two tables.
+inline constexpr std::uint64_t TourOfDutyKillsOffset = 0xD2;
+inline constexpr std::uint64_t AzzameenKillsOffset = 0x8CE;
+inline constexpr std::uint64_t SimulatorKillsOffset = 0x10D2;
+inline constexpr std::uint64_t TourOfDutyAssistsOffset = 0x18D2;
+inline constexpr std::uint64_t AzzameenAssistsOffset = 0x20CE;
+inline constexpr std::uint64_t SimulatorAssistsOffset = 0x28D2;
+inline constexpr std::uint64_t AssistsAfterKills = TourOfDutyAssistsOffset - TourOfDutyKillsOffset;
+inline constexpr int TourOfDutyCraftTypes = (AzzameenKillsOffset - TourOfDutyKillsOffset) / 4;
+inline constexpr int AzzameenCraftTypes = (SimulatorKillsOffset - AzzameenKillsOffset) / 4;
+inline constexpr int SimulatorCraftTypes = (TourOfDutyAssistsOffset - SimulatorKillsOffset) / 4;
+static_assert(TourOfDutyCraftTypes == 511 && AzzameenCraftTypes == 513 &&
+              SimulatorCraftTypes == 512);
+static_assert(AzzameenAssistsOffset == AzzameenKillsOffset + AssistsAfterKills &&
+              SimulatorAssistsOffset == SimulatorKillsOffset + AssistsAfterKills);
+inline constexpr std::uint64_t TourOfDutyKillsCopyOffset = 0x1148A;
+inline constexpr std::uint64_t TourOfDutyAssistsCopyOffset = 0x12C8A;
+static_assert(TourOfDutyAssistsCopyOffset + 4 * TourOfDutyCraftTypes <= PilotFileSize);
+
+// The same six counted by the enemy's skill, six 32-bit counts each, in the order kills of the
+// Tour of Duty, Azzameen and the simulator, then their assists alike. The game's missions give
+// their craft six skills; the sixth's craft cannot be destroyed, and its count stays zero.
+inline constexpr int Skills = 6;
+inline constexpr std::uint64_t SkillTablesOffset = 0x4C52;
+inline constexpr std::uint64_t SkillTableSize = 4 * Skills;
+static_assert(SimulatorAssistsOffset + 4 * SimulatorCraftTypes <= SkillTablesOffset);
+static_assert(SkillTablesOffset + 6 * SkillTableSize <= LasersHitOffset);
 
 // In each table the position of a text is the byte value stored for it.
 inline constexpr std::array<std::string_view, 9> RankTitles = {
@@ -91,6 +112,13 @@ inline constexpr std::array<std::string_view, 7> MedalTitles = {
     "Kalidor Crescent: Silver Scimitar",
     "Kalidor Crescent: Golden Wings",
     "Kalidor Crescent: Diamond Eyes",
+};
+
+// The enemy's skills, in the order of their counts, named as the game's missions name their
+// craft's skills: the order and the sixth count that stays zero fit them, though nothing in the
+// file names them.
+inline constexpr std::array<std::string_view, Skills> SkillTitles = {
+    "Novice", "Officer", "Veteran", "Ace", "Top Ace", "Super Ace",
 };
 
 // Entry i is the title of mission i + 1. Three titles end in a space that belongs to them.

@@ -28,8 +28,16 @@ Record read(const pilot_io::Bytes& content) {
     const std::uint8_t* bytes = content.data();
     Record r;
     for (const Field& f : pilotFields()) r.*f.value = load(bytes + f.offset);
-    r.kills = craftCountsAt(content, KillsOffset);
-    r.assists = craftCountsAt(content, AssistsOffset);
+    for (Place place : Places) {
+        PlaceRecord& scored = r.places[static_cast<std::size_t>(place)];
+        for (Kind kind : Kinds) {
+            const Tables at = tablesOf(place, kind);
+            Tally& tally = kind == Kind::Kills ? scored.kills : scored.assists;
+            tally.byCraft = craftCountsAt(content, at.byCraftOffset, at.craftTypes);
+            for (std::size_t skill = 0; skill < tally.bySkill.size(); ++skill)
+                tally.bySkill[skill] = load(bytes + at.bySkillOffset + 4 * skill);
+        }
+    }
     for (int n = 1; n <= MissionSlots; ++n) {
         // Each mission's record copied out whole, its fields then at fixed places: far fewer
         // checks where every pointer step is checked (a sanitizer's build).
@@ -46,17 +54,46 @@ Record read(const pilot_io::Bytes& content) {
     return r;
 }
 
-CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset) {
+CraftCounts craftCountsAt(const pilot_io::Bytes& content, std::uint64_t offset, int types) {
     if (content.size() != PilotFileSize) throw pilot_io::NotAPilotFile(content.size());
-    CraftCounts counts{};
+    CraftCounts counts(static_cast<std::size_t>(types));
     for (std::size_t type = 0; type < counts.size(); ++type) {
         counts[type] = load(content.data() + offset + 4 * type);
     }
     return counts;
 }
 
-std::int64_t total(const CraftCounts& counts) {
-    return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+std::string_view placeText(Place place) {
+    switch (place) {
+        case Place::TourOfDuty:
+            return "Tour of Duty";
+        case Place::Azzameen:
+            return "Azzameen";
+        case Place::Simulator:
+            break;
+    }
+    return "Combat simulator";
+}
+
+std::string_view kindText(Kind kind) { return kind == Kind::Kills ? "kills" : "assists"; }
+
+Tables tablesOf(Place place, Kind kind) {
+    static constexpr std::uint64_t killsAt[] = {TourOfDutyKillsOffset, AzzameenKillsOffset,
+                                                SimulatorKillsOffset};
+    static constexpr int types[] = {TourOfDutyCraftTypes, AzzameenCraftTypes, SimulatorCraftTypes};
+    const auto index = static_cast<std::size_t>(place);
+    const bool assists = kind == Kind::Assists;
+    // The skill tables: the three places' kills, then their assists.
+    return {killsAt[index] + (assists ? AssistsAfterKills : 0), types[index],
+            SkillTablesOffset + SkillTableSize * (index + (assists ? Places.size() : 0))};
+}
+
+std::int64_t Tally::total() const {
+    return std::accumulate(byCraft.begin(), byCraft.end(), std::int64_t{0});
+}
+
+std::int64_t Tally::totalBySkill() const {
+    return std::accumulate(bySkill.begin(), bySkill.end(), std::int64_t{0});
 }
 
 namespace {
@@ -105,16 +142,6 @@ std::string timeText(std::int64_t seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
                   static_cast<long long>(seconds % 60));
-    return text;
-}
-
-std::string hitsText(std::int32_t hit, std::int32_t fired) {
-    std::string text = std::to_string(hit) + " of " + std::to_string(fired) + " hit";
-    if (fired > 0) {
-        char rate[32];
-        std::snprintf(rate, sizeof rate, ", %.1f %%", 100.0 * hit / fired);
-        text += rate;
-    }
     return text;
 }
 

@@ -115,7 +115,7 @@ TEST_F(PilotsWindow, ListsThePilotsFoundByWhereAndNameAndMarksTheShadowedCopy) {
     EXPECT_EQ(window->windowTitle(), "Pilots");
     const QString rest =
         " | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: Transport "
-        "Operations | 0 | 0 | 0 | ok | ";
+        "Operations | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | ok | ";
 #ifdef _WIN32
     // Steam needs no Proton there, and Windows has no ~ for the home folder.
     const QString inSteam = "Steam";
@@ -181,7 +181,7 @@ TEST_F(PilotsWindow, AFolderAddedIsSearchedKeptAndRemovable) {
     EXPECT_EQ(window->addedFolders(), QStringList{folder});
     EXPECT_TRUE(rows(*window).contains(
         "SUBMITTED.plt | Ren | Captain | Target Drone | None | 1 [Prologue] Aeron's Lesson: "
-        "Transport Operations | 0 | 0 | 0 | ok | Folder " +
+        "Transport Operations | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | ok | Folder " +
         folder))
         << rows(*window).join("\n").toStdString();
 
@@ -206,6 +206,9 @@ TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
     fixture::GamePilot genuine;
     genuine.name = "Ren, \"Ace\"";  // a comma and quotes, for the CSV's quoting
     genuine.flights = fixture::flown(1, 3);
+    genuine.tourOfDuty = {{{1, 12}}, {{1, 3}}};
+    genuine.azzameen.kills = {{3, 20}};
+    genuine.simulator.assists = {{5, 2}};
     fs::create_directories(reviews);
     fixture::writeFile(reviews / "GENUINE.plt", fixture::gamePilot(genuine));
     fixture::Bytes altered = fixture::gamePilot(genuine);
@@ -258,12 +261,16 @@ TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
     ASSERT_EQ(lines.size(), 1u + model->rowCount());
     EXPECT_EQ(lines[0],
               "File,Pilot,Rank,Rating,Medal,Current mission,Total score,Tour of Duty score,"
-              "Missions passed,Check,Where,Last written");
+              "Missions passed,Tour of Duty kills,Tour of Duty assists,Azzameen kills,"
+              "Azzameen assists,Combat simulator kills,Combat simulator assists,Check,Where,"
+              "Last written");
     EXPECT_EQ(lines[1].rfind(fixture::utf8(reviews / "ALTERED.plt") + ",Altered,Unknown (12),", 0),
               0u)
         << lines[1];
     EXPECT_NE(lines[2].find(",\"Ren, \"\"Ace\"\"\",Recruit,"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find(",3,ok,Folder " + fixture::utf8(reviews) + ","), std::string::npos)
+    // Each place's kills and assists.
+    EXPECT_NE(lines[2].find(",3,12,3,20,0,0,2,ok,Folder " + fixture::utf8(reviews) + ","),
+              std::string::npos)
         << lines[2];
 
     // Exported again there: asked first, and the safe answer keeps the file.

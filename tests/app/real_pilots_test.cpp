@@ -199,7 +199,12 @@ TEST_F(RealPilotsTest, TheServiceRecordShowsWhatTheGameRecordedAndFollowsThePilo
     EXPECT_EQ(recordWindow()->windowTitle(), "Service Record - KEYAN.plt");
     const QString summary = recordWindow()->findChild<QLabel*>("lblSummary")->text();
     EXPECT_TRUE(summary.contains("Lasers: 4 457 of 9 172 hit, 48.6 %")) << summary.toStdString();
-    EXPECT_TRUE(summary.contains("Craft lost: 2\nTotal bonus: 800\nKills: 275, assists: 84"));
+    EXPECT_TRUE(summary.endsWith("Craft lost: 2\nTotal bonus: 800")) << summary.toStdString();
+    // The kills and assists of each place, in their table.
+    auto* places = recordWindow()->findChild<QTableWidget*>("grdTallies");
+    EXPECT_EQ(places->item(0, 1)->text(), "275");
+    EXPECT_EQ(places->item(0, 2)->text(), "84");
+    EXPECT_EQ(places->item(2, 1)->text(), "9");
     QTableWidget* rows = missionRows();
     ASSERT_EQ(rows->rowCount(), MissionSlots);
     auto row = [rows](int r) {

@@ -2,6 +2,7 @@
 // and place of its missions across saves, reloads and loads, and the problems it lists.
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
@@ -193,12 +194,63 @@ TEST_F(RecordWindowTest, KeepsTheOrderAndPlaceOfItsMissionsAcrossSavesReloadsAnd
     expectKept("a load of another pilot", 0);
 }
 
+// A row for each place with its kills, assists and both by the enemy's skill; the craft types on
+// demand, a type beyond a place's table left blank there; none of it for a pilot who never scored.
+TEST_F(RecordWindowTest, ShowsKillsAndAssistsByPlaceAndByCraftTypeOnDemand) {
+    load(dir.write("EVERYWHERE.plt", fixture::gamePilot(fixture::everyPlace())));
+    TfrmRecord* record = open();
+    ASSERT_NE(record, nullptr);
+    auto rowText = [](const QTableWidget* table, int row) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem* item = table->item(row, c);
+            cells << (item ? item->text() : QString());
+        }
+        return cells.join(" | ");
+    };
+    auto* places = record->findChild<QTableWidget*>("grdTallies");
+    ASSERT_NE(places, nullptr);
+    EXPECT_TRUE(places->isVisible());
+    QStringList headers;
+    for (int c = 0; c < places->columnCount(); ++c)
+        headers << places->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headers.join(" | "),
+              "Place | Kills | Assists | Novice | Officer | Veteran | Ace | Top Ace | Super Ace");
+    ASSERT_EQ(places->rowCount(), 3);
+    EXPECT_EQ(rowText(places, 0),
+              "Tour of Duty | 275 | 84 | 55 / 16 | 55 / 17 | 55 / 17 | "
+              "55 / 17 | 55 / 17 | 0 / 0");
+    EXPECT_EQ(rowText(places, 1),
+              "Azzameen | 26 | 2 | 5 / 0 | 5 / 0 | 5 / 0 | 5 / 1 | 6 / 1 | 0 / 0");
+    EXPECT_EQ(rowText(places, 2),
+              "Combat simulator | 50 | 15 | 10 / 3 | 10 / 3 | 10 / 3 | "
+              "10 / 3 | 10 / 3 | 0 / 0");
+
+    auto* types = record->findChild<QTableWidget*>("grdCraftTypes");
+    ASSERT_NE(types, nullptr);
+    EXPECT_FALSE(types->isVisible());
+    record->findChild<QPushButton*>("btnCraftTypes")->click();
+    settle(50);
+    EXPECT_TRUE(types->isVisible());
+    QStringList numbers;
+    for (int r = 0; r < types->rowCount(); ++r) numbers << types->item(r, 0)->text();
+    EXPECT_EQ(numbers.join(" "), "0 1 3 5 37 120 227 511 512");
+    EXPECT_EQ(rowText(types, 1), "1 | 77 | 30 | 0 | 0 | 30 | 0");
+    EXPECT_EQ(rowText(types, 7), "511 |  |  | 0 | 0 | 20 | 0");
+    EXPECT_EQ(rowText(types, 8), "512 |  |  | 6 | 0 |  | ");
+
+    fixture::GamePilot fresh;
+    load(dir.write("NEW.plt", fixture::gamePilot(fresh)));
+    EXPECT_FALSE(places->isVisible());
+    EXPECT_FALSE(record->findChild<QPushButton*>("btnCraftTypes")->isVisible());
+}
+
 TEST(RecordProblems, ListedAtTheTopInTheChecksWordsAndGoneWithThePilot) {
     const EditorWorld world = EditorWorld::ofThisProcess();
     world.settings->clear();
     Bytes bad = fixture::campaignPilot();
     bad[RatingOffset] = 40;
-    fixture::set32(bad, KillsCopyOffset + 4, 80);
+    fixture::set32(bad, TourOfDutyKillsCopyOffset + 4, 80);
     TfrmRecord record(world.settings);
     record.show();
     auto* problems = record.findChild<QLabel*>("lblProblems");
@@ -210,7 +262,7 @@ TEST(RecordProblems, ListedAtTheTopInTheChecksWordsAndGoneWithThePilot) {
     EXPECT_TRUE(problems->isVisible());
     EXPECT_EQ(problems->text().toStdString(),
               "2 problems found:\n\xE2\x80\xA2 rating 40 is not in its table (0 to 31)\n"
-              "\xE2\x80\xA2 kills of craft type 1: 77, its copy 80");
+              "\xE2\x80\xA2 Tour of Duty kills of craft type 1: 77, its copy 80");
     record.showProblems({"mission 40 has status 3 (0, 1 or 2 expected)"});
     EXPECT_EQ(problems->text().toStdString(),
               "1 problem found:\n\xE2\x80\xA2 mission 40 has status 3 (0, 1 or 2 expected)");

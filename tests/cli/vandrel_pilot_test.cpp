@@ -248,6 +248,24 @@ TEST_F(VandrelPilot, PilotsAsTheGameLeavesThemLoadAtTheirMissionAndPassCheck) {
     EXPECT_EQ(fixture::readFile(campaign), expected);
 }
 
+// One place's member of record's "places": its kills and assists, each with its total, its
+// counts by skill and the craft types with a count.
+std::string tallyJson(const std::string& place, int kills, std::vector<int> killsBySkill,
+                      const std::string& killsByCraft, int assists, std::vector<int> assistsBySkill,
+                      const std::string& assistsByCraft) {
+    const char* const skills[] = {"Novice", "Officer", "Veteran", "Ace", "Top Ace", "Super Ace"};
+    auto tally = [&](int total, const std::vector<int>& bySkill, const std::string& byCraft) {
+        std::string json = "{\"total\": " + std::to_string(total) + ", \"bySkill\": [";
+        for (std::size_t k = 0; k < bySkill.size(); ++k) {
+            json += std::string(k == 0 ? "" : ", ") + "{\"skill\": \"" + skills[k] +
+                    "\", \"count\": " + std::to_string(bySkill[k]) + "}";
+        }
+        return json + "], \"byCraftType\": [" + byCraft + "]}";
+    };
+    return "{\"place\": \"" + place + "\", \"kills\": " + tally(kills, killsBySkill, killsByCraft) +
+           ", \"assists\": " + tally(assists, assistsBySkill, assistsByCraft) + "}";
+}
+
 TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
     const std::string path = pilot("KEYAN.plt", fixture::campaignPilot());
     Result text = run({"record", path});
@@ -256,7 +274,18 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
                              "\ntotal score: 56 370\nTour of Duty score: 54 870\n"
                              "Azzameen score: 0\nSimulator score: 1 500\n"
                              "lasers: 4 457 of 9 172 hit, 48.6 %\nwarheads: 40 of 52 hit, 76.9 %\n"
-                             "craft lost: 2\ntotal bonus: 800\nkills: 275, assists: 84\n"
+                             "craft lost: 2\ntotal bonus: 800\n"
+                             "Tour of Duty kills: 275, assists: 84\n"
+                             "  kills by skill: Novice 55, Officer 55, Veteran 55, Ace 55, "
+                             "Top Ace 55, Super Ace 0\n"
+                             "  assists by skill: Novice 16, Officer 17, Veteran 17, Ace 17, "
+                             "Top Ace 17, Super Ace 0\n"
+                             "Azzameen kills: 0, assists: 0\n"
+                             "Combat simulator kills: 9, assists: 2\n"
+                             "  kills by skill: Novice 1, Officer 2, Veteran 2, Ace 2, Top Ace 2, "
+                             "Super Ace 0\n"
+                             "  assists by skill: Novice 0, Officer 0, Veteran 0, Ace 1, "
+                             "Top Ace 1, Super Ace 0\n"
                              "battles:\n"
                              "  [Prologue]: 4 of 7 passed, score 8 670, time 11:05, bonus 100\n"
                              "  [Battle 1]: 7 of 7 passed, score 14 910, time 19:01, bonus 200\n"
@@ -283,12 +312,19 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
         "\", \"name\": \"Tavi Rennek\", \"totalScore\": 56370, \"tourOfDutyScore\": 54870, "
         "\"azzameenScore\": 0, \"simulatorScore\": 1500, \"lasersHit\": "
         "4457, \"lasersFired\": 9172, \"warheadsHit\": 40, "
-        "\"warheadsFired\": 52, \"craftLost\": 2, \"totalBonus\": 800, \"killsTotal\": 275, "
-        "\"assistsTotal\": 84, \"kills\": [{\"craftType\": 0, \"count\": 41}, "
-        "{\"craftType\": 1, \"count\": 77}, {\"craftType\": 5, \"count\": 120}, "
-        "{\"craftType\": 37, \"count\": 19}, {\"craftType\": 227, \"count\": 18}], "
-        "\"assists\": [{\"craftType\": 1, \"count\": 30}, {\"craftType\": 5, \"count\": 44}, "
-        "{\"craftType\": 120, \"count\": 10}], \"battles\": [{\"stage\": \"[Prologue]\", "
+        "\"warheadsFired\": 52, \"craftLost\": 2, \"totalBonus\": 800, \"places\": [" +
+        tallyJson("Tour of Duty", 275, {55, 55, 55, 55, 55, 0},
+                  "{\"craftType\": 0, \"count\": 41}, {\"craftType\": 1, \"count\": 77}, "
+                  "{\"craftType\": 5, \"count\": 120}, {\"craftType\": 37, \"count\": 19}, "
+                  "{\"craftType\": 227, \"count\": 18}",
+                  84, {16, 17, 17, 17, 17, 0},
+                  "{\"craftType\": 1, \"count\": 30}, {\"craftType\": 5, \"count\": 44}, "
+                  "{\"craftType\": 120, \"count\": 10}") +
+        ", " + tallyJson("Azzameen", 0, {0, 0, 0, 0, 0, 0}, "", 0, {0, 0, 0, 0, 0, 0}, "") + ", " +
+        tallyJson("Combat simulator", 9, {1, 2, 2, 2, 2, 0},
+                  "{\"craftType\": 1, \"count\": 3}, {\"craftType\": 5, \"count\": 6}", 2,
+                  {0, 0, 0, 1, 1, 0}, "{\"craftType\": 5, \"count\": 2}") +
+        "], \"battles\": [{\"stage\": \"[Prologue]\", "
         "\"passed\": 4, \"missions\": 7, \"score\": 8670, \"timeSeconds\": 665, \"bonus\": 100}, "
         "{\"stage\": \"[Battle 1]\", \"passed\": 7, \"missions\": 7, \"score\": 14910, "
         "\"timeSeconds\": 1141, \"bonus\": 200}, {\"stage\": \"[Battle 2]\", \"passed\": 6, "
@@ -307,9 +343,13 @@ TEST_F(VandrelPilot, RecordShowsTheServiceRecordAsTextAndJson) {
 
     fixture::GamePilot fresh;
     Result none = run({"record", pilot("NEW.plt", fixture::gamePilot(fresh))});
-    EXPECT_NE(
-        none.out.find("\nkills: 0, assists: 0\nbattles: none\nmissions flown or completed: none\n"),
-        std::string::npos)
+    // Nothing fired: no rate.
+    EXPECT_NE(none.out.find("\nlasers: 0 of 0 hit\nwarheads: 0 of 0 hit\n"), std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("\nTour of Duty kills: 0, assists: 0\nAzzameen kills: 0, assists: 0\n"
+                            "Combat simulator kills: 0, assists: 0\nbattles: none\n"
+                            "missions flown or completed: none\n"),
+              std::string::npos)
         << none.out;
 
     Result missing = run({"record", dir.file("gone.plt").string()});
@@ -355,13 +395,14 @@ TEST_F(VandrelPilot, ShowAndRecordAsCsv) {
     EXPECT_EQ(shown.status, 3);
     EXPECT_EQ(shown.out,
               "file,name,rank,rating,medal,currentMission,totalScore,tourOfDutyScore,"
-              "missionsPassed,problems\r\n" +
+              "missionsPassed,problems,tourOfDutyKills,tourOfDutyAssists,azzameenKills,"
+              "azzameenAssists,simulatorKills,simulatorAssists\r\n" +
                   campaign +
                   ",Tavi Rennek,Lieutenant,Marksman 2nd,Kalidor Crescent: Silver Scimitar,31,"
-                  "56370,54870,25,0\r\n\"" +
+                  "56370,54870,25,0,275,84,0,0,9,2\r\n\"" +
                   altered +
                   "\",\"Ren, \"\"Ace\"\"\",Unknown (12),Unknown (40),Kalidor Crescent,8,0,0,7,"
-                  "2\r\n");
+                  "2,0,0,0,0,0,0\r\n");
     EXPECT_EQ(shown.err, "vandrel-pilot: " + small +
                              ": not a pilot file (1 000 bytes, a pilot file has 152 076)\n");
 
@@ -374,19 +415,23 @@ TEST_F(VandrelPilot, ShowAndRecordAsCsv) {
     ASSERT_EQ(rows.size(), 1u + 2 * MissionSlots) << missions.out;
     EXPECT_EQ(rows[0],
               (std::vector<std::string>{"file", "name", "number", "title", "status", "flown",
-                                        "bestScore", "bestTimeSeconds", "bonus"}));
-    EXPECT_EQ(rows[1], (std::vector<std::string>{campaign, "Tavi Rennek", "1",
-                                                 "[Prologue] Aeron's Lesson: Transport Operations",
-                                                 "not flown", "0", "0", "0", "0"}));
-    EXPECT_EQ(rows[4],
-              (std::vector<std::string>{campaign, "Tavi Rennek", "4",
-                                        "[Prologue] Sticking it to the Viraxos: Covert Delivery",
-                                        "completed", "1", "2490", "197", "0"}));
+                                        "bestScore", "bestTimeSeconds", "bonus", "tourOfDutyKills",
+                                        "tourOfDutyAssists", "azzameenKills", "azzameenAssists",
+                                        "simulatorKills", "simulatorAssists"}));
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{
+                  campaign, "Tavi Rennek", "1", "[Prologue] Aeron's Lesson: Transport Operations",
+                  "not flown", "0", "0", "0", "0", "275", "84", "0", "0", "9", "2"}));
+    EXPECT_EQ(rows[4], (std::vector<std::string>{
+                           campaign, "Tavi Rennek", "4",
+                           "[Prologue] Sticking it to the Viraxos: Covert Delivery", "completed",
+                           "1", "2490", "197", "0", "275", "84", "0", "0", "9", "2"}));
     EXPECT_EQ(rows[19][3], "[Battle 2] Kill K'Armyn Viraxo ");
     EXPECT_EQ(rows[73][3], "[Reserved 20]");
-    EXPECT_EQ(rows[74], (std::vector<std::string>{altered, "Ren, \"Ace\"", "1",
-                                                  "[Prologue] Aeron's Lesson: Transport Operations",
-                                                  "completed", "0", "0", "0", "0"}));
+    EXPECT_EQ(rows[74],
+              (std::vector<std::string>{
+                  altered, "Ren, \"Ace\"", "1", "[Prologue] Aeron's Lesson: Transport Operations",
+                  "completed", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(rows[1 + 2 * MissionSlots - 1][2], "73");
 }
 
@@ -913,12 +958,80 @@ TEST_F(VandrelPilot, ControlCharactersInPathsAndNamesCannotDriveTheTerminal) {
     }
 }
 
+// Pilots who scored in every place, their two tables agreeing or one edited by hand: record
+// gives each place, check names the place whose sums differ, and diff from a new pilot says the
+// kills and assists gained in each place as it says scores.
+TEST_F(VandrelPilot, KillsAndAssistsOfEveryPlaceReadByRecordCheckAndDiff) {
+    struct Case {
+        const char* what;
+        std::size_t offset;  // a count set by hand, or none
+        std::int32_t value;
+        std::string problem;
+        std::string azzameenNovices;  // the Azzameen kills of Novice enemies
+    };
+    const Case cases[] = {
+        {"agreeing", 0, 0, "", "5"},
+        {"an Azzameen kill by skill", SkillTablesOffset + SkillTableSize, 9,
+         "Azzameen kills: 26 by craft type, 30 by the enemy's skill", "9"},
+        {"a simulator assist by craft type", SimulatorAssistsOffset + 4 * 511, 2,
+         "Combat simulator assists: 17 by craft type, 15 by the enemy's skill", "5"},
+    };
+    fixture::GamePilot fresh;
+    const std::string newPilot = pilot("NEW.plt", fixture::gamePilot(fresh));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = fixture::gamePilot(fixture::everyPlace());
+        if (c.offset != 0) fixture::set32(bytes, c.offset, c.value);
+        const std::string path = pilot("EVERYWHERE.plt", bytes);
+
+        Result record = run({"record", path});
+        EXPECT_NE(record.out.find("\nAzzameen kills: 26, assists: 2\n"
+                                  "  kills by skill: Novice " +
+                                  c.azzameenNovices + ","),
+                  std::string::npos)
+            << record.out;
+        const Json places = Json::parse(run({"record", "--json", path}).out).at(0)["places"];
+        EXPECT_EQ(places[2]["place"], "Combat simulator");
+        EXPECT_EQ(places[2]["kills"]["total"], 50);
+        EXPECT_EQ(places[2]["kills"]["byCraftType"][1],
+                  Json::parse("{\"craftType\": 511, \"count\": 20}"));
+
+        Result check = run({"check", path});
+        EXPECT_EQ(check.status, c.problem.empty() ? 0 : 1);
+        EXPECT_EQ(check.out, path + ": " + (c.problem.empty() ? "ok" : c.problem) + "\n");
+
+        Result diff = run({"diff", newPilot, path});
+        EXPECT_EQ(diff.status, 1);
+        for (const char* line :
+             {"\nTour of Duty kills: 0 → 275\nTour of Duty kills of craft type 0: 0 → 41\n",
+              "\nTour of Duty kills of Top Ace enemies: 0 → 55\nTour of Duty assists: 0 → 84\n",
+              "\nAzzameen kills of craft type 512: 0 → 6\n",
+              "\nCombat simulator kills: 0 → 50\n"}) {
+            EXPECT_NE(diff.out.find(line), std::string::npos) << line << "\n" << diff.out;
+        }
+        const Json gained =
+            Json::parse(run({"diff", "--json", newPilot, path}).out)["killsAndAssists"];
+        ASSERT_EQ(gained.size(), 6u);
+        EXPECT_EQ(gained[2],
+                  Json::parse("{\"place\": \"Azzameen\", \"kind\": \"kills\", "
+                              "\"before\": 0, \"after\": 26, \"byCraftType\": "
+                              "[{\"craftType\": 3, \"before\": 0, \"after\": 20}, "
+                              "{\"craftType\": 512, \"before\": 0, \"after\": 6}], "
+                              "\"bySkill\": [{\"skill\": \"Novice\", \"before\": 0, \"after\": " +
+                              c.azzameenNovices + "}, " +
+                              "{\"skill\": \"Officer\", \"before\": 0, \"after\": 5}, "
+                              "{\"skill\": \"Veteran\", \"before\": 0, \"after\": 5}, "
+                              "{\"skill\": \"Ace\", \"before\": 0, \"after\": 5}, "
+                              "{\"skill\": \"Top Ace\", \"before\": 0, \"after\": 6}]}"));
+    }
+}
+
 TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
     const Bytes original = keyan();
     Bytes game = original;
     game[RatingOffset] = 13;
     for (int n = 8; n <= 9; ++n) game[missionStatusOffset(n)] = msCompleted;
-    game[2000] ^= 1;
+    game[13000] ^= 1;
     fixture::set32(game, TotalScoreOffset, 70000);
     fixture::set32(game, missionRecordOffset(8) + RecordBestTime, 197);
     const std::string a = pilot("KEYAN.plt", original), b = pilot("game.plt", game);
@@ -944,7 +1057,7 @@ TEST_F(VandrelPilot, DiffExitsLikeDiffAndSaysWhatDiffers) {
             "\"before\": \"not flown\", \"after\": \"completed\"}], \"record\": [{\"attribute\": "
             "\"total score\", \"before\": 0, \"after\": 70000}, {\"attribute\": "
             "\"mission 8 best time\", \"before\": \"0:00\", \"after\": \"3:17\"}], "
-            "\"otherBytes\": 1}\n"));
+            "\"killsAndAssists\": [], \"otherBytes\": 1}\n"));
 
     // A bare name is a backup of the first file.
     ASSERT_EQ(run({"set", a, "--rank", "6"}).status, 0);

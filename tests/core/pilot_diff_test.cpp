@@ -63,7 +63,7 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
           "mission 60: not flown → unknown status"}},
         {"the game's unknown bytes",
          [](Bytes& p) {
-             for (std::size_t i = 1000; i < 2204; ++i) p[i] ^= 0xFF;
+             for (std::size_t i = 12600; i < 13804; ++i) p[i] ^= 0xFF;
              p[NameOffset + 11] ^= 1;  // after the name's zero: part of the name field
          },
          {"1 204 other bytes"}},
@@ -78,6 +78,17 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
          },
          {"total score: 0 → 70 000", "mission 12 best score: 0 → 4 100",
           "mission 12 best time: 0:00 → 3:17", "mission 12 bonus: 0 → 800", "1 other byte"}},
+        {"kills and assists",
+         [](Bytes& p) {
+             fixture::set32(p, TourOfDutyKillsOffset + 4 * 5, 125);
+             fixture::set32(p, SkillTablesOffset + 4 * 3, 125);
+             fixture::set32(p, AzzameenAssistsOffset + 4 * 512, 2);
+             fixture::set32(p, SkillTablesOffset + 5 * SkillTableSize, 1);
+         },
+         {"Tour of Duty kills: 0 → 125", "Tour of Duty kills of craft type 5: 0 → 125",
+          "Tour of Duty kills of Ace enemies: 0 → 125", "Azzameen assists: 0 → 2",
+          "Azzameen assists of craft type 512: 0 → 2",
+          "Combat simulator assists of Novice enemies: 0 → 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,18 +101,59 @@ TEST(PilotDiff, SaysWhatDiffersInOneWording) {
     EXPECT_THROW(pilot_diff::compare(veteran(), Bytes(10)), pilot_io::NotAPilotFile);
 }
 
+// A flight's kills and assists, as code reads them: each place's gain, and the counts that moved.
+TEST(PilotDiff, GivesEachPlacesKillsAndAssistsGained) {
+    using pilot_record::Kind;
+    using pilot_record::Place;
+    const Bytes before = fixture::gamePilot(fixture::everyPlace());
+    fixture::GamePilot flown = fixture::everyPlace();
+    flown.simulator.kills.push_back({7, 4});
+    // An assist counted for another craft type: the total stays.
+    flown.tourOfDuty.assists = {{1, 29}, {5, 44}, {120, 10}, {121, 1}};
+    const pilot_diff::Difference d = pilot_diff::compare(before, fixture::gamePilot(flown));
+
+    const pilot_diff::TallyChange* kills = d.tally(Place::Simulator, Kind::Kills);
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->before, 50);
+    EXPECT_EQ(kills->gained(), 4);
+    EXPECT_EQ(kills->byCraft, (std::vector<pilot_diff::CountChange>{{7, 0, 4}}));
+    // 50 spread over five skills as 10 each, 54 as 10, 11, 11, 11, 11.
+    EXPECT_EQ(kills->bySkill, (std::vector<pilot_diff::CountChange>{
+                                  {1, 10, 11}, {2, 10, 11}, {3, 10, 11}, {4, 10, 11}}));
+    const pilot_diff::TallyChange* assists = d.tally(Place::TourOfDuty, Kind::Assists);
+    ASSERT_NE(assists, nullptr);
+    EXPECT_EQ(assists->gained(), 0);
+    EXPECT_EQ(assists->byCraft, (std::vector<pilot_diff::CountChange>{{1, 30, 29}, {121, 0, 1}}));
+    EXPECT_TRUE(assists->bySkill.empty());
+    EXPECT_EQ(d.tally(Place::TourOfDuty, Kind::Kills), nullptr);
+    EXPECT_EQ(d.tally(Place::Azzameen, Kind::Kills), nullptr);
+    EXPECT_EQ(d.tallies.size(), 2u);
+
+    // The copy of the Tour of Duty's assists is no table the comparison names.
+    EXPECT_EQ(
+        pilot_diff::lines(d),
+        (std::vector<std::string>{
+            "Tour of Duty assists of craft type 1: 30 → 29",
+            "Tour of Duty assists of craft type 121: 0 → 1", "Combat simulator kills: 50 → 54",
+            "Combat simulator kills of craft type 7: 0 → 4",
+            "Combat simulator kills of Officer enemies: 10 → 11",
+            "Combat simulator kills of Veteran enemies: 10 → 11",
+            "Combat simulator kills of Ace enemies: 10 → 11",
+            "Combat simulator kills of Top Ace enemies: 10 → 11", "2 other bytes"}));
+}
+
 // The changed-on-disk question's words: the bytes no line names are said for what they are.
 TEST(PilotDiff, TheSummarySaysWhatOtherBytesAre) {
     Bytes after = veteran();
-    for (std::size_t i = 1000; i < 1002; ++i) after[i] ^= 0xFF;
+    for (std::size_t i = 12600; i < 12602; ++i) after[i] ^= 0xFF;
     EXPECT_EQ(pilot_diff::summary(pilot_diff::compare(veteran(), after)),
               "2 other bytes of the file that Vandrel does not show");
     after[RankOffset] = 5;
     EXPECT_EQ(
         pilot_diff::summary(pilot_diff::compare(veteran(), after)),
         "rank: Commander → Captain, and 2 other bytes of the file that Vandrel does not show");
-    after[1000] ^= 0xFF;
-    after[1001] ^= 0xFF;
+    after[12600] ^= 0xFF;
+    after[12601] ^= 0xFF;
     EXPECT_EQ(pilot_diff::summary(pilot_diff::compare(veteran(), after)),
               "rank: Commander → Captain");
 }

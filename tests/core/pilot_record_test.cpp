@@ -25,21 +25,70 @@ TEST(ServiceRecord, ReadsTheGamesFieldsAndEachMission) {
     EXPECT_EQ(fourth.bonus, 0);
     EXPECT_EQ(r.missions[5].bonus, 100);
     EXPECT_EQ(r.totalBonus, 800);
-    EXPECT_EQ(pilot_record::total(r.kills), 275);
-    EXPECT_EQ(pilot_record::total(r.assists), 84);
-    EXPECT_EQ(r.kills[1], 77);
-    EXPECT_EQ(r.kills[227], 18);
-    EXPECT_EQ(r.assists[120], 10);
+    const pilot_record::PlaceRecord& tour = r.at(pilot_record::Place::TourOfDuty);
+    EXPECT_EQ(tour.kills.total(), 275);
+    EXPECT_EQ(tour.assists.total(), 84);
+    EXPECT_EQ(tour.kills.byCraft[1], 77);
+    EXPECT_EQ(tour.kills.byCraft[227], 18);
+    EXPECT_EQ(tour.assists.byCraft[120], 10);
+    EXPECT_EQ(r.at(pilot_record::Place::Simulator).kills.total(), 9);
     EXPECT_EQ(fourth.bestScore, 2490);
     EXPECT_EQ(pilot_record::timeText(fourth.bestTimeSeconds), "3:17");
     EXPECT_FALSE(r.missions[0].played());  // a hole
     EXPECT_TRUE(pilot_record::read(fixture::addedCampaignPilot()).missions[0].played());
 
-    EXPECT_EQ(pilot_record::hitsText(4457, 9172), "4457 of 9172 hit, 48.6 %");
-    EXPECT_EQ(pilot_record::hitsText(0, 0), "0 of 0 hit");
     EXPECT_EQ(pilot_record::timeText(59), "0:59");
     EXPECT_EQ(pilot_record::timeText(3600), "60:00");
     EXPECT_THROW(pilot_record::read(Bytes(100)), pilot_io::NotAPilotFile);
+}
+
+// Each place's two tables by craft type, each as long as the room up to the next, and its two
+// by the enemy's skill: a count at the first and the last craft type of one table, and at each
+// skill, is read there and in no other place.
+TEST(ServiceRecord, ReadsEachPlacesKillsAndAssistsByCraftTypeAndBySkill) {
+    using pilot_record::Kind;
+    using pilot_record::Place;
+    struct Case {
+        Place place;
+        Kind kind;
+        std::size_t byCraft;  // the table's offset
+        std::size_t craftTypes;
+        std::size_t bySkill;
+    };
+    const Case cases[] = {
+        {Place::TourOfDuty, Kind::Kills, 0xD2, 511, 0x4C52},
+        {Place::Azzameen, Kind::Kills, 0x8CE, 513, 0x4C6A},
+        {Place::Simulator, Kind::Kills, 0x10D2, 512, 0x4C82},
+        {Place::TourOfDuty, Kind::Assists, 0x18D2, 511, 0x4C9A},
+        {Place::Azzameen, Kind::Assists, 0x20CE, 513, 0x4CB2},
+        {Place::Simulator, Kind::Assists, 0x28D2, 512, 0x4CCA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(pilot_record::placeText(c.place)) + " " +
+                     std::string(pilot_record::kindText(c.kind)));
+        Bytes pilot = fixture::zeroPilot();
+        fixture::set32(pilot, c.byCraft, 7);
+        fixture::set32(pilot, c.byCraft + 4 * (c.craftTypes - 1), 300000);
+        for (std::size_t skill = 0; skill < 6; ++skill)
+            fixture::set32(pilot, c.bySkill + 4 * skill, static_cast<std::int32_t>(skill + 1));
+        const pilot_record::Record r = pilot_record::read(pilot);
+        for (Place place : pilot_record::Places) {
+            for (Kind kind : pilot_record::Kinds) {
+                const pilot_record::Tally& t = r.at(place).of(kind);
+                if (place != c.place || kind != c.kind) {
+                    EXPECT_EQ(t.total(), 0);
+                    EXPECT_EQ(t.totalBySkill(), 0);
+                    continue;
+                }
+                ASSERT_EQ(t.byCraft.size(), c.craftTypes);
+                EXPECT_EQ(t.byCraft.front(), 7);
+                EXPECT_EQ(t.byCraft.back(), 300000);
+                EXPECT_EQ(t.total(), 300007);
+                EXPECT_EQ(t.bySkill, (pilot_record::SkillCounts{1, 2, 3, 4, 5, 6}));
+                EXPECT_EQ(t.totalBySkill(), 21);
+            }
+        }
+    }
 }
 
 // The stages as the titles name them, each with the missions passed of its missions; the sums
@@ -106,7 +155,7 @@ TEST(ServiceRecord, GroupsTheMissionsByTheStageTheirTitlesName) {
 TEST(Check, EveryPilotShapedAsTheGameLeavesThemPasses) {
     fixture::GamePilot fresh;
     const Bytes pilots[] = {fixture::campaignPilot(), fixture::addedCampaignPilot(),
-                            fixture::gamePilot(fresh)};
+                            fixture::gamePilot(fresh), fixture::gamePilot(fixture::everyPlace())};
     for (const Bytes& pilot : pilots) {
         EXPECT_EQ(pilot_check::problems(pilot), std::vector<std::string>{});
     }
@@ -142,14 +191,47 @@ TEST(Check, NamesWhatTheGameNeverWritesWithBothNumbers) {
         {"warheads", [](Bytes& p) { fixture::set32(p, WarheadsFiredOffset, 39); },
          "warhead hits 40 are more than the shots fired, 39"},
         // A hand edit of one copy.
-        {"kills", [](Bytes& p) { fixture::set32(p, KillsCopyOffset + 4, 80); },
-         "kills of craft type 1: 77, its copy 80"},
-        {"assists", [](Bytes& p) { fixture::set32(p, AssistsOffset + 4 * 510, 3); },
-         "assists of craft type 510: 3, its copy 0"},
+        {"kills", [](Bytes& p) { fixture::set32(p, TourOfDutyKillsCopyOffset + 4, 80); },
+         "Tour of Duty kills of craft type 1: 77, its copy 80"},
     };
     for (const Case& c : cases) {
         Bytes pilot = fixture::campaignPilot();
         c.spoil(pilot);
         EXPECT_EQ(pilot_check::problems(pilot), std::vector<std::string>{c.problem}) << c.what;
     }
+}
+
+// A hand edit of one table of a place and not the other, in a pilot who played everywhere.
+TEST(Check, NamesAPlaceWhoseTwoTablesDisagreeWithBothSums) {
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a skill's kills", [](Bytes& p) { fixture::set32(p, SkillTablesOffset + 4 * 3, 56); },
+         "Tour of Duty kills: 275 by craft type, 276 by the enemy's skill"},
+        {"Azzameen's last craft type",
+         [](Bytes& p) { fixture::set32(p, AzzameenKillsOffset + 4 * 512, 7); },
+         "Azzameen kills: 27 by craft type, 26 by the enemy's skill"},
+        {"the simulator's assists",
+         [](Bytes& p) { fixture::set32(p, SimulatorAssistsOffset + 4 * 5, 14); },
+         "Combat simulator assists: 14 by craft type, 15 by the enemy's skill"},
+        {"the sixth skill",
+         [](Bytes& p) { fixture::set32(p, SkillTablesOffset + 5 * SkillTableSize + 20, 1); },
+         "Combat simulator assists: 15 by craft type, 16 by the enemy's skill"},
+    };
+    for (const Case& c : cases) {
+        Bytes pilot = fixture::gamePilot(fixture::everyPlace());
+        c.spoil(pilot);
+        EXPECT_EQ(pilot_check::problems(pilot), std::vector<std::string>{c.problem}) << c.what;
+    }
+
+    // A table edited without its copy: the check says it both ways.
+    Bytes pilot = fixture::campaignPilot();
+    fixture::set32(pilot, TourOfDutyAssistsOffset + 4 * 510, 3);
+    EXPECT_EQ(pilot_check::problems(pilot),
+              (std::vector<std::string>{
+                  "Tour of Duty assists of craft type 510: 3, its copy 0",
+                  "Tour of Duty assists: 87 by craft type, 84 by the enemy's skill"}));
 }

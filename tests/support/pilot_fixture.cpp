@@ -55,6 +55,26 @@ void set32(Bytes& pilot, std::size_t offset, std::int32_t value) {
     }
 }
 
+namespace {
+
+// Counts by craft type into the table at `offset` (and its copy, if any), and their sum spread
+// over the first five counts of skill table `skillTable`.
+void setTally(Bytes& pilot, const std::vector<std::pair<int, std::int32_t>>& counts,
+              std::size_t offset, std::size_t skillTable, std::size_t copyOffset = 0) {
+    std::int32_t sum = 0;
+    for (auto [type, count] : counts) {
+        set32(pilot, offset + 4 * static_cast<std::size_t>(type), count);
+        if (copyOffset != 0) set32(pilot, copyOffset + 4 * static_cast<std::size_t>(type), count);
+        sum += count;
+    }
+    const std::size_t skills =
+        pilot_layout::SkillTablesOffset + pilot_layout::SkillTableSize * skillTable;
+    for (std::int32_t skill = 0; skill < 5; ++skill)
+        set32(pilot, skills + 4 * static_cast<std::size_t>(skill), (sum + skill) / 5);
+}
+
+}  // namespace
+
 Bytes gamePilot(const GamePilot& p) {
     using namespace pilot_layout;
     Bytes pilot = zeroPilot();
@@ -83,14 +103,12 @@ Bytes gamePilot(const GamePilot& p) {
     set32(pilot, WarheadsHitOffset, p.warheadsHit);
     set32(pilot, WarheadsFiredOffset, p.warheadsFired);
     set32(pilot, CraftLostOffset, p.craftLost);
-    for (auto [type, count] : p.kills) {
-        set32(pilot, KillsOffset + 4 * static_cast<std::size_t>(type), count);
-        set32(pilot, KillsCopyOffset + 4 * static_cast<std::size_t>(type), count);
-    }
-    for (auto [type, count] : p.assists) {
-        set32(pilot, AssistsOffset + 4 * static_cast<std::size_t>(type), count);
-        set32(pilot, AssistsCopyOffset + 4 * static_cast<std::size_t>(type), count);
-    }
+    setTally(pilot, p.tourOfDuty.kills, TourOfDutyKillsOffset, 0, TourOfDutyKillsCopyOffset);
+    setTally(pilot, p.tourOfDuty.assists, TourOfDutyAssistsOffset, 3, TourOfDutyAssistsCopyOffset);
+    setTally(pilot, p.azzameen.kills, AzzameenKillsOffset, 1);
+    setTally(pilot, p.azzameen.assists, AzzameenAssistsOffset, 4);
+    setTally(pilot, p.simulator.kills, SimulatorKillsOffset, 2);
+    setTally(pilot, p.simulator.assists, SimulatorAssistsOffset, 5);
     return pilot;
 }
 
@@ -102,7 +120,9 @@ std::vector<Flight> flown(int first, int last) {
     return flights;
 }
 
-Bytes campaignPilot() {
+namespace {
+
+GamePilot campaign() {
     GamePilot p;
     p.rank = 4;    // Lieutenant
     p.rating = 6;  // Marksman 2nd
@@ -117,9 +137,25 @@ Bytes campaignPilot() {
     p.warheadsHit = 40;
     p.warheadsFired = 52;
     p.craftLost = 2;
-    p.kills = {{0, 41}, {1, 77}, {5, 120}, {37, 19}, {227, 18}};
-    p.assists = {{1, 30}, {5, 44}, {120, 10}};
-    return gamePilot(p);
+    p.tourOfDuty.kills = {{0, 41}, {1, 77}, {5, 120}, {37, 19}, {227, 18}};
+    p.tourOfDuty.assists = {{1, 30}, {5, 44}, {120, 10}};
+    p.simulator.kills = {{1, 3}, {5, 6}};
+    p.simulator.assists = {{5, 2}};
+    return p;
+}
+
+}  // namespace
+
+Bytes campaignPilot() { return gamePilot(campaign()); }
+
+GamePilot everyPlace() {
+    GamePilot p = campaign();
+    p.azzameenScore = 2600;
+    p.azzameen.kills = {{3, 20}, {512, 6}};
+    p.azzameen.assists = {{3, 2}};
+    p.simulator.kills = {{1, 30}, {511, 20}};
+    p.simulator.assists = {{5, 15}};
+    return p;
 }
 
 Bytes addedCampaignPilot() {

@@ -33,7 +33,8 @@ Bytes keyan(const Keyan& pilot);
 
 // Pilots shaped as the game leaves them: records whose totals add up (the Tour of Duty score is
 // the sum of the best scores, the total score that plus the Azzameen and Simulator scores, the
-// total bonus the sum of the bonuses), no more hits than shots.
+// total bonus the sum of the bonuses, each place's kills and assists by craft type the same as
+// by the enemy's skill), no more hits than shots.
 struct Flight {
     int mission;
     std::int32_t flown = 1;
@@ -49,16 +50,26 @@ struct GamePilot {
     std::int32_t azzameenScore = 0, simulatorScore = 0;
     std::int32_t lasersHit = 0, lasersFired = 0, warheadsHit = 0, warheadsFired = 0;
     std::int32_t craftLost = 0;
-    // Counts by craft type, written into the table and its copy alike.
-    std::vector<std::pair<int, std::int32_t>> kills, assists;
+    // Each place's kills and assists by craft type, written into its tables (the Tour of Duty's
+    // copy alike) and spread over the enemy's first five skills to the same sums, the sixth
+    // left at zero.
+    struct Scored {
+        std::vector<std::pair<int, std::int32_t>> kills, assists;
+    };
+    Scored tourOfDuty, azzameen, simulator;
 };
 Bytes gamePilot(const GamePilot& pilot);
 // Flights of missions first to last, each flown once and completed, with scores and times.
 std::vector<Flight> flown(int first, int last);
 // The campaign pilot at Battle 4: a Lieutenant, Marksman 2nd, Silver Scimitar, who flew and
-// completed missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes). 275 kills,
-// 77 of them of craft type 1, and 84 assists.
+// completed missions 4 to 7 and 10 to 30; 1 to 3 and 8 to 9 were never flown (holes). 275 Tour
+// of Duty kills, 77 of them of craft type 1, and 84 assists; 9 kills and 2 assists in the combat
+// simulator.
 Bytes campaignPilot();
+// The campaign pilot as one who played everywhere: an Azzameen score of 2 600, and 275, 26 and
+// 50 kills and 84, 2 and 15 assists in the Tour of Duty, Azzameen and the combat simulator, the
+// last craft type of the Azzameen and simulator tables among them.
+GamePilot everyPlace();
 // A pilot of an added campaign: missions 1 to 53 completed without a flight, 54 to 58 flown.
 Bytes addedCampaignPilot();
 // The little-endian 32-bit value at `offset`.
