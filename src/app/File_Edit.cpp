@@ -283,7 +283,9 @@ void TMainForm::Revertall1Click() {
 void TMainForm::Findpilots1Click() {
     if (!frmPilots) {
         frmPilots = new TfrmPilots(finder_, settings_, this);
-        window_metrics::placeBeside(frmPilots, this);
+        // Its columns cut the texts that matter least where it is narrower than they are: in
+        // the room beside the main window rather than over it.
+        window_metrics::placeBeside(frmPilots, this, window_metrics::Cut::ToTheRoomBeside);
         // The ordinary Load, unsaved changes asked about first.
         connect(frmPilots, &TfrmPilots::pilotChosen, this, [this](const std::string& path) {
             guarded([this, path] { flows_.openFound(path); });

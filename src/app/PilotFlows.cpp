@@ -9,6 +9,7 @@
 
 #include "Dialogs.h"
 #include "Restore.h"
+#include "pilot_edit.h"
 #include "pilot_text.h"
 
 using Failed = PilotMessages::Failed;
@@ -70,12 +71,13 @@ void PilotFlows::load() {
     if (!maybeSave()) return;
     // The game folders alone, no pilot opened: the launchers' files and a few looks in each
     // place they name, quick enough to ask each time the dialog opens.
-    QStringList gameFolders;
+    QList<Dialogs::Place> gameFolders;
     for (const pilot_finder::GameFolder& found : pilot_finder::findGameFolders(finder_).folders) {
-        gameFolders << pilot_text::displayPath(found.path);
+        gameFolders.push_back({pilot_text::displayPath(found.path),
+                               QString::fromStdString(pilot_finder::placeText(found, finder_.home))});
     }
     const QString folder =
-        recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front());
+        recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front().path);
     const QString chosen = Dialogs::current().openFileName(dialogParent_, tr("Load pilot"),
                                                            pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
@@ -91,14 +93,11 @@ void PilotFlows::openFound(const std::string& path) {
 }
 
 void PilotFlows::openRecent(const std::string& path) {
-    std::error_code failed;
-    if (!std::filesystem::exists(os_file::fsPath(path), failed)) {
-        Dialogs::current().message(dialogParent_,
-                                   tr("%1 no longer exists.").arg(pilot_text::displayPath(path)));
-        recent_.remove(path);
-        return;
-    }
+    // A pilot that is gone is told as any failed load is, with its backups offered; the list
+    // keeps it only if a restore brings it back.
     openFound(path);
+    std::error_code failed;
+    if (!std::filesystem::exists(os_file::fsPath(path), failed)) recent_.remove(path);
 }
 
 void PilotFlows::reload() {
@@ -159,7 +158,7 @@ bool PilotFlows::writePilot() {
     // What another program writes while the save and its questions run is looked at once they
     // are over.
     const PilotDocument::PausedWatch paused(document_);
-    if (document_.values().name.empty()) {
+    if (pilot_edit::isBlankName(document_.values().name)) {
         Dialogs::current().message(dialogParent_, tr("Pilotname is empty!"));
         return false;
     }
@@ -286,7 +285,7 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
 
 void PilotFlows::saveAs() {
     if (!document_.PilotLoaded) return;
-    if (document_.values().name.empty()) {
+    if (pilot_edit::isBlankName(document_.values().name)) {
         Dialogs::current().message(dialogParent_, tr("Pilotname is empty!"));
         return;
     }

@@ -37,10 +37,15 @@ const QString kFolders = QStringLiteral("pilotFolders");
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// The columns whose texts are cut first where the table is narrower than its columns: the
-// mission first, whose number says it, and where a pilot is last, which tells two of a name apart.
-constexpr std::array CutFirst = {PilotsModel::Mission, PilotsModel::Name, PilotsModel::File,
+// The columns whose texts are cut where the table is narrower than its columns, those that
+// matter least first: the medal and the mission (whose number says it) long before the rank and
+// the rating, and the file, the pilot's name and where it is (which tells two of a name apart)
+// only when the others are as narrow as they go.
+constexpr std::array CutFirst = {PilotsModel::Medal, PilotsModel::Mission, PilotsModel::Rating,
+                                 PilotsModel::Rank,  PilotsModel::File,    PilotsModel::Name,
                                  PilotsModel::Where};
+// The texts cut already in the width the window asks for.
+constexpr std::array CutInHint = {PilotsModel::Medal, PilotsModel::Mission};
 
 // The fewest pilots in a folder for which the bar shows how far it is read.
 constexpr std::size_t ProgressFrom = 50;
@@ -393,7 +398,10 @@ QSize TfrmPilots::sizeHint() const {
     typical[PilotsModel::Rating] = widest(pilot_layout::RatingTitles);
     typical[PilotsModel::Medal] = widest(pilot_layout::MedalTitles);
     typical[PilotsModel::Written] = widest(std::array<std::string_view, 1>{"0000-00-00 00:00"});
-    for (const int c : CutFirst) typical[static_cast<std::size_t>(c)] = fewestWidth(c);
+    // A pilot's name of 12 characters, and a file and where it is told in as many.
+    for (const int c : {PilotsModel::File, PilotsModel::Name, PilotsModel::Where})
+        typical[static_cast<std::size_t>(c)] = fewestWidth(c);
+    for (const int c : CutInHint) typical[static_cast<std::size_t>(c)] = fewestWidth(c);
     int width = 2 * tblPilots->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int c = 0; c < PilotsModel::Columns; ++c) {
         width += std::max(tblPilots->horizontalHeader()->sectionSizeHint(c),

@@ -52,8 +52,8 @@ class TfrmPilots : public QWidget {
     QStringList addedFolders() const;
 
     // Wide enough for the columns with typical rows: each at its heading, or at the widest title
-    // its table gives (a rank, a rating, a medal), or a date; the texts that are cut first
-    // (those sizeColumns() cuts) at their fewest.
+    // its table gives (a rank, a rating), or a date, or 12 characters (a file, a name, where);
+    // the texts that are cut first (the medal, the mission) at their fewest.
     QSize sizeHint() const override;
 
   signals:

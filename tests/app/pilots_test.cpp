@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -328,13 +330,33 @@ TEST_F(PilotsWindow, APilotFileThatCannotBeReadIsCountedAndNamed) {
 }
 #endif
 
-// The Load dialog leads to the game folders from its side bar.
-TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFolders) {
-    const QString folder = QString::fromStdString(fixture::utf8(steam));
-    std::unique_ptr<QFileDialog> dialog =
-        Dialogs::openFileDialog(nullptr, "Load pilot", {"Pilot files (*.plt *.PLT)"},
-                                QString::fromStdString(fixture::utf8(home())), {folder, folder});
-    EXPECT_EQ(dialog->sidebarUrls().count(QUrl::fromLocalFile(folder)), 1);
+// The Load dialog leads to the game folders from its side bar, each read as how it was found
+// (the folders are all named as the game is), its path in its tooltip.
+TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFoldersEachByItsName) {
+    const QString inSteam = QString::fromStdString(fixture::utf8(steam));
+    const QString inWine = QString::fromStdString(fixture::utf8(wine));
+    std::unique_ptr<QFileDialog> dialog = Dialogs::openFileDialog(
+        nullptr, "Load pilot", {"Pilot files (*.plt *.PLT)"},
+        QString::fromStdString(fixture::utf8(home())),
+        {{inSteam, "Steam"}, {inSteam, "Steam"}, {inWine, "Wine ~/.wine"}});
+    EXPECT_EQ(dialog->sidebarUrls().count(QUrl::fromLocalFile(inSteam)), 1);
+    auto* sideBar = dialog->findChild<QListView*>("sidebar");
+    ASSERT_NE(sideBar, nullptr);
+    QStringList named;
+    for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
+        const QModelIndex entry = sideBar->model()->index(row, 0);
+        const QVariant name = entry.data(Qt::AccessibleTextRole);
+        if (!name.isValid()) {
+            // Qt's own places keep Qt's names and look.
+            EXPECT_EQ(sideBar->itemDelegateForIndex(entry), sideBar->itemDelegate());
+            continue;
+        }
+        named << name.toString() + " = " + entry.data(Qt::ToolTipRole).toString();
+        // Drawn with that name: Qt sets the entry's text again from the folder's name.
+        EXPECT_NE(sideBar->itemDelegateForIndex(entry), sideBar->itemDelegate());
+    }
+    EXPECT_EQ(named, QStringList({"Steam = " + QDir::toNativeSeparators(inSteam),
+                                  "Wine ~/.wine = " + QDir::toNativeSeparators(inWine)}));
 }
 
 }  // namespace
