@@ -7,8 +7,10 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 #include "os_file.h"
@@ -36,6 +38,7 @@ void namePlaces(QFileDialog& dialog, const QList<Dialogs::Place>& places) {
     auto* sideBar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
     if (!sideBar || !sideBar->model()) return;
     QAbstractItemModel* model = sideBar->model();
+    int widest = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex entry = model->index(row, 0);
         // The tooltip is the entry's folder, as the system writes paths.
@@ -45,7 +48,14 @@ void namePlaces(QFileDialog& dialog, const QList<Dialogs::Place>& places) {
                 continue;
             model->setData(entry, place.name, Qt::AccessibleTextRole);
             sideBar->setItemDelegateForRow(row, new PlaceNameDelegate(sideBar));
+            widest = std::max(widest, sideBar->sizeHintForIndex(entry).width());
+            break;
         }
+    }
+    // Wide enough that the names read whole.
+    if (widest > 0) {
+        sideBar->setMinimumWidth(widest + 2 * sideBar->frameWidth() +
+                                 sideBar->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
 }
 

@@ -38,12 +38,14 @@ const QString kFolders = QStringLiteral("pilotFolders");
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The columns whose texts are cut where the table is narrower than its columns, those that
-// matter least first: the medal and the mission (whose number says it) long before the rank and
-// the rating, and the file, the pilot's name and where it is (which tells two of a name apart)
-// only when the others are as narrow as they go.
+// matter least first: the medal and the mission (whose number says it), then the rating and the
+// rank.
 constexpr std::array CutFirst = {PilotsModel::Medal, PilotsModel::Mission, PilotsModel::Rating,
-                                 PilotsModel::Rank,  PilotsModel::File,    PilotsModel::Name,
-                                 PilotsModel::Where};
+                                 PilotsModel::Rank};
+// What tells the pilots apart: the file, the pilot's name and where it is (two of a name). They
+// are shown first, and cut only when the others are as narrow as they go and the cut makes the
+// table fit: where it scrolls all the same, they read whole.
+constexpr std::array CutLast = {PilotsModel::File, PilotsModel::Name, PilotsModel::Where};
 // The texts cut already in the width the window asks for.
 constexpr std::array CutInHint = {PilotsModel::Medal, PilotsModel::Mission};
 
@@ -136,6 +138,9 @@ void TfrmPilots::createTable() {
                                                        window_metrics::scaled(6));
     tblPilots->setWordWrap(false);
     tblPilots->horizontalHeader()->setStretchLastSection(true);
+    // What tells the pilots apart comes first; a copy and an export keep the model's order.
+    tblPilots->horizontalHeader()->moveSection(
+        tblPilots->horizontalHeader()->visualIndex(PilotsModel::Where), PilotsModel::Name + 1);
     tblPilots->horizontalHeader()->setSortIndicator(PilotsModel::Where, Qt::AscendingOrder);
     tblPilots->setSortingEnabled(true);
     // The room a cell takes beside its text: the focus frame's margins on either side, and a
@@ -371,13 +376,19 @@ void TfrmPilots::sizeColumns() {
     if (!tblPilots->isVisible()) return;
     int over = -tblPilots->viewport()->width();
     for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
-    for (const int c : CutFirst) {
-        if (over <= 0) break;
-        const int width = header->sectionSize(c);
-        const int cut = std::clamp(width - fewestWidth(c), 0, over);
-        header->resizeSection(c, width - cut);
-        over -= cut;
-    }
+    const auto cut = [&](const auto& columns) {
+        for (const int c : columns) {
+            if (over <= 0) break;
+            const int width = header->sectionSize(c);
+            const int less = std::clamp(width - fewestWidth(c), 0, over);
+            header->resizeSection(c, width - less);
+            over -= less;
+        }
+    };
+    cut(CutFirst);
+    int room = 0;
+    for (const int c : CutLast) room += std::max(0, header->sectionSize(c) - fewestWidth(c));
+    if (over <= room) cut(CutLast);
 }
 
 int TfrmPilots::fewestWidth(int column) const {

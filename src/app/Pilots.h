@@ -90,7 +90,8 @@ class TfrmPilots : public QWidget {
     void showFound();
     // The rows' cells into the widest of their columns.
     void measure(int first, int last);
-    // Each column as wide as its widest cell, all of them cut to the table's width.
+    // Each column as wide as its widest cell, then cut to the table's width, those that matter
+    // least first.
     void sizeColumns();
     // The narrowest that sizeColumns() cuts a column to.
     int fewestWidth(int column) const;
