@@ -44,7 +44,8 @@ void namePlaces(QFileDialog& dialog, const QList<Dialogs::Place>& places) {
         // The tooltip is the entry's folder, as the system writes paths.
         const QString folder = entry.data(Qt::ToolTipRole).toString();
         for (const Dialogs::Place& place : places) {
-            if (place.name.isEmpty() || QDir::toNativeSeparators(QDir::cleanPath(place.path)) != folder)
+            if (place.name.isEmpty() ||
+                QDir::toNativeSeparators(QDir::cleanPath(place.path)) != folder)
                 continue;
             model->setData(entry, place.name, Qt::AccessibleTextRole);
             sideBar->setItemDelegateForRow(row, new PlaceNameDelegate(sideBar));

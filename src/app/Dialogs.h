@@ -2,8 +2,8 @@
 // without showing it, and see what would have been shown.
 #pragma once
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>

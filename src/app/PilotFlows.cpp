@@ -73,8 +73,9 @@ void PilotFlows::load() {
     // place they name, quick enough to ask each time the dialog opens.
     QList<Dialogs::Place> gameFolders;
     for (const pilot_finder::GameFolder& found : pilot_finder::findGameFolders(finder_).folders) {
-        gameFolders.push_back({pilot_text::displayPath(found.path),
-                               QString::fromStdString(pilot_finder::placeText(found, finder_.home))});
+        gameFolders.push_back(
+            {pilot_text::displayPath(found.path),
+             QString::fromStdString(pilot_finder::placeText(found, finder_.home))});
     }
     const QString folder =
         recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front().path);

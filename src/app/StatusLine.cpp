@@ -30,8 +30,7 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setLines(1);
 }
 
-QPushButton* StatusLine::addOffer(const char* name, const QString& text, Offer offer,
-                                  int column) {
+QPushButton* StatusLine::addOffer(const char* name, const QString& text, Offer offer, int column) {
     // A push button, drawn as one, so that it is seen as a command and not as more of the text;
     // as high as the bar lets it be.
     auto* button = new QPushButton(text, this);

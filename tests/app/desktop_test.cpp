@@ -113,8 +113,8 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
     fs::remove(paths[8]);
     recentItems(*window);
     window->findChild<QAction*>("recent2")->trigger();
-    EXPECT_EQ(dialogs.messages, QStringList({"P9.plt could not be loaded: " +
-                                             systemText(fixture::notFoundText())}));
+    EXPECT_EQ(dialogs.messages,
+              QStringList({"P9.plt could not be loaded: " + systemText(fixture::notFoundText())}));
     EXPECT_EQ(recentItems(*window).size(), 9);
     // Written to the settings file at once, as a program ended by a signal would leave it.
     auto settingsFile = [this] {
@@ -192,7 +192,8 @@ TEST_F(MainWindowTest, AFailedLoadShowsOneBoxWhicheverWayItWasAsked) {
     const Way ways[] = {
         {"File > Load", [this](const fs::path& p) { load(p); }},
         {"the command line", [this](const fs::path& p) { window->openFile(qPath(p)); }},
-        {"a drop", [this](const fs::path& p) { drop(window.get(), {QUrl::fromLocalFile(qPath(p))}); }},
+        {"a drop",
+         [this](const fs::path& p) { drop(window.get(), {QUrl::fromLocalFile(qPath(p))}); }},
         {"Open Recent",
          [this](const fs::path& p) {
              recentItems(*window);
@@ -229,13 +230,14 @@ TEST_F(MainWindowTest, AFailedLoadShowsOneBoxWhicheverWayItWasAsked) {
             way.ask(f.path);
             EXPECT_EQ(window->statusText(), "Load failed");
             EXPECT_EQ(window->statusDetail(), name + ": " + f.reason);
-            ASSERT_EQ(dialogs.messages,
-                      QStringList({name + " could not be loaded: " + f.reason}));
+            ASSERT_EQ(dialogs.messages, QStringList({name + " could not be loaded: " + f.reason}));
             const QString informative = dialogs.messageDetails.constFirst();
-            EXPECT_TRUE(informative.startsWith(qPath(f.path) + "\n\n")) << informative.toStdString();
+            EXPECT_TRUE(informative.startsWith(qPath(f.path) + "\n\n"))
+                << informative.toStdString();
             EXPECT_TRUE(informative.contains("File > Find Pilots... lists the game's pilots"));
-            EXPECT_EQ(informative.contains("There are backups of it: Restore Backup puts one back."),
-                      f.backups);
+            EXPECT_EQ(
+                informative.contains("There are backups of it: Restore Backup puts one back."),
+                f.backups);
             EXPECT_EQ(dialogs.windows.size(), f.backups ? 1u : 0u);
             if (f.backups && !dialogs.windows.empty()) {
                 EXPECT_EQ(dialogs.windows.front().name, "frmRestore");

@@ -235,7 +235,9 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
     const QString findPilots =
         "\n\nFile > Find Pilots... lists the game's pilots on this computer; File > Load opens "
         "one of them.";
-    auto shown = [this](const char* name) { return QString::fromStdString(fixture::utf8(dir.file(name))); };
+    auto shown = [this](const char* name) {
+        return QString::fromStdString(fixture::utf8(dir.file(name)));
+    };
     const Case cases[] = {
         {"missing", [&] { return dir.file("gone.plt"); }, false, "Load failed",
          "gone.plt: " + systemText(fixture::notFoundText()), shown("gone.plt") + findPilots},

@@ -181,9 +181,9 @@ TEST_F(PilotsWindow, BesideTheMainWindowTheFilePilotAndWhereReadWhole) {
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.what);
         std::unique_ptr<TfrmPilots> window = open();
-        const QRect place = window_metrics::beside(s.main, window->sizeHint(), s.screen,
-                                                   window->minimumSizeHint(),
-                                                   window_metrics::Cut::ToTheRoomBeside);
+        const QRect place =
+            window_metrics::beside(s.main, window->sizeHint(), s.screen, window->minimumSizeHint(),
+                                   window_metrics::Cut::ToTheRoomBeside);
         EXPECT_FALSE(place.intersects(s.main));
         EXPECT_EQ(place.left(), s.main.right() + 1);
         window->resize(place.size());
@@ -387,10 +387,10 @@ TEST_F(PilotsWindow, APilotFileThatCannotBeReadIsCountedAndNamed) {
 TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFoldersEachByItsName) {
     const QString inSteam = QString::fromStdString(fixture::utf8(steam));
     const QString inWine = QString::fromStdString(fixture::utf8(wine));
-    std::unique_ptr<QFileDialog> dialog = Dialogs::openFileDialog(
-        nullptr, "Load pilot", {"Pilot files (*.plt *.PLT)"},
-        QString::fromStdString(fixture::utf8(home())),
-        {{inSteam, "Steam"}, {inSteam, "Steam"}, {inWine, "Wine ~/.wine"}});
+    std::unique_ptr<QFileDialog> dialog =
+        Dialogs::openFileDialog(nullptr, "Load pilot", {"Pilot files (*.plt *.PLT)"},
+                                QString::fromStdString(fixture::utf8(home())),
+                                {{inSteam, "Steam"}, {inSteam, "Steam"}, {inWine, "Wine ~/.wine"}});
     EXPECT_EQ(dialog->sidebarUrls().count(QUrl::fromLocalFile(inSteam)), 1);
     auto* sideBar = dialog->findChild<QListView*>("sidebar");
     ASSERT_NE(sideBar, nullptr);

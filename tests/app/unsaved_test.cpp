@@ -100,9 +100,11 @@ TEST(QuestionKeys, EachAnswerHasAnAltKeyThatTakesIt) {
         std::vector<QMessageBox::ButtonRole> roles;  // every answer the question has
     };
     const Case cases[] = {
-        {"unsaved changes", [] { return Dialogs::unsavedBox(nullptr, "KEYAN.plt has unsaved"); },
+        {"unsaved changes",
+         [] { return Dialogs::unsavedBox(nullptr, "KEYAN.plt has unsaved"); },
          {QMessageBox::AcceptRole, QMessageBox::DestructiveRole, QMessageBox::RejectRole}},
-        {"changed on disk", [] { return Dialogs::changedBox(nullptr, "KEYAN.plt has changed"); },
+        {"changed on disk",
+         [] { return Dialogs::changedBox(nullptr, "KEYAN.plt has changed"); },
          {QMessageBox::AcceptRole, QMessageBox::DestructiveRole, QMessageBox::RejectRole}},
         {"a save while the game runs",
          [] { return Dialogs::confirmBox(nullptr, "The game runs.", "&Save"); },
