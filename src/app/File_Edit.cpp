@@ -201,9 +201,10 @@ void TMainForm::createStatusBar() {
     StatusBar1->setFocusPolicy(Qt::ClickFocus);
     statusLine_ = new StatusLine(StatusBar1);
     StatusBar1->addWidget(statusLine_, 1);
-    // A second line of the status is a line of text more, and the window grows by it, down.
+    // Each line of the status more is a line of text more, and the window grows by it, down.
     connect(statusLine_, &StatusLine::linesChanged, this, [this](int lines) {
-        StatusBar1->setFixedHeight(window_metrics::scaled(19 + 15 * (lines - 1)));
+        StatusBar1->setFixedHeight(window_metrics::scaled(19) +
+                                   (lines - 1) * statusLine_->fontMetrics().lineSpacing());
         setFixedSize(sizeHint());
     });
 }

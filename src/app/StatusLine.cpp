@@ -1,7 +1,9 @@
 #include "StatusLine.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ElidingLabel.h"
 #include "window_metrics.h"
@@ -46,6 +48,7 @@ QPushButton* StatusLine::addOffer(const char* name, const QString& text, Offer o
 
 void StatusLine::setLines(int lines) {
     layout_->removeWidget(detail_);
+    detail_->setWordWrap(lines > 1);
     if (lines == 1) {
         layout_->addWidget(detail_, 0, 1);
     } else {
@@ -89,6 +92,11 @@ void StatusLine::clearHint() {
 
 void StatusLine::offer(Offer offer) {
     (offer == Offer::SaveAgain ? btnSaveAgain : btnRestoreBackup)->show();
-    // The button takes the room that the detail would have beside the text.
-    if (!detail().isEmpty()) setLines(2);
+    // The button takes the room that the detail would have beside the text: it goes under it,
+    // on the lines it needs at the bar's width, three at most.
+    if (detail().isEmpty()) return;
+    const QFontMetrics metrics = detail_->fontMetrics();
+    const QRect needs = metrics.boundingRect(QRect(0, 0, std::max(1, width()), 1 << 16),
+                                             Qt::TextWordWrap, detail());
+    setLines(1 + std::clamp(needs.height() / metrics.lineSpacing(), 1, 3));
 }

@@ -1,7 +1,7 @@
 // The main window's status line: the outcome of the last command, the detail of its failure
 // beside it (the file and the reason), and the commands it offers (Save Again, Restore Backup).
 // Each status replaces the whole line: a detail or an offer belongs to the status it came with.
-// Beside an offer, the detail has a line of its own under the text, so that it reads whole.
+// Beside an offer, the detail has lines of its own under the text, so that it reads whole.
 #pragma once
 
 #include <QWidget>
@@ -28,7 +28,7 @@ class StatusLine : public QWidget {
     void clearHint();
     // Shows `offer`'s button beside the status until the next one.
     void offer(Offer offer);
-    // One, or two with the detail under the text.
+    // One, or more with the detail under the text.
     int lines() const { return lines_; }
 
   signals:

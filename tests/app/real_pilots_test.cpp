@@ -154,10 +154,11 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     const auto* text = window->findChild<QLabel*>("statusText");
     const auto* detail = window->findChild<QLabel*>("statusDetail");
     EXPECT_FALSE(again->geometry().intersects(text->geometry()));
-    EXPECT_EQ(window->statusDetail(), "name: Keyan → tester, rank: Lt. Commander → Recruit");
-    EXPECT_EQ(detail->fontMetrics().elidedText(detail->text(), Qt::ElideRight,
-                                               detail->contentsRect().width()),
-              window->statusDetail());
+    EXPECT_EQ(window->statusDetail(),
+              "name: Keyan → Tavi Rennek, rank: Commander → Lieutenant, current mission: 31 → 33");
+    EXPECT_TRUE(detail->contentsRect().contains(detail->fontMetrics().boundingRect(
+        detail->contentsRect(), Qt::TextWordWrap, window->statusDetail())))
+        << detail->contentsRect().height();
     EXPECT_GT(detail->geometry().top(), text->geometry().bottom());
     EXPECT_EQ(window->width(), size.width());
     EXPECT_GT(window->height(), size.height());
