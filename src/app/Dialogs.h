@@ -4,6 +4,7 @@
 // there.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,17 +19,23 @@ class Dialogs {
   public:
     virtual ~Dialogs() = default;
 
+    // A folder for the side bar, and what it reads as there ("Steam", "Wine ~/.wine"); its
+    // tooltip is its path.
+    struct Place {
+        QString path;
+        QString name;
+    };
     // The file-open dialog, opened in `folder`, with `sideBar` (the game folders found) among
     // the places in its side bar; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& title,
                                  const QStringList& nameFilters, const QString& folder,
-                                 const QStringList& sideBar = {});
+                                 const QList<Place>& sideBar = {});
     // That dialog, not yet shown. The side bar is Qt's own dialog's: a system's native dialog
     // keeps its own places.
     static std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title,
                                                        const QStringList& nameFilters,
                                                        const QString& folder,
-                                                       const QStringList& sideBar);
+                                                       const QList<Place>& sideBar);
     // The folder chooser, opened in `folder`; an empty result means the user cancelled.
     virtual QString folderName(QWidget* parent, const QString& title, const QString& folder);
     // The file-save dialog, opened in `folder`, that asks nothing of a file that exists (the
@@ -47,8 +54,11 @@ class Dialogs {
     virtual void error(QWidget* parent, const QString& reason, const QString& detail);
 
     enum class Unsaved { Save, Discard, Cancel };
-    // "<file> has unsaved changes." with Save, Discard and Cancel (Escape).
+    // "<file> has unsaved changes." with Save (Return), Discard and Cancel (Escape), each with
+    // its Alt key.
     virtual Unsaved askUnsaved(QWidget* parent, const QString& text);
+    // That question's box, not yet shown.
+    static std::unique_ptr<QMessageBox> unsavedBox(QWidget* parent, const QString& text);
 
     enum class Changed { Reload, SaveAnyway, Cancel };
     // The pilot changed on disk since it was loaded: Reload, Save Anyway or Cancel (Return and

@@ -1,5 +1,6 @@
 // A one-line label that shows what fits of its text, ending in "…" where it is cut, instead of
-// clipping it at the edge; text() is the whole text, and so is its tooltip where it is cut.
+// clipping it at the edge; text() is the whole text, and so is its tooltip where it is cut. With
+// word wrap, it shows the whole text on as many lines as its height has.
 #pragma once
 
 #include <QLabel>

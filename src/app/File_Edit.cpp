@@ -203,6 +203,12 @@ void TMainForm::createStatusBar() {
     StatusBar1->setFocusPolicy(Qt::ClickFocus);
     statusLine_ = new StatusLine(StatusBar1);
     StatusBar1->addWidget(statusLine_, 1);
+    // Each line of the status more is a line of text more, and the window grows by it, down.
+    connect(statusLine_, &StatusLine::linesChanged, this, [this](int lines) {
+        StatusBar1->setFixedHeight(window_metrics::scaled(19) +
+                                   (lines - 1) * statusLine_->fontMetrics().lineSpacing());
+        setFixedSize(sizeHint());
+    });
 }
 
 const TMainForm::FieldBox& TMainForm::boxOf(Field field) const {
@@ -285,7 +291,9 @@ void TMainForm::Revertall1Click() {
 void TMainForm::Findpilots1Click() {
     if (!frmPilots) {
         frmPilots = new TfrmPilots(finder_, settings_, *dialogs_, this);
-        window_metrics::placeBeside(frmPilots, this);
+        // Its columns cut the texts that matter least where it is narrower than they are: in
+        // the room beside the main window rather than over it.
+        window_metrics::placeBeside(frmPilots, this, window_metrics::Cut::ToTheRoomBeside);
         // The ordinary Load, unsaved changes asked about first.
         connect(frmPilots, &TfrmPilots::pilotChosen, this, [this](const std::string& path) {
             guarded([this, path] { flows_.openFound(path); });

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Restore.h"
+#include "pilot_edit.h"
 #include "pilot_text.h"
 
 using Failed = PilotMessages::Failed;
@@ -79,14 +80,15 @@ void PilotFlows::load() {
     if (!maybeSave()) return;
     // The game folders alone, no pilot opened: the launchers' files and a few looks in each
     // place they name, quick enough to ask each time the dialog opens.
-    QStringList gameFolders;
+    QList<Dialogs::Place> gameFolders;
     for (const pilot_finder::GameFolder& found : pilot_finder::findGameFolders(finder_).folders) {
-        gameFolders << pilot_text::displayPath(found.path);
+        gameFolders.push_back(
+            {pilot_text::displayPath(found.path),
+             QString::fromStdString(pilot_finder::placeText(found, finder_.home))});
     }
     const QString folder =
-        recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front());
-    const QString chosen =
-        dialogs_.openFileName(dialogParent_, tr("Load pilot"), pilotFilters(), folder, gameFolders);
+        recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front().path);
+    const QString chosen = dialogs_.openFileName(dialogParent_, tr("Load pilot"), pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
     loadFile(pilot_text::nativePath(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen)
@@ -100,14 +102,11 @@ void PilotFlows::openFound(const std::string& path) {
 }
 
 void PilotFlows::openRecent(const std::string& path) {
-    std::error_code failed;
-    if (!std::filesystem::exists(os_file::fsPath(path), failed)) {
-        dialogs_.message(dialogParent_,
-                         tr("%1 no longer exists.").arg(pilot_text::displayPath(path)));
-        recent_.remove(path);
-        return;
-    }
+    // A pilot that is gone is told as any failed load is, with its backups offered; the list
+    // keeps it only if a restore brings it back.
     openFound(path);
+    std::error_code failed;
+    if (!std::filesystem::exists(os_file::fsPath(path), failed)) recent_.remove(path);
 }
 
 void PilotFlows::reload() {
@@ -168,7 +167,7 @@ bool PilotFlows::writePilot() {
     // What another program writes while the save and its questions run is looked at once they
     // are over.
     const PilotDocument::PausedWatch paused(document_);
-    if (document_.values().name.empty()) {
+    if (pilot_edit::isBlankName(document_.values().name)) {
         dialogs_.message(dialogParent_, tr("Pilotname is empty!"));
         return false;
     }
@@ -292,7 +291,7 @@ bool PilotFlows::writeWholeTo(const std::string& target) {
 
 void PilotFlows::saveAs() {
     if (!document_.PilotLoaded()) return;
-    if (document_.values().name.empty()) {
+    if (pilot_edit::isBlankName(document_.values().name)) {
         dialogs_.message(dialogParent_, tr("Pilotname is empty!"));
         return;
     }

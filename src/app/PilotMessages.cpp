@@ -66,7 +66,9 @@ QString PilotMessages::failureDetail(const std::string& path, const QString& rea
 QString PilotMessages::nextStep(Failed what) {
     switch (what) {
         case Failed::Load:
-            return tr("Choose a pilot file of the game: a .plt file in its folder.");
+            return tr(
+                "File > Find Pilots... lists the game's pilots on this computer; File > Load "
+                "opens one of them.");
         case Failed::Save:
             return tr(
                 "Your changes are still in the window, not in the file. File > Save As... "
@@ -85,44 +87,43 @@ PilotMessages::Report PilotMessages::withNextStep(Report report, Failed what) {
 PilotMessages::Report PilotMessages::loadFailure(const std::exception& e, const std::string& path,
                                                  bool hasBackups) {
     const QString name = fileName(path);
+    Report report;
     if (const auto* notPilot = dynamic_cast<const pilot_io::NotAPilotFile*>(&e)) {
         // The status text stays as the close left it; the detail says why.
-        Report report{
-            {},
-            failureDetail(path, tr("%1 bytes; a pilot file has %2 bytes")
-                                    .arg(grouped(notPilot->size()), grouped(PilotFileSize))),
-            Report::Box::Message,
-            tr("Not a pilot file!"),
-            tr("%1 is %2 bytes; a pilot file is %3 bytes.")
-                .arg(name, grouped(notPilot->size()), grouped(PilotFileSize))};
-        // A damaged pilot is what backups are for: one box, which offers them.
-        if (!hasBackups) return withNextStep(report, Failed::Load);
-        report.box = Report::Box::OfferRestore;
-        report.informative +=
-            kParagraph + tr("There are backups of it: Restore Backup puts one back.");
-        return report;
+        report = {{},
+                  failureDetail(path, tr("%1 bytes; a pilot file has %2 bytes")
+                                          .arg(grouped(notPilot->size()), grouped(PilotFileSize))),
+                  Report::Box::Message,
+                  tr("Not a pilot file!"),
+                  tr("%1 is %2 bytes; a pilot file is %3 bytes.")
+                      .arg(name, grouped(notPilot->size()), grouped(PilotFileSize))};
+    } else if (const auto* notFile = dynamic_cast<const os_file::NotRegularFile*>(&e)) {
+        report = {{},
+                  failureDetail(notFile->path(), QString::fromStdString(e.what())),
+                  Report::Box::Message,
+                  tr("Not a pilot file!"),
+                  tr("%1 is not a file but a device, a pipe or a socket.").arg(name)};
+    } else {
+        // The design's status text, with the file and the reason beside it and in the box. A
+        // name given as text (a dialog, the command line) in bytes that were not text reaches
+        // here with the replacement character in their place, and names no file that could be
+        // found; a name the finder gave keeps its bytes.
+        const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
+        const std::string failed = fileError ? fileError->path() : path;
+        const bool notText = path.find("\xEF\xBF\xBD") != std::string::npos;
+        const QString reason =
+            notText ? tr("the name is not valid text") : QString::fromStdString(e.what());
+        report = {tr("Load failed"), failureDetail(failed, reason), Report::Box::Message,
+                  tr("%1 could not be loaded: %2").arg(fileName(failed), reason),
+                  pilot_text::displayPath(failed)};
     }
-    const QString reason = QString::fromStdString(e.what());
-    if (const auto* notFile = dynamic_cast<const os_file::NotRegularFile*>(&e)) {
-        return withNextStep({{},
-                             failureDetail(notFile->path(), reason),
-                             Report::Box::Message,
-                             tr("Not a pilot file!"),
-                             tr("%1 is not a file but a device, a pipe or a socket.").arg(name)},
-                            Failed::Load);
-    }
-    // No box, as the design has it: the status bar says what failed and why. A name given as
-    // text (a dialog, the command line) in bytes that were not text reaches here with the
-    // replacement character in their place, and names no file that could be found; a name the
-    // finder gave keeps its bytes.
-    const auto* fileError = dynamic_cast<const os_file::FileError*>(&e);
-    const bool notText = path.find("\xEF\xBF\xBD") != std::string::npos;
-    return {tr("Load failed"),
-            failureDetail(fileError ? fileError->path() : path,
-                          notText ? tr("the name is not valid text") : reason),
-            Report::Box::None,
-            {},
-            {}};
+    // What backups are for: one box, which offers them.
+    if (!hasBackups) return withNextStep(report, Failed::Load);
+    report.box = Report::Box::OfferRestore;
+    report.informative += kParagraph +
+                          tr("There are backups of it: Restore Backup puts one back.") +
+                          QLatin1Char(' ') + nextStep(Failed::Load);
+    return report;
 }
 
 PilotMessages::Report PilotMessages::writeFailure(Failed what, const std::exception& e,

@@ -32,8 +32,8 @@ class PilotMessages {
         QString informative;
     };
 
-    // A load of `path` refused or failed; `hasBackups` offers them for a pilot refused for its
-    // size.
+    // A load of `path` refused or failed: the box names the file and the reason, and offers the
+    // pilot's backups when `hasBackups`.
     static Report loadFailure(const std::exception& e, const std::string& path, bool hasBackups);
     // A save or restore into `path` failed once the file was open; `backupsFolder` is where its
     // copy could not be made (nullopt when it cannot be told).

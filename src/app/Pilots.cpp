@@ -37,10 +37,17 @@ const QString kFolders = QStringLiteral("pilotFolders");
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// The columns whose texts are cut first where the table is narrower than its columns: the
-// mission first, whose number says it, and where a pilot is last, which tells two of a name apart.
-constexpr std::array CutFirst = {PilotsModel::Mission, PilotsModel::Name, PilotsModel::File,
-                                 PilotsModel::Where};
+// The columns whose texts are cut where the table is narrower than its columns, those that
+// matter least first: the medal and the mission (whose number says it), then the rating and the
+// rank.
+constexpr std::array CutFirst = {PilotsModel::Medal, PilotsModel::Mission, PilotsModel::Rating,
+                                 PilotsModel::Rank};
+// What tells the pilots apart: the file, the pilot's name and where it is (two of a name). They
+// are shown first, and cut only when the others are as narrow as they go and the cut makes the
+// table fit: where it scrolls all the same, they read whole.
+constexpr std::array CutLast = {PilotsModel::File, PilotsModel::Name, PilotsModel::Where};
+// The texts cut already in the width the window asks for.
+constexpr std::array CutInHint = {PilotsModel::Medal, PilotsModel::Mission};
 
 // The fewest pilots in a folder for which the bar shows how far it is read.
 constexpr std::size_t ProgressFrom = 50;
@@ -132,6 +139,9 @@ void TfrmPilots::createTable() {
                                                        window_metrics::scaled(6));
     tblPilots->setWordWrap(false);
     tblPilots->horizontalHeader()->setStretchLastSection(true);
+    // What tells the pilots apart comes first; a copy and an export keep the model's order.
+    tblPilots->horizontalHeader()->moveSection(
+        tblPilots->horizontalHeader()->visualIndex(PilotsModel::Where), PilotsModel::Name + 1);
     tblPilots->horizontalHeader()->setSortIndicator(PilotsModel::Where, Qt::AscendingOrder);
     tblPilots->setSortingEnabled(true);
     // The room a cell takes beside its text: the focus frame's margins on either side, and a
@@ -367,13 +377,19 @@ void TfrmPilots::sizeColumns() {
     if (!tblPilots->isVisible()) return;
     int over = -tblPilots->viewport()->width();
     for (int c = 0; c < PilotsModel::Columns; ++c) over += header->sectionSize(c);
-    for (const int c : CutFirst) {
-        if (over <= 0) break;
-        const int width = header->sectionSize(c);
-        const int cut = std::clamp(width - fewestWidth(c), 0, over);
-        header->resizeSection(c, width - cut);
-        over -= cut;
-    }
+    const auto cut = [&](const auto& columns) {
+        for (const int c : columns) {
+            if (over <= 0) break;
+            const int width = header->sectionSize(c);
+            const int less = std::clamp(width - fewestWidth(c), 0, over);
+            header->resizeSection(c, width - less);
+            over -= less;
+        }
+    };
+    cut(CutFirst);
+    int room = 0;
+    for (const int c : CutLast) room += std::max(0, header->sectionSize(c) - fewestWidth(c));
+    if (over <= room) cut(CutLast);
 }
 
 int TfrmPilots::fewestWidth(int column) const {
@@ -394,7 +410,10 @@ QSize TfrmPilots::sizeHint() const {
     typical[PilotsModel::Rating] = widest(pilot_layout::RatingTitles);
     typical[PilotsModel::Medal] = widest(pilot_layout::MedalTitles);
     typical[PilotsModel::Written] = widest(std::array<std::string_view, 1>{"0000-00-00 00:00"});
-    for (const int c : CutFirst) typical[static_cast<std::size_t>(c)] = fewestWidth(c);
+    // A pilot's name of 12 characters, and a file and where it is told in as many.
+    for (const int c : {PilotsModel::File, PilotsModel::Name, PilotsModel::Where})
+        typical[static_cast<std::size_t>(c)] = fewestWidth(c);
+    for (const int c : CutInHint) typical[static_cast<std::size_t>(c)] = fewestWidth(c);
     int width = 2 * tblPilots->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int c = 0; c < PilotsModel::Columns; ++c) {
         width += std::max(tblPilots->horizontalHeader()->sectionSizeHint(c),

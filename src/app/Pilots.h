@@ -53,8 +53,8 @@ class TfrmPilots : public QWidget {
     QStringList addedFolders() const;
 
     // Wide enough for the columns with typical rows: each at its heading, or at the widest title
-    // its table gives (a rank, a rating, a medal), or a date; the texts that are cut first
-    // (those sizeColumns() cuts) at their fewest.
+    // its table gives (a rank, a rating), or a date, or 12 characters (a file, a name, where);
+    // the texts that are cut first (the medal, the mission) at their fewest.
     QSize sizeHint() const override;
 
   signals:
@@ -91,7 +91,8 @@ class TfrmPilots : public QWidget {
     void showFound();
     // The rows' cells into the widest of their columns.
     void measure(int first, int last);
-    // Each column as wide as its widest cell, all of them cut to the table's width.
+    // Each column as wide as its widest cell, then cut to the table's width, those that matter
+    // least first.
     void sizeColumns();
     // The narrowest that sizeColumns() cuts a column to.
     int fewestWidth(int column) const;

@@ -110,7 +110,7 @@ qint64 area(QSize size) { return qint64{size.width()} * size.height(); }
 
 }  // namespace
 
-QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest) {
+QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest, Cut cut) {
     size = size.boundedTo(screen.size());
     // Whole beside it, where a side has the room.
     std::optional<QRect> widest;
@@ -122,6 +122,18 @@ QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest)
         // A window cut below its smallest would be drawn over the main window all the same.
         if (place.width() < smallest.width() || place.height() < smallest.height()) continue;
         if (!widest || area(place.size()) > area(widest->size())) widest = place;
+    }
+    if (cut == Cut::ToTheRoomBeside) {
+        // The widest room on the right or the left, with the window's height.
+        std::optional<QRect> wide;
+        for (Side side : {Side::Right, Side::Left}) {
+            const QRect free = room(side, main, screen);
+            if (free.isEmpty()) continue;
+            const QRect place = against(side, main, size, free);
+            if (place.width() < smallest.width() || place.height() < smallest.height()) continue;
+            if (!wide || place.width() > wide->width()) wide = place;
+        }
+        if (wide) return *wide;
     }
     // Cut to the side with the most room, as long as it keeps two thirds of the window: the
     // length it is cut in is the only one that loses, as the screen bounds the other.
@@ -144,7 +156,7 @@ QRect beside(const QRect& main, QSize size, const QRect& screen, QSize smallest)
         [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
 }
 
-void placeBeside(QWidget* window, const QWidget* main) {
+void placeBeside(QWidget* window, const QWidget* main, Cut cut) {
     if (!main->screen()) return;
     // The window's own frame is not known before it is first shown: the main window's is.
     const QRect outer = main->frameGeometry(), inner = main->geometry();
@@ -152,7 +164,7 @@ void placeBeside(QWidget* window, const QWidget* main) {
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
     const QRect place = beside(outer, window->size().grownBy(frame),
-                               main->screen()->availableGeometry(), smallest.grownBy(frame));
+                               main->screen()->availableGeometry(), smallest.grownBy(frame), cut);
     window->move(place.topLeft());
     window->resize(place.size().shrunkBy(frame));
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cp1252.h"
+#include "pilot_edit.h"
 #include "pilot_layout.h"
 #include "text.h"
 #include "version.h"
@@ -103,7 +104,8 @@ int choice(std::string_view option, std::string_view text,
 
 std::string pilotName(std::string_view text) {
     const std::string rule =
-        "--name takes 1 to 12 characters that Windows-1252 can store, no control characters";
+        "--name takes 1 to 12 characters that Windows-1252 can store, no control characters, not "
+        "only spaces";
     auto chars = cli_text::fromUtf8(text);
     if (!chars) throw UsageError(rule + " (the text given is not UTF-8)");
     if (chars->empty() || chars->size() > static_cast<std::size_t>(NameLength)) {
@@ -117,7 +119,11 @@ std::string pilotName(std::string_view text) {
                              "\" is not one)");
         }
     }
-    return *cp1252::encode(*chars);
+    std::string name = *cp1252::encode(*chars);
+    if (pilot_edit::isBlankName(name)) {
+        throw UsageError(rule + " (\"" + cli_text::printableText(text) + "\" is only spaces)");
+    }
+    return name;
 }
 
 int missionNumber(std::string_view text) {

@@ -43,12 +43,17 @@ std::vector<Attribute> changed(const pilot_io::Pilot& loaded, const Edit& edit) 
     return list;
 }
 
+bool isBlankName(std::string_view name) {
+    // 0xA0 is Windows-1252's no-break space.
+    return name.find_first_not_of(" \xA0") == std::string_view::npos;
+}
+
 void validate(const pilot_io::Pilot& loaded, const Edit& edit) {
     const std::vector<Attribute> what = changed(loaded, edit);
     if (has(what, Attribute::Name) &&
-        (edit.name.empty() || edit.name.size() > static_cast<std::size_t>(NameLength) ||
+        (isBlankName(edit.name) || edit.name.size() > static_cast<std::size_t>(NameLength) ||
          edit.name.find('\0') != std::string::npos)) {
-        throw std::invalid_argument("The name must have 1 to 12 characters");
+        throw std::invalid_argument("The name must have 1 to 12 characters, not only spaces");
     }
     if (has(what, Attribute::Rank)) requireEntry(edit.rank, RankTitles, "rank");
     if (has(what, Attribute::Rating)) requireEntry(edit.rating, RatingTitles, "rating");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pilot_io.h"
@@ -31,9 +32,13 @@ enum class Attribute { Name, Rank, Rating, Medal, Missions };
 
 std::vector<Attribute> changed(const pilot_io::Pilot& loaded, const Edit& edit);
 
+// Whether a name's bytes show no name: none, or only spaces (a no-break space too). The game
+// lists such a pilot with nothing to tell it by, and both programs refuse to save one.
+bool isBlankName(std::string_view name);
+
 // Throws std::invalid_argument, before anything is written, when a changed value has no place in
-// the file: a name of no or more than 12 bytes, a value outside its table, a mission outside 1-73.
-// An unchanged value is kept as it is, whatever it is.
+// the file: a blank name or one of more than 12 bytes, a value outside its table, a mission
+// outside 1-73. An unchanged value is kept as it is, whatever it is.
 void validate(const pilot_io::Pilot& loaded, const Edit& edit);
 
 // The bytes a save writes into a file that holds `basis`, in the file's order of fields: for each

@@ -769,4 +769,22 @@ std::string whereText(const GameFolder& folder, const std::string& home) {
     return place;
 }
 
+std::string placeText(const GameFolder& folder, const std::string& home) {
+    const std::string place = tilde(folder.place, home);
+    switch (folder.source) {
+        case Source::Steam:
+            return "Steam";
+        case Source::SteamFlatpak:
+            return "Flatpak Steam";
+        case Source::Proton:
+            return "Proton " + place;
+        case Source::Wine:
+            return "Wine " + place;
+        case Source::Folder:
+            return "Folder " + place;
+        default:
+            return whereText(folder, home);
+    }
+}
+
 }  // namespace pilot_finder

@@ -141,5 +141,9 @@ Result findGameFolders(const Environment& environment, std::stop_token stop = {}
 // "Lutris <folder>", "Bottles <bottle>", "GOG", "CD install", "VirtualStore", "Folder" (one named)
 // or "Folder <folder>" (one below it); paths under `home` begin with ~.
 std::string whereText(const GameFolder& folder, const std::string& home);
+// The same in a few words, for a list of places that has a folder's path in its tooltip:
+// "Steam", "Flatpak Steam", "Proton <prefix>", "Wine ~/.wine", "Heroic", "Lutris <folder>",
+// "Bottles <bottle>", "GOG", "CD install", "VirtualStore", "Folder <folder>".
+std::string placeText(const GameFolder& folder, const std::string& home);
 
 }  // namespace pilot_finder

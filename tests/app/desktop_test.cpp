@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "Pilots.h"
 #include "RecentPilots.h"
 #include "main_window_fixture.h"
 #include "pilot_layout.h"
@@ -30,6 +31,18 @@ QStringList recentItems(TMainForm& window) {
 
 QString qPath(const fs::path& p) { return QString::fromStdString(fixture::utf8(p)); }
 
+// Drops `urls` on the window as a file manager does; false when the window refuses them.
+bool drop(QWidget* window, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+    return true;
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, LoadFileLoadsAsFileLoadDoes) {
@@ -39,21 +52,13 @@ TEST_F(MainWindowTest, LoadFileLoadsAsFileLoadDoes) {
     window->openFile(qPath(dir.file("missing.plt")));
     EXPECT_EQ(window->statusText(), "Load failed");
     window->openFile(qPath(dir.write("short.plt", fixture::zeroPilot(10))));
-    EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages.back(), "Not a pilot file!");
 }
 
 TEST_F(MainWindowTest, DroppingOneLocalFileLoadsIt) {
     const QString path = qPath(dir.write("DROP.plt", fixture::zeroPilot()));
-    auto drop = [this](const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &enter);
-        if (!enter.isAccepted()) return false;
-        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &event);
-        return true;
-    };
+    auto drop = [this](const QList<QUrl>& urls) { return ::drop(window.get(), urls); };
     EXPECT_FALSE(drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
     EXPECT_FALSE(drop({QUrl("https://example.org/KEYAN.plt")}));
     EXPECT_FALSE(doc().PilotLoaded());
@@ -104,11 +109,12 @@ TEST_F(MainWindowTest, RecentPilotsNewestFirstAtMostEight) {
     openWindow();
     EXPECT_EQ(recentItems(*window), items);
 
-    // A pilot that is gone: said so, and dropped from the list.
+    // A pilot that is gone: said so, as any load that fails is, and dropped from the list.
     fs::remove(paths[8]);
     recentItems(*window);
     window->findChild<QAction*>("recent2")->trigger();
-    EXPECT_EQ(dialogs.messages, QStringList({qPath(paths[8]) + " no longer exists."}));
+    EXPECT_EQ(dialogs.messages,
+              QStringList({"P9.plt could not be loaded: " + systemText(fixture::notFoundText())}));
     EXPECT_EQ(recentItems(*window).size(), 9);
     // Written to the settings file at once, as a program ended by a signal would leave it.
     auto settingsFile = [this] {
@@ -157,4 +163,88 @@ TEST_F(MainWindowTest, RecentPilotsOfOneFileNameShowTheirFolders) {
     EXPECT_EQ(RecentPilots::shortFolder(QDir::homePath() + "/Games/XWA/KEYAN.plt"), "~/Games/XWA");
     EXPECT_EQ(RecentPilots::shortFolder("/opt/xwa/KEYAN.plt"), "/opt/xwa");
 #endif
+}
+
+// However a load was asked for, one that fails shows one box with the file, the reason and the
+// next step, and offers the pilot's backups when it has some; the status says "Load failed",
+// with the file and the reason beside it.
+TEST_F(MainWindowTest, AFailedLoadShowsOneBoxWhicheverWayItWasAsked) {
+    const fs::path other = dir.write("OTHER.plt", fixture::zeroPilot());
+    // SKIPPER.plt has a backup, then is gone; FOLDER.plt has none, and is a folder now. Both
+    // were loaded, so that the recent list has them.
+    fixture::Bytes skipper = fixture::zeroPilot();
+    fixture::setName(skipper, "Skipper");
+    const fs::path gone = dir.write("SKIPPER.plt", skipper);
+    load(gone);
+    rankList()->setCurrentIndex(3);
+    save();
+    ASSERT_EQ(backupFiles().size(), 1u);
+    fs::remove(gone);
+    const fs::path folder = dir.write("FOLDER.plt", fixture::zeroPilot());
+    load(folder);
+    fs::remove(folder);
+    fs::create_directory(folder);
+
+    struct Way {
+        const char* name;
+        std::function<void(const fs::path&)> ask;
+    };
+    const Way ways[] = {
+        {"File > Load", [this](const fs::path& p) { load(p); }},
+        {"the command line", [this](const fs::path& p) { window->openFile(qPath(p)); }},
+        {"a drop",
+         [this](const fs::path& p) { drop(window.get(), {QUrl::fromLocalFile(qPath(p))}); }},
+        {"Open Recent",
+         [this](const fs::path& p) {
+             recentItems(*window);
+             for (QAction* a : window->findChild<QMenu*>("Openrecent1")->actions()) {
+                 if (a->statusTip() == qPath(p)) return a->trigger();
+             }
+             ADD_FAILURE() << "not in the recent list";
+         }},
+        {"the Pilots window",
+         [this](const fs::path& p) {
+             trigger("Findpilots1");
+             auto* pilots = window->findChild<TfrmPilots*>();
+             ASSERT_NE(pilots, nullptr);
+             emit pilots->pilotChosen(fixture::utf8(p));
+         }},
+    };
+    struct Failure {
+        fs::path path;
+        QString reason;
+        bool backups;
+    };
+    const Failure failures[] = {{gone, systemText(fixture::notFoundText()), true},
+                                {folder, systemText(fixture::directoryText()), false}};
+    for (const Way& way : ways) {
+        for (const Failure& f : failures) {
+            const QString name = qPath(f.path.filename());
+            SCOPED_TRACE(std::string(way.name) + ", " + name.toStdString());
+            load(other);
+            dialogs.messages.clear();
+            dialogs.messageDetails.clear();
+            dialogs.windows.clear();
+            // Restore Backup, where the box offers it: the restore window opens.
+            dialogs.nextConfirm = {true};
+            way.ask(f.path);
+            EXPECT_EQ(window->statusText(), "Load failed");
+            EXPECT_EQ(window->statusDetail(), name + ": " + f.reason);
+            ASSERT_EQ(dialogs.messages, QStringList({name + " could not be loaded: " + f.reason}));
+            const QString informative = dialogs.messageDetails.constFirst();
+            EXPECT_TRUE(informative.startsWith(qPath(f.path) + "\n\n"))
+                << informative.toStdString();
+            EXPECT_TRUE(informative.contains("File > Find Pilots... lists the game's pilots"));
+            EXPECT_EQ(
+                informative.contains("There are backups of it: Restore Backup puts one back."),
+                f.backups);
+            EXPECT_EQ(dialogs.windows.size(), f.backups ? 1u : 0u);
+            if (f.backups && !dialogs.windows.empty()) {
+                EXPECT_EQ(dialogs.windows.front().name, "frmRestore");
+            }
+            expectNoPilotState();
+            EXPECT_TRUE(dialogs.errors.isEmpty());
+        }
+    }
+    EXPECT_FALSE(fs::exists(gone));
 }

@@ -25,8 +25,10 @@ class FakeDialogs : public Dialogs {
     QStringList errors;
     QStringList errorDetails;  // the detail of each error box, in the same order
     QStringList fileDialogFolders;
-    // The places each file-open dialog was given for its side bar, in the same order.
+    // The places each file-open dialog was given for its side bar, in the same order, and what
+    // each reads as there.
     QList<QStringList> fileDialogSideBars;
+    QList<QStringList> fileDialogSideBarNames;
     // The answers to the next questions; with none left, the question is cancelled.
     std::deque<Unsaved> nextUnsaved;
     std::deque<Changed> nextChanged;
@@ -41,10 +43,16 @@ class FakeDialogs : public Dialogs {
     std::function<void()> whileConfirming;
 
     QString openFileName(QWidget*, const QString& title, const QStringList& filters,
-                         const QString& folder, const QStringList& sideBar = {}) override {
+                         const QString& folder, const QList<Place>& sideBar = {}) override {
         fileDialogTitles << title;
         fileDialogFolders << folder;
-        fileDialogSideBars << sideBar;
+        QStringList paths, names;
+        for (const Place& place : sideBar) {
+            paths << place.path;
+            names << place.name;
+        }
+        fileDialogSideBars << paths;
+        fileDialogSideBarNames << names;
         fileDialogFilters = filters;
         if (nextFileNames.empty()) return {};
         QString next = nextFileNames.front();

@@ -228,31 +228,38 @@ TEST_F(MainWindowTest, EachFailureNamesTheFileAndTheReasonBesideTheStatus) {
         bool save;  // the failure is the save's, after a load
         QString status;
         QString detail;
-        // The informative text of the refusal shown, or none; a load that fails shows no box.
+        // The informative text of the refusal shown (the file, the reason's next step), or none.
         QString box = {};
+    };
+    const QString findPilots =
+        "\n\nFile > Find Pilots... lists the game's pilots on this computer; File > Load opens "
+        "one of them.";
+    auto shown = [this](const char* name) {
+        return QString::fromStdString(fixture::utf8(dir.file(name)));
     };
     const Case cases[] = {
         {"missing", [&] { return dir.file("gone.plt"); }, false, "Load failed",
-         "gone.plt: " + systemText(fixture::notFoundText())},
+         "gone.plt: " + systemText(fixture::notFoundText()), shown("gone.plt") + findPilots},
         {"invalid name", [&] { return dir.file("K\xEF\xBF\xBDY.plt"); }, false, "Load failed",
-         QString::fromUtf8("K\xEF\xBF\xBDY.plt: the name is not valid text")},
+         QString::fromUtf8("K\xEF\xBF\xBDY.plt: the name is not valid text"),
+         shown("K\xEF\xBF\xBDY.plt") + findPilots},
         {"wrong size", [&] { return dir.write("small.plt", fixture::zeroPilot(1000)); }, false,
          "No pilot loaded", "small.plt: 1 000 bytes; a pilot file has 152 076 bytes",
-         "small.plt is 1 000 bytes; a pilot file is 152 076 bytes.\n\nChoose a pilot file of the "
-         "game: a .plt file in its folder."},
+         "small.plt is 1 000 bytes; a pilot file is 152 076 bytes." + findPilots},
         {"directory",
          [&] {
              fs::create_directories(dir.file("folder.plt"));
              return dir.file("folder.plt");
          },
-         false, "Load failed", "folder.plt: " + systemText(fixture::directoryText())},
+         false, "Load failed", "folder.plt: " + systemText(fixture::directoryText()),
+         shown("folder.plt") + findPilots},
         {"read-only",
          [&] {
              const fs::path p = dir.write("locked.plt", fixture::zeroPilot());
              lock = std::make_unique<fixture::Unwritable>(p);
              return p;
          },
-         false, "Load failed", "*locked.plt: "},
+         false, "Load failed", "*locked.plt: ", shown("locked.plt") + findPilots},
         // A save that cannot open the file again keeps the status text: nothing succeeded.
         {"made read-only after the load",
          [&] {

@@ -117,6 +117,7 @@ TEST_F(FindPilotsTest, TheLoadDialogStartsInTheGamesFolderWithItInItsSideBar) {
     ASSERT_EQ(dialogs.fileDialogFolders.size(), 1);
     EXPECT_EQ(dialogs.fileDialogFolders.front(), folder);
     EXPECT_EQ(dialogs.fileDialogSideBars.front(), QStringList({folder}));
+    EXPECT_EQ(dialogs.fileDialogSideBarNames.front(), QStringList({"Steam"}));
 }
 
 #ifndef _WIN32

@@ -101,11 +101,15 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedForWritingFailsToLoad) {
     std::filesystem::create_directory(dir.file("folder.plt"));
     for (auto path : {dir.file("missing.plt"), dir.file("folder.plt"), unwritable}) {
         load(dir.write("first.plt", fixture::zeroPilot()));
+        dialogs.messages.clear();
         load(path);
         EXPECT_EQ(window->statusText(), "Load failed") << path;
         expectNoPilotState();
         EXPECT_TRUE(dialogs.errors.isEmpty());
-        EXPECT_TRUE(dialogs.messages.isEmpty());
+        // One box, which names the file (the ways of asking and what it says: desktop_test).
+        ASSERT_EQ(dialogs.messages.size(), 1) << path;
+        EXPECT_TRUE(dialogs.messages.constFirst().startsWith(
+            QString::fromStdString(fixture::utf8(path.filename())) + " could not be loaded: "));
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.plt")));
 }

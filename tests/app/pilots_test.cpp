@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -28,6 +32,7 @@
 #include "fake_dialogs.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
+#include "window_metrics.h"
 
 namespace {
 
@@ -155,6 +160,55 @@ TEST_F(PilotsWindow, OpensWideEnoughForItsColumnsAndNoWiderThanTheScreen) {
     QCoreApplication::processEvents();
     ASSERT_EQ(window->width(), window->sizeHint().width());
     EXPECT_FALSE(table(*window)->horizontalScrollBar()->isVisible());
+}
+
+// Beside a main window in the middle of a desktop's screen, in the room on its right: the
+// file, the pilot and where it is come first and read whole; the medal and the mission are cut
+// first.
+TEST_F(PilotsWindow, BesideTheMainWindowTheFilePilotAndWhereReadWhole) {
+    struct Screen {
+        const char* what;
+        QRect screen;
+        QRect main;  // the main window as this platform's font draws it, centred
+    };
+    const Screen screens[] = {{"1920 x 1080", {0, 0, 1920, 1080}, {712, 387, 496, 306}},
+                              {"1280 x 800", {0, 0, 1280, 800}, {392, 247, 496, 306}}};
+    // A pilot with the longest medal.
+    fixture::Bytes decorated = fixture::zeroPilot();
+    fixture::setName(decorated, "Decorated");
+    decorated[pilot_layout::MedalOffset] = 6;
+    fixture::writeFile(steam / "DECORATED.plt", decorated);
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.what);
+        std::unique_ptr<TfrmPilots> window = open();
+        const QRect place =
+            window_metrics::beside(s.main, window->sizeHint(), s.screen, window->minimumSizeHint(),
+                                   window_metrics::Cut::ToTheRoomBeside);
+        EXPECT_FALSE(place.intersects(s.main));
+        EXPECT_EQ(place.left(), s.main.right() + 1);
+        window->resize(place.size());
+        QCoreApplication::processEvents();
+        QTableView* view = table(*window);
+        QHeaderView* header = view->horizontalHeader();
+        EXPECT_EQ(header->logicalIndex(0), PilotsModel::File);
+        EXPECT_EQ(header->logicalIndex(1), PilotsModel::Name);
+        EXPECT_EQ(header->logicalIndex(2), PilotsModel::Where);
+        // The room a cell's text has: its section less the margins the view draws it within.
+        const int margins =
+            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        auto whole = [&](int column) {
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QString text = view->model()->index(r, column).data().toString();
+                if (view->fontMetrics().horizontalAdvance(text) + margins >
+                    header->sectionSize(column))
+                    return false;
+            }
+            return true;
+        };
+        for (const int c : {PilotsModel::File, PilotsModel::Name, PilotsModel::Where})
+            EXPECT_TRUE(whole(c)) << c;
+        for (const int c : {PilotsModel::Medal, PilotsModel::Mission}) EXPECT_FALSE(whole(c)) << c;
+    }
 }
 
 TEST_F(PilotsWindow, APilotChosenWithTheKeyboardIsGivenByItsPath) {
@@ -335,13 +389,33 @@ TEST_F(PilotsWindow, APilotFileThatCannotBeReadIsCountedAndNamed) {
 }
 #endif
 
-// The Load dialog leads to the game folders from its side bar.
-TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFolders) {
-    const QString folder = QString::fromStdString(fixture::utf8(steam));
+// The Load dialog leads to the game folders from its side bar, each read as how it was found
+// (the folders are all named as the game is), its path in its tooltip.
+TEST_F(PilotsWindow, TheLoadDialogsSideBarHoldsTheGameFoldersEachByItsName) {
+    const QString inSteam = QString::fromStdString(fixture::utf8(steam));
+    const QString inWine = QString::fromStdString(fixture::utf8(wine));
     std::unique_ptr<QFileDialog> dialog =
         Dialogs::openFileDialog(nullptr, "Load pilot", {"Pilot files (*.plt *.PLT)"},
-                                QString::fromStdString(fixture::utf8(home())), {folder, folder});
-    EXPECT_EQ(dialog->sidebarUrls().count(QUrl::fromLocalFile(folder)), 1);
+                                QString::fromStdString(fixture::utf8(home())),
+                                {{inSteam, "Steam"}, {inSteam, "Steam"}, {inWine, "Wine ~/.wine"}});
+    EXPECT_EQ(dialog->sidebarUrls().count(QUrl::fromLocalFile(inSteam)), 1);
+    auto* sideBar = dialog->findChild<QListView*>("sidebar");
+    ASSERT_NE(sideBar, nullptr);
+    QStringList named;
+    for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
+        const QModelIndex entry = sideBar->model()->index(row, 0);
+        const QVariant name = entry.data(Qt::AccessibleTextRole);
+        if (!name.isValid()) {
+            // Qt's own places keep Qt's names and look.
+            EXPECT_EQ(sideBar->itemDelegateForIndex(entry), sideBar->itemDelegate());
+            continue;
+        }
+        named << name.toString() + " = " + entry.data(Qt::ToolTipRole).toString();
+        // Drawn with that name: Qt sets the entry's text again from the folder's name.
+        EXPECT_NE(sideBar->itemDelegateForIndex(entry), sideBar->itemDelegate());
+    }
+    EXPECT_EQ(named, QStringList({"Steam = " + QDir::toNativeSeparators(inSteam),
+                                  "Wine ~/.wine = " + QDir::toNativeSeparators(inWine)}));
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ TEST_F(RealPilotsTest, ASaveWhileTheGameRunsWarnsFirst) {
 // Two saves while one run of the game runs; it exits and writes the pilot from its memory: both
 // saves are gone, and Save Again brings both back into the file as the game left it.
 TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogether) {
+    const QSize size = window->size();
     ASSERT_NO_FATAL_FAILURE(saveRankWhileTheGameRuns());
     nameBox()->setText("Keyan");
     save();
@@ -152,11 +153,21 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     EXPECT_EQ(window->statusText(), UndoneByTheGame);
     QPushButton* again = saveAgain();
     ASSERT_TRUE(again->isVisible());
-    // Read whole beside the button at the window's one width, not only in a tooltip.
+    // Read whole beside the button at the window's one width, not only in a tooltip, and what
+    // the game took back on a line under it, which the window grows by.
     EXPECT_EQ(shownStatus(), UndoneByTheGame);
     EXPECT_FALSE(again->isFlat());
-    EXPECT_FALSE(
-        again->geometry().intersects(window->findChild<QLabel*>("statusText")->geometry()));
+    const auto* text = window->findChild<QLabel*>("statusText");
+    const auto* detail = window->findChild<QLabel*>("statusDetail");
+    EXPECT_FALSE(again->geometry().intersects(text->geometry()));
+    EXPECT_EQ(window->statusDetail(),
+              "name: Keyan → Tavi Rennek, rank: Commander → Lieutenant, current mission: 31 → 33");
+    EXPECT_TRUE(detail->contentsRect().contains(detail->fontMetrics().boundingRect(
+        detail->contentsRect(), Qt::TextWordWrap, window->statusDetail())))
+        << detail->contentsRect().height();
+    EXPECT_GT(detail->geometry().top(), text->geometry().bottom());
+    EXPECT_EQ(window->width(), size.width());
+    EXPECT_GT(window->height(), size.height());
     EXPECT_EQ(rankList()->currentIndex(), 7);
     EXPECT_EQ(nameBox()->text(), "Keyan");
     EXPECT_EQ(missionList()->currentIndex(), 32);  // the game's progress shows
@@ -166,6 +177,7 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     settle();
     EXPECT_EQ(window->statusText(), "Save succesful");
     EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(window->size(), size);
     Bytes expected = game;
     expected[RankOffset] = 7;
     std::fill_n(expected.begin(), NameLength, 0);

@@ -85,6 +85,25 @@ TEST(WindowPlacement, BesideTheMainWindowWholeOrCutAndOverItOnlyWithoutRoom) {
     for (const Case& c : cases) {
         EXPECT_EQ(window_metrics::beside(c.main, c.size, c.screen), c.place) << c.what;
     }
+    // A window of columns is cut to the widest room beside, on a desktop's screens: on the
+    // right of a main window in the middle, as high as it is.
+    using window_metrics::Cut;
+    const QRect laptop(0, 0, 1280, 800);
+    const QRect centredOnLaptop(392, 247, 496, 306);
+    EXPECT_EQ(window_metrics::beside(centred, {1374, 480}, hd, {300, 200}, Cut::ToTheRoomBeside),
+              QRect(1208, 387, 712, 480));
+    EXPECT_EQ(window_metrics::beside(centredOnLaptop, {1374, 480}, laptop, {300, 200},
+                                     Cut::ToTheRoomBeside),
+              QRect(888, 247, 392, 480));
+    EXPECT_EQ(window_metrics::beside({0, 0, 1200, 800}, {1374, 480}, hd, {300, 200},
+                                     Cut::ToTheRoomBeside),
+              QRect(1200, 0, 720, 480));
+    // Whole where it fits; and where the room beside is narrower than it can be, as any other.
+    EXPECT_EQ(window_metrics::beside(centred, {600, 480}, hd, {300, 200}, Cut::ToTheRoomBeside),
+              QRect(1208, 387, 600, 480));
+    EXPECT_EQ(window_metrics::beside(centredOnLaptop, {1374, 480}, laptop, {400, 200},
+                                     Cut::ToTheRoomBeside),
+              window_metrics::beside(centredOnLaptop, {1374, 480}, laptop, {400, 200}));
     // Cut to the room on the right it would be smaller than it can be: over the main window.
     EXPECT_EQ(window_metrics::beside({0, 0, 1320, 800}, {900, 500}, hd, {601, 200}),
               QRect(1020, 0, 900, 500));

@@ -220,7 +220,9 @@ TEST_F(RestoreTest, APilotThatLoadRefusesIsOfferedItsBackups) {
     EXPECT_EQ(dialogs.messages, QStringList({"Not a pilot file!"}));
     EXPECT_EQ(dialogs.messageDetails,
               QStringList({"KEYAN.plt is 1 000 bytes; a pilot file is 152 076 bytes.\n\nThere "
-                           "are backups of it: Restore Backup puts one back."}));
+                           "are backups of it: Restore Backup puts one back. File > Find "
+                           "Pilots... lists the game's pilots on this computer; File > Load "
+                           "opens one of them."}));
     EXPECT_EQ(dialogs.questions,
               QStringList({"Restore KEYAN.plt to the copy made 2026-12-16 01:30?\n\nThe file as "
                            "it is now is backed up first."}));

@@ -212,16 +212,27 @@ TEST_F(SaveTest, WithNoPilotNothingHappens) {
     EXPECT_EQ(fixture::readFile(path), original);
 }
 
-TEST_F(SaveTest, AnEmptyNameIsRefused) {
-    auto path = loadNoisy(11);
-    typeName("");
-    rankList()->setCurrentIndex(7);
-    save();
-    EXPECT_EQ(dialogs.messages, QStringList({"Pilotname is empty!"}));
-    EXPECT_EQ(window->statusText(), "Load succesful");
-    EXPECT_EQ(fixture::readFile(path), original);
-    EXPECT_FALSE(doc().PilotFile().isOpen());
-    EXPECT_TRUE(doc().PilotLoaded());
+// A name that shows nothing is no name, by Save and by Save As alike.
+TEST_F(SaveTest, AnEmptyNameOrOneOfOnlySpacesIsRefused) {
+    for (const char* command : {"Savepilot1", "Saveas1"}) {
+        for (const QString& name : {QString(), QString("   "), QString::fromUtf8("\u00A0 ")}) {
+            SCOPED_TRACE(std::string(command) + " \"" + name.toStdString() + "\"");
+            auto path = loadNoisy(11);
+            typeName(name);
+            rankList()->setCurrentIndex(7);
+            dialogs.messages.clear();
+            dialogs.fileDialogTitles.clear();
+            trigger(command);
+            EXPECT_EQ(dialogs.messages, QStringList({"Pilotname is empty!"}));
+            EXPECT_TRUE(dialogs.fileDialogTitles.isEmpty());
+            EXPECT_EQ(window->statusText(), "Load succesful");
+            EXPECT_EQ(fixture::readFile(path), original);
+            EXPECT_TRUE(backupFiles().empty());
+            EXPECT_FALSE(doc().PilotFile().isOpen());
+            EXPECT_TRUE(doc().PilotLoaded());
+            trigger("Revertall1");
+        }
+    }
 }
 
 // Faults between the load and the save: the user is told, the program goes on, and nothing but

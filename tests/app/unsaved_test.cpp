@@ -1,4 +1,8 @@
 // Every command that drops the edits asks first, and each answer does what it says.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <memory>
+
 #include "main_window_fixture.h"
 #include "pilot_layout.h"
 
@@ -86,4 +90,53 @@ TEST_F(UnsavedTest, ASaveThatFailsStopsTheCommand) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(fixture::readFile(path), original);
+}
+
+// Every answer of every question has an Alt key of its own, and the key takes that answer.
+TEST(QuestionKeys, EachAnswerHasAnAltKeyThatTakesIt) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QMessageBox>()> box;
+        std::vector<QMessageBox::ButtonRole> roles;  // every answer the question has
+    };
+    const Case cases[] = {
+        {"unsaved changes",
+         [] { return Dialogs::unsavedBox(nullptr, "KEYAN.plt has unsaved"); },
+         {QMessageBox::AcceptRole, QMessageBox::DestructiveRole, QMessageBox::RejectRole}},
+        {"changed on disk",
+         [] { return Dialogs::changedBox(nullptr, "KEYAN.plt has changed"); },
+         {QMessageBox::AcceptRole, QMessageBox::DestructiveRole, QMessageBox::RejectRole}},
+        {"a save while the game runs",
+         [] { return Dialogs::confirmBox(nullptr, "The game runs.", "&Save"); },
+         {QMessageBox::AcceptRole, QMessageBox::RejectRole}},
+    };
+    for (const Case& c : cases) {
+        for (const QMessageBox::ButtonRole role : c.roles) {
+            SCOPED_TRACE(std::string(c.name) + ", role " + std::to_string(role));
+            std::unique_ptr<QMessageBox> box = c.box();
+            QAbstractButton* answer = nullptr;
+            QString keys;
+            for (QAbstractButton* b : box->buttons()) {
+                const QString text = b->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                ASSERT_GE(amp, 0) << text.toStdString() << " has no Alt key";
+                const QChar key = text.at(amp + 1).toLower();
+                EXPECT_FALSE(keys.contains(key)) << text.toStdString() << " shares its Alt key";
+                keys += key;
+                if (box->buttonRole(b) == role) answer = b;
+            }
+            ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(c.roles.size()));
+            ASSERT_NE(answer, nullptr);
+            box->show();
+            QApplication::setActiveWindow(box.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+            const QString text = answer->text();
+            const QChar key = text.at(text.indexOf(QLatin1Char('&')) + 1).toUpper();
+            QTest::keyClick(box.get(), static_cast<Qt::Key>(key.unicode()), Qt::AltModifier);
+            // A button's Alt key clicks it as a click is drawn, a moment later.
+            for (int i = 0; i < 200 && box->isVisible(); ++i) QTest::qWait(10);
+            EXPECT_EQ(box->clickedButton(), answer);
+            EXPECT_FALSE(box->isVisible());
+        }
+    }
 }

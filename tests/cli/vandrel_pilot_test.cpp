@@ -567,6 +567,8 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         {{"set", path, "--mission", "0"}, "not a number from 1 to 73"},
         {{"set", path, "--name", "ThirteenChars"}, "1 to 12 characters"},
         {{"set", path, "--name", ""}, "1 to 12 characters"},
+        {{"set", path, "--name", "   "}, "not only spaces (\"   \" is only spaces)"},
+        {{"set", path, "--name=\xC2\xA0 ", "--dry-run"}, "is only spaces"},
         {{"set", path, "--name", "\xCE\xA9mega"}, "that Windows-1252 can store"},
         {{"set", path, "--name", "\xFF"}, "not UTF-8"},
         {{"set", path, "--dry-run=yes", "--rank", "1"}, "--dry-run takes no value"},

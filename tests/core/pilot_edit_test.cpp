@@ -217,6 +217,8 @@ TEST(PlanWrites, RefusesChangedValuesWithNoPlaceInTheFile) {
     const Case cases[] = {
         {"13-byte name", [](pilot_edit::Edit& e) { e.name = "ABCDEFGHIJKLM"; }},
         {"name with a zero", [](pilot_edit::Edit& e) { e.name = std::string("A\0B", 3); }},
+        {"only spaces", [](pilot_edit::Edit& e) { e.name = "   "; }},
+        {"only no-break spaces", [](pilot_edit::Edit& e) { e.name = "\xA0\xA0"; }},
         {"no rank", [](pilot_edit::Edit& e) { e.rank = -1; }},
         {"rank 9", [](pilot_edit::Edit& e) { e.rank = 9; }},
         {"rating 32", [](pilot_edit::Edit& e) { e.rating = 32; }},

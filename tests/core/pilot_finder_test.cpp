@@ -183,11 +183,20 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
         EXPECT_TRUE(f.pilots.empty()) << only.back();
     }
     EXPECT_EQ(only, folders);
+    // Each as a list of places names it, where the game's folder has the same name in each.
+    std::vector<std::string> places;
+    for (const auto& f : gameFolders.folders)
+        places.push_back(pilot_finder::placeText(f, environment().home));
+    EXPECT_EQ(places[0], "Steam");
+    EXPECT_EQ(places[2], "Flatpak Steam");
+    EXPECT_EQ(places[4], "Heroic");
 
     const pilot_finder::GameFolder& inWine = result.folders[3];
 #ifndef _WIN32
     // Windows has no ~ for the home folder.
     EXPECT_EQ(pilot_finder::whereText(inWine, environment().home), "Wine prefix ~/.wine");
+    EXPECT_EQ(pilot_finder::placeText(inWine, environment().home), "Wine ~/.wine");
+    EXPECT_EQ(places[1], "Proton ~/.local/share/Steam/steamapps/compatdata/2914710/pfx");
 #endif
     EXPECT_EQ(inWine.pilots[1].pilot.rank, 5);
     EXPECT_GT(inWine.pilots[1].lastWritten.time_since_epoch().count(), 0);
