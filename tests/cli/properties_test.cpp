@@ -178,7 +178,7 @@ const std::vector<std::string>& awkwardWords() {
 // A value as a script may give it: most often empty, as "$UNSET" gives it.
 rc::Gen<std::string> value() {
     return rc::gen::weightedOneOf<std::string>(
-        {{3, rc::gen::just(std::string())},
+        {{4, rc::gen::just(std::string())},
          {3, rc::gen::element<std::string>("2", "Captain", "Wedge")},
          {3, rc::gen::elementOf(awkwardWords())}});
 }
@@ -205,7 +205,8 @@ rc::Gen<Item> itemFor(const Grammar& g) {
                                   rc::gen::set(&Item::word, operand()))},
          {6, rc::gen::build<Item>(
                  rc::gen::set(&Item::kind, rc::gen::just(Item::Option)),
-                 rc::gen::set(&Item::form, rc::gen::element(Item::Joined, Item::Apart, Item::Bare)),
+                 rc::gen::set(&Item::form, rc::gen::element(Item::Joined, Item::Joined, Item::Apart,
+                                                            Item::Bare)),
                  rc::gen::set(&Item::word, option), rc::gen::set(&Item::value, value()))},
          {1, rc::gen::build<Item>(rc::gen::set(&Item::kind, rc::gen::just(Item::EndOfOptions)))}});
 }
@@ -247,8 +248,12 @@ RC_GTEST_PROP(ToolProperties, ADryRunARefusalAndAUsageErrorChangeNothing, ()) {
     static Home home;
     static const std::set<int> statuses = documentedStatuses();
     home.reset();
-    const Grammar& g = *rc::gen::elementOf(grammar()).as("command");
-    const auto count = *rc::gen::inRange<std::size_t>(0, 5);
+    // The commands that write, set above all, the more often: there a fault costs a pilot.
+    const Grammar& g = *rc::gen::weightedOneOf<Grammar>({{4, rc::gen::just(grammar()[3])},
+                                                         {1, rc::gen::just(grammar()[6])},
+                                                         {4, rc::gen::elementOf(grammar())}})
+                            .as("command");
+    const auto count = *rc::gen::inRange<std::size_t>(1, 4);
     auto items = *rc::gen::container<std::vector<Item>>(count, itemFor(g));
     // The files the command takes, somewhere among the options.
     const auto at = *rc::gen::inRange<std::size_t>(0, items.size() + 1);
