@@ -261,11 +261,14 @@ RC_GTEST_PROP(ToolProperties, ADryRunARefusalAndAUsageErrorChangeNothing, ()) {
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), files,
                  Item{Item::Operand, Item::Bare, "KEYAN.plt", ""});
     // Half the lines that may write are dry runs, the --dry-run anywhere, often just after an
-    // option, where a value that wrongly takes the next word would take it.
+    // option whose value is in its own word, where a value that wrongly took the next word
+    // would take it.
     if (g.command == "set" && *rc::gen::arbitrary<bool>()) {
         std::vector<std::size_t> afterOptions;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].kind == Item::Option) afterOptions.push_back(i + 1);
+            if (items[i].kind == Item::Option && items[i].form == Item::Joined) {
+                afterOptions.push_back(i + 1);
+            }
         }
         const auto anywhere = rc::gen::inRange<std::size_t>(0, items.size() + 1);
         const auto where = afterOptions.empty()
@@ -277,7 +280,8 @@ RC_GTEST_PROP(ToolProperties, ADryRunARefusalAndAUsageErrorChangeNothing, ()) {
     const std::vector<std::string> line = words(g.command, items);
     const tool::Result r = home.run(line);
     RC_TAG(g.command, r.status);
-    RC_LOG() << "exit " << r.status << "\nout: " << r.out << "\nerr: " << r.err << "\n";
+    for (const std::string& word : line) RC_LOG() << "[" << word << "] ";
+    RC_LOG() << "\nexit " << r.status << "\nout: " << r.out << "\nerr: " << r.err << "\n";
     RC_ASSERT(statuses.count(r.status) == 1);
     if (dryRun(items) || r.status != 0) RC_ASSERT(home.state() == home.saved());
 }
