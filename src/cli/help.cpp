@@ -74,8 +74,8 @@ std::string helpText() {
         "Reads and changes X-Wing Alliance pilot files (.plt).\n\n";
     for (const CommandEntry* command : commands()) {
         std::string name(command->name);
-        text +=
-            "  " + name + std::string(10 - name.size(), ' ') + std::string(command->summary) + "\n";
+        text += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') +
+                std::string(command->summary) + "\n";
     }
     return text +
            "\n"
