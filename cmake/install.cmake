@@ -82,8 +82,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from the binary itself (dpkg-shlibdeps), not from a hand-kept list.
-# Built with: build-essential cmake qt6-base-dev libgl-dev libjpeg-dev nlohmann-json3-dev
-# libcli11-dev (and libgtest-dev and librapidcheck-dev for the tests); the two header-only ones
-# add nothing to run.
+# Built with: build-essential cmake qt6-base-dev libgl-dev libjpeg-dev nlohmann-json3-dev (and
+# libgtest-dev and librapidcheck-dev for the tests); the header-only one adds nothing to run.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

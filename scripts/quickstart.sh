@@ -15,7 +15,7 @@ fi
 packages=(
     build-essential cmake
     qt6-base-dev libgl-dev libjpeg-dev
-    nlohmann-json3-dev libcli11-dev
+    nlohmann-json3-dev
     libgtest-dev librapidcheck-dev
     fonts-dejavu-core
 )

@@ -3,7 +3,7 @@
 # source packages, fetched with apt from a sources list of this script's own (the system's sources
 # stay as they are). The results are kept in a cache folder and reused when complete: a step
 # that fails returns 1 and leaves no folder marked complete, with or without `set -e`.
-# The header-only libraries, nlohmann/json and CLI11, are Debian's own headers, staged for each
+# The header-only library, nlohmann/json, is Debian's own, its headers staged for each
 # build (stage_mingw_headers).
 #   source scripts/lib/mingw-deps.sh; build_mingw_qt; build_mingw_jpeg; stage_mingw_headers DIR
 : "${VANDREL_CACHE:=${XDG_CACHE_HOME:-$HOME/.cache}/vandrel}"
@@ -78,15 +78,15 @@ build_mingw_jpeg() {
     rm -rf "$work"
 }
 
-# stage_mingw_headers DIR: nlohmann/json and CLI11, header-only, copied from Debian's packages
+# stage_mingw_headers DIR: nlohmann/json, header-only, copied from Debian's packages
 # with their CMake package files into DIR, a folder of the build's own. A cross build then finds
 # them there (CMAKE_FIND_ROOT_PATH) without ever seeing the host's whole /usr/include, whose
 # other headers are the host's and not the target's.
 stage_mingw_headers() {
     local dir=$1
-    install_missing nlohmann-json3-dev libcli11-dev
+    install_missing nlohmann-json3-dev
     rm -rf "$dir"
     mkdir -p "$dir/include" "$dir/share/cmake" || return 1
-    cp -r /usr/include/nlohmann /usr/include/CLI "$dir/include/" || return 1
-    cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$dir/share/cmake/" || return 1
+    cp -r /usr/include/nlohmann "$dir/include/" || return 1
+    cp -r /usr/share/cmake/nlohmann_json "$dir/share/cmake/" || return 1
 }

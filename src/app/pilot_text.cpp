@@ -5,6 +5,7 @@
 #include "cp1252.h"
 #include "os_file.h"
 #include "pilot_diff.h"
+#include "utf8.h"
 
 namespace pilot_text {
 
@@ -33,37 +34,7 @@ QString displayPath(const std::string& path) {
     return QDir::toNativeSeparators(QString::fromUtf8(path.data(), qsizetype(path.size())));
 }
 
-namespace {
-
-// The length of the UTF-8 sequence that begins at `at`, or 0 where the bytes are none: a stray
-// byte, one cut short, an overlong form, a surrogate or a value beyond U+10FFFF.
-std::size_t sequenceAt(const std::string& s, std::size_t at) {
-    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || at + length > s.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    }
-    const unsigned char second = byte(at + 1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
-}  // namespace
-
-bool isText(const std::string& path) {
-    for (std::size_t at = 0, length; at < path.size(); at += length) {
-        if ((length = sequenceAt(path, at)) == 0) return false;
-    }
-    return true;
-}
+bool isText(const std::string& path) { return utf8::isValid(path); }
 
 QString exactPath(const std::string& path) {
 #ifdef _WIN32

@@ -84,7 +84,8 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     try {
         requireFileOrNothing(path);
-        const std::vector<backups::Backup> list = backups::Store().list(path);
+        const backups::Store store;
+        const std::vector<backups::Backup> list = store.list(path);
         // No file, or a path the system cannot follow (a link loop): in the system's words.
         std::error_code ec;
         const bool there =
@@ -93,6 +94,10 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
             err << "vandrel-pilot: " << shown(path) << ": " << ec.message()
                 << ", and no backups of it\n";
             return ExitFile;
+        }
+        if (list.empty()) {
+            err << "vandrel-pilot: " << shown(path) << ": no backups yet; set and restore make one "
+                << "before each change, in " << shown(store.pilotFolder(path)) << "\n";
         }
         Json objects = Json::array();
         for (const backups::Backup& b : list) {
@@ -118,5 +123,29 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
         return ExitFile;
     }
 }
+
+namespace {
+
+constexpr Option BackupsOptions[] = {{"--json"}};
+
+Command readBackups(const Words& words) {
+    if (words.operands.size() != 1) throw UsageError("backups takes one FILE");
+    Command command;
+    command.json = words.has("--json");
+    command.files = words.operands;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry BackupsCommand = {
+    "backups",
+    "a pilot's backups, newest first",
+    BackupsOptions,
+    "[--json] FILE",
+    "the pilot's backups, newest first, each with what it holds\n",
+    readBackups,
+    listBackups,
+};
 
 }  // namespace cli

@@ -27,4 +27,21 @@ int check(const Command& command, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+namespace {
+
+Command readCheck(const Words& words) {
+    if (words.operands.empty()) throw UsageError("check needs at least one FILE");
+    Command command;
+    command.files = words.operands;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry CheckCommand = {
+    "check",   "the problems in each pilot file, a line each (exit 1 if any)", {},
+    "FILE...", "FILE: ok, or one line for each problem (exit 1 if any)\n",     readCheck,
+    check,
+};
+
 }  // namespace cli

@@ -1,35 +1,27 @@
 #include "commands.h"
 
-#include "version.h"
-
 namespace cli {
 
-int run(const Command& command, std::ostream& out, std::ostream& err) {
-    switch (command.kind) {
-        case Kind::Help:
-            out << (command.helpFor.empty() ? std::string(helpText) : commandHelp(command.helpFor));
-            return 0;
-        case Kind::Version:
-            out << "vandrel-pilot " << VANDREL_VERSION << "\n";
-            return 0;
-        case Kind::Show:
-            return show(command, out, err);
-        case Kind::Check:
-            return check(command, out, err);
-        case Kind::Record:
-            return record(command, out, err);
-        case Kind::Set:
-            return set(command, out, err);
-        case Kind::Backups:
-            return listBackups(command, out, err);
-        case Kind::Restore:
-            return restore(command, out, err);
-        case Kind::Diff:
-            return diff(command, out, err);
-        case Kind::Find:
-            return findPilots(command, out, err);
+// Each defined in its command's file.
+extern const CommandEntry ShowCommand, CheckCommand, RecordCommand, SetCommand, DiffCommand,
+    BackupsCommand, RestoreCommand, FindCommand;
+
+namespace {
+
+constexpr const CommandEntry* Table[] = {
+    &ShowCommand, &CheckCommand,   &RecordCommand,  &SetCommand,
+    &DiffCommand, &BackupsCommand, &RestoreCommand, &FindCommand,
+};
+
+}  // namespace
+
+std::span<const CommandEntry* const> commands() { return Table; }
+
+const CommandEntry* command(std::string_view name) {
+    for (const CommandEntry* entry : Table) {
+        if (entry->name == name) return entry;
     }
-    return ExitUsage;
+    return nullptr;
 }
 
 }  // namespace cli

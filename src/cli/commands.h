@@ -1,9 +1,12 @@
-// The tool's commands, a file each. Each reports on `out` and `err` and returns the exit status:
-// 0 done, 1 problems found (check) or files that differ (diff), 3 a file could not be read or
-// written. One file's failure does not stop the others.
+// The tool's commands: a table of them, each entry in the file of its command, beside its run.
+// A command reports on `out` and `err` and returns the exit status: 0 done, 1 problems found
+// (check) or files that differ (diff), 3 a file could not be read or written. One file's failure
+// does not stop the others.
 #pragma once
 
-#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "options.h"
 
@@ -13,15 +16,35 @@ inline constexpr int ExitProblems = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitFile = 3;
 
-int run(const Command& command, std::ostream& out, std::ostream& err);
+// An option of a command: a flag, or one that takes a value, which `value` names.
+struct Option {
+    std::string_view name;  // "--json"
+    std::string_view value = {};
+};
 
-int show(const Command& command, std::ostream& out, std::ostream& err);
-int check(const Command& command, std::ostream& out, std::ostream& err);
-int record(const Command& command, std::ostream& out, std::ostream& err);
-int set(const Command& command, std::ostream& out, std::ostream& err);
-int diff(const Command& command, std::ostream& out, std::ostream& err);
-int listBackups(const Command& command, std::ostream& out, std::ostream& err);
-int restore(const Command& command, std::ostream& out, std::ostream& err);
-int findPilots(const Command& command, std::ostream& out, std::ostream& err);
+// Everything about one command: the parser, the help, the man page and the completion are
+// made from these or checked against them.
+struct CommandEntry {
+    std::string_view name;
+    std::string_view summary;  // one line, in the list of commands
+    std::span<const Option> options;
+    // Its options and operands as its usage line gives them: "[--json | --csv] FILE...".
+    std::string_view synopsis;
+    // What it does, in lines of at most 64 characters, set under its synopsis in the help.
+    std::string_view help;
+    // The words given into what `run` takes, or a UsageError that says what is wrong.
+    Command (*read)(const Words& words);
+    Run run;
+};
+
+// The commands, in the order the help lists them.
+std::span<const CommandEntry* const> commands();
+// The command named `name`, or none.
+const CommandEntry* command(std::string_view name);
+
+// The whole help; one command's (its usage, then what it does); the usage of every command.
+std::string helpText();
+std::string commandHelp(const CommandEntry& command);
+std::string usageText();
 
 }  // namespace cli

@@ -18,17 +18,23 @@ using pilot_io::Bytes;
 
 namespace {
 
-Json changesJson(const std::vector<pilot_diff::Change>& changes) {
+// The names of the two pilots, as show gives them: the text's escapes are for a terminal.
+struct Names {
+    std::string before, after;  // Windows-1252
+};
+
+Json changesJson(const std::vector<pilot_diff::Change>& changes, const Names& names) {
     Json json = Json::array();
     for (const pilot_diff::Change& c : changes) {
         // A count or score is a JSON number; a title, name or time a string.
         auto value = [&c](const std::string& text) {
             return c.numbers ? Json(std::stoll(text)) : cli_text::jsonUtf8(text);
         };
+        const bool name = c.attribute == "name";
         Json change = Json::object();
         change["attribute"] = cli_text::jsonUtf8(c.attribute);
-        change["before"] = value(c.before);
-        change["after"] = value(c.after);
+        change["before"] = name ? cli_text::jsonString(names.before) : value(c.before);
+        change["after"] = name ? cli_text::jsonString(names.after) : value(c.after);
         json.push_back(std::move(change));
     }
     return json;
@@ -67,7 +73,7 @@ Json talliesJson(const std::vector<pilot_diff::TallyChange>& tallies) {
     return json;
 }
 
-Json differenceJson(const pilot_diff::Difference& d) {
+Json differenceJson(const pilot_diff::Difference& d, const Names& names) {
     Json missions = Json::array();
     for (const pilot_diff::MissionRange& m : d.missions) {
         Json range = Json::object();
@@ -78,9 +84,9 @@ Json differenceJson(const pilot_diff::Difference& d) {
         missions.push_back(std::move(range));
     }
     Json json = Json::object();
-    json["attributes"] = changesJson(d.attributes);
+    json["attributes"] = changesJson(d.attributes, names);
     json["missions"] = std::move(missions);
-    json["record"] = changesJson(d.record);
+    json["record"] = changesJson(d.record, names);
     json["killsAndAssists"] = talliesJson(d.tallies);
     json["otherBytes"] = d.otherBytes;
     return json;
@@ -111,11 +117,37 @@ int diff(const Command& command, std::ostream& out, std::ostream& err) {
     }
     const pilot_diff::Difference d = pilot_diff::compare(before, after);
     if (command.json) {
-        cli_text::printJson(differenceJson(d), out);
+        const Names names{pilot_io::parse(before).name, pilot_io::parse(after).name};
+        cli_text::printJson(differenceJson(d, names), out);
     } else {
         for (const std::string& line : pilot_diff::lines(d)) out << line << "\n";
     }
     return d.empty() ? 0 : ExitProblems;
 }
+
+namespace {
+
+constexpr Option DiffOptions[] = {{"--json"}};
+
+Command readDiff(const Words& words) {
+    if (words.operands.size() != 2) throw UsageError("diff takes two FILEs");
+    Command command;
+    command.json = words.has("--json");
+    command.files = words.operands;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry DiffCommand = {
+    "diff",
+    "what differs between two pilot files (exit 1 if anything)",
+    DiffOptions,
+    "[--json] A B",
+    "what differs between two pilot files (B may be the bare name\n"
+    "of a backup of A); exit 0 the same, 1 different\n",
+    readDiff,
+    diff,
+};
 
 }  // namespace cli

@@ -98,4 +98,31 @@ int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+namespace {
+
+constexpr Option FindOptions[] = {{"--json"}, {"--verbose"}};
+
+Command readFind(const Words& words) {
+    Command command;
+    command.json = words.has("--json");
+    command.verbose = words.has("--verbose");
+    command.files = words.operands;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry FindCommand = {
+    "find",
+    "the pilots where the launchers keep the game, and in folders",
+    FindOptions,
+    "[--json] [--verbose] [FOLDER...]",
+    "the pilots where Steam, Proton, Wine, Heroic, Lutris, Bottles,\n"
+    "GOG and the CD install keep the game, and in each FOLDER and\n"
+    "the game folders a level or two below it; --verbose says\n"
+    "every place searched and those that could not be read\n",
+    readFind,
+    findPilots,
+};
+
 }  // namespace cli

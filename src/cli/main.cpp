@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "options.h"
 #include "text.h"
 
 #ifdef _WIN32
@@ -50,16 +49,12 @@ int main(int argc, char** argv) {
     try {
         const cli::Command command = cli::parse(arguments(argc, argv));
         errno = 0;
-        const int status = cli::run(command, std::cout, std::cerr);
+        const int status = command.run(command, std::cout, std::cerr);
         std::cout.flush();
         if (std::cout) return status;
         // What was printed is lost, but what was written is not: say which.
         const std::string reason = std::system_category().message(errno ? errno : EIO);
-        const bool changed =
-            status == 0 && !command.files.empty() &&
-            (command.kind == cli::Kind::Set || command.kind == cli::Kind::Restore) &&
-            !command.set.dryRun;
-        if (changed) {
+        if (status == 0 && command.writes) {
             std::cerr << "vandrel-pilot: " << cli_text::printablePath(command.files.front())
                       << " was changed; could not print the changes: " << reason << "\n";
         } else {
@@ -70,7 +65,7 @@ int main(int argc, char** argv) {
         if (*e.what()) {
             std::cerr << "vandrel-pilot: " << e.what() << "\n";
         } else {
-            std::cerr << cli::usageText;
+            std::cerr << cli::usageText();
         }
         std::cerr << "Try 'vandrel-pilot --help'.\n";
         return cli::ExitUsage;

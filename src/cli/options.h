@@ -2,9 +2,12 @@
 // is a UsageError whose text names what it accepts; with no command at all, its text is empty.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -24,10 +27,12 @@ struct SetRequest {
     bool dryRun = false;
 };
 
-enum class Kind { Help, Version, Show, Check, Record, Set, Backups, Restore, Diff, Find };
+struct Command;
+using Run = int (*)(const Command& command, std::ostream& out, std::ostream& err);
 
+// What a command runs on, read from its words by its entry in the table of commands.
 struct Command {
-    Kind kind = Kind::Help;
+    Run run = nullptr;
     std::vector<std::string> files;  // one for set, backups and restore; two for diff; find's
                                      // folders, any number
     bool json = false;               // show, record, backups, diff, find
@@ -37,15 +42,24 @@ struct Command {
     std::optional<std::string> backup;  // restore
     bool force = false;                 // restore: a copy that is no pilot file too
     std::string helpFor;                // help: the command asked about ("show -h"), or none
+    bool writes = false;                // set but a dry run, and restore: a pilot is changed
+};
+
+// A command's words as the parser splits them: the options given, by name (a flag's value
+// empty; an option given twice, its last value), and the operands in the order given.
+struct Words {
+    std::map<std::string, std::string, std::less<>> options;
+    std::vector<std::string> operands;
+
+    bool has(std::string_view option) const { return options.find(option) != options.end(); }
+    // The value given, or nothing when the option is not.
+    std::optional<std::string> value(std::string_view option) const;
 };
 
 // `args` without the program's name.
 Command parse(const std::vector<std::string>& args);
 
-extern const char* const helpText;
-// One command's part of the help: its synopsis and what it does.
-std::string commandHelp(const std::string& command);
-// The commands' synopsis, for a command line with no command.
-extern const char* const usageText;
+// --json or --csv, or neither, for `command`.
+void jsonOrCsv(const Words& words, Command& command, std::string_view name);
 
 }  // namespace cli

@@ -257,4 +257,30 @@ int record(const Command& command, std::ostream& out, std::ostream& err) {
     return eachFile(command, out, err, readRecord, recordText, recordJson);
 }
 
+namespace {
+
+constexpr Option RecordOptions[] = {{"--json"}, {"--csv"}};
+
+Command readRecord(const Words& words) {
+    Command command;
+    jsonOrCsv(words, command, "record");
+    if (words.operands.empty()) throw UsageError("record needs at least one FILE");
+    command.files = words.operands;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry RecordCommand = {
+    "record",
+    "the service record: scores, shots, kills, battles and missions",
+    RecordOptions,
+    "[--json | --csv] FILE...",
+    "the service record: scores, shots, craft lost, bonus, kills,\n"
+    "the campaign by battle, and each mission flown or completed;\n"
+    "--csv: a row for each of the 73 missions of each pilot\n",
+    readRecord,
+    record,
+};
+
 }  // namespace cli

@@ -125,4 +125,34 @@ int restore(const Command& command, std::ostream& out, std::ostream& err) {
     return ExitFile;
 }
 
+namespace {
+
+constexpr Option RestoreOptions[] = {{"--force"}};
+
+Command readRestore(const Words& words) {
+    if (words.operands.empty() || words.operands.size() > 2) {
+        throw UsageError("restore takes FILE and at most one BACKUP");
+    }
+    Command command;
+    command.files = {words.operands.front()};
+    if (words.operands.size() == 2) command.backup = words.operands[1];
+    command.force = words.has("--force");
+    command.writes = true;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry RestoreCommand = {
+    "restore",
+    "a backup copied over a pilot, after a backup of the pilot",
+    RestoreOptions,
+    "FILE [BACKUP] [--force]",
+    "copies the newest (or the given) backup over FILE, after a\n"
+    "backup of FILE as it is; a copy that is no pilot file only\n"
+    "with --force\n",
+    readRestore,
+    restore,
+};
+
 }  // namespace cli

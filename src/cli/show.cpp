@@ -58,4 +58,30 @@ int show(const Command& command, std::ostream& out, std::ostream& err) {
         showText, showJson);
 }
 
+namespace {
+
+constexpr Option ShowOptions[] = {{"--json"}, {"--csv"}};
+
+Command readShow(const Words& words) {
+    Command command;
+    jsonOrCsv(words, command, "show");
+    if (words.operands.empty()) throw UsageError("show needs at least one FILE");
+    command.files = words.operands;
+    return command;
+}
+
+}  // namespace
+
+extern const CommandEntry ShowCommand = {
+    "show",
+    "name, rank, rating, medal and missions, as text, JSON or CSV",
+    ShowOptions,
+    "[--json | --csv] FILE...",
+    "name, rank, rating, medal, current mission, skipped missions;\n"
+    "--csv: a row for each pilot with its scores, missions passed\n"
+    "and the number of problems that check finds\n",
+    readShow,
+    show,
+};
+
 }  // namespace cli

@@ -4,48 +4,11 @@
 
 #include "cp1252.h"
 #include "pilot_diff.h"
+#include "utf8.h"
 
 namespace cli_text {
 
 std::string utf8(std::u32string_view text) { return cp1252::toUtf8(text); }
-
-std::optional<std::u32string> fromUtf8(std::string_view bytes) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            c = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (bytes.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode's end are not UTF-8.
-        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < smallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-            return std::nullopt;
-        }
-        out += c;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
 
 namespace {
 
@@ -68,7 +31,7 @@ std::string printable(std::string_view utf8Text, bool escapeBackslash) {
         return c == U'\\' && escapeBackslash ? std::string("\\\\") : utf8(std::u32string(1, c));
     };
     std::string out;
-    if (std::optional<std::u32string> text = fromUtf8(utf8Text)) {
+    if (std::optional<std::u32string> text = utf8::decode(utf8Text)) {
         for (char32_t c : *text) {
             out += cp1252::isControl(c) ? escaped(static_cast<unsigned>(c)) : plain(c);
         }
@@ -96,12 +59,12 @@ std::string printablePath(std::string_view utf8Path) {
 Json jsonString(std::string_view cp1252Bytes) { return utf8(cp1252::decode(cp1252Bytes)); }
 
 Json jsonUtf8(std::string_view utf8Text) {
-    if (fromUtf8(utf8Text)) return std::string(utf8Text);
+    if (utf8::isValid(utf8Text)) return std::string(utf8Text);
     return utf8(cp1252::decode(utf8Text));
 }
 
 void addPath(Json& object, const std::string& key, std::string_view path) {
-    if (fromUtf8(path)) {
+    if (utf8::isValid(path)) {
         object[key] = std::string(path);
         return;
     }

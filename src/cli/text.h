@@ -11,8 +11,6 @@
 namespace cli_text {
 
 std::string utf8(std::u32string_view text);
-// Nothing when `bytes` is not valid UTF-8.
-std::optional<std::u32string> fromUtf8(std::string_view bytes);
 
 // Windows-1252 bytes as UTF-8, control characters as \xNN and a backslash as \\, so that a
 // name can neither drive the terminal nor pass for an escape.

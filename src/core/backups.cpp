@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "ascii.h"
 #include "pilot_diff.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
@@ -181,8 +182,7 @@ bool hasPilotSize(const fs::path& path) {
 std::string keyOf(const std::string& resolved) {
     std::string k = resolved;
 #ifdef _WIN32
-    std::transform(k.begin(), k.end(), k.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    std::transform(k.begin(), k.end(), k.begin(), ascii::lower);
 #endif
     return k;
 }

@@ -1,7 +1,5 @@
 // The command-line tool, run as its own executable on pilot files the tests build.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +18,7 @@
 #include "os_file.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
-
-extern char** environ;
+#include "tool_process.h"
 
 namespace {
 
@@ -30,18 +27,8 @@ using fixture::Bytes;
 // Parsed with the keys in the order written: a comparison is of keys, order, types and values.
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tool::Result;
+using tool::slurp;
 
 // A pilot with a name, rank 4, rating 3, medal 1, missions 1 to 7 done with 3 and 5 skipped, and
 // bytes of the game's that the tool knows nothing of.
@@ -69,47 +56,21 @@ class VandrelPilot : public ::testing::Test {
         std::vector<std::string> env = {"XDG_DATA_HOME=" + data().string(),
                                         "HOME=" + dir.path().string(), "LC_ALL=C.UTF-8"};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argStrings = {VANDREL_PILOT_EXE};
+        std::vector<std::string> argv = {VANDREL_PILOT_EXE};
         // Root reads whatever the permissions say: an ordinary user's run is nobody's.
         if (asOrdinaryUser && geteuid() == 0) {
-            argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                          VANDREL_PILOT_EXE};
+            argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                    VANDREL_PILOT_EXE};
         }
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        argv.insert(argv.end(), args.begin(), args.end());
+        return tool::spawn(argv, env, outPath, errPath);
     }
 
     // Runs the tool to its end, with `extraEnv` added to its environment.
     Result run(const std::vector<std::string>& args,
                const std::vector<std::string>& extraEnv = {}) {
         const auto outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
-        Result result;
-        if (pid_t pid = spawn(args, outPath, errPath, extraEnv); pid > 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        result.out = slurp(outPath);
-        result.err = slurp(errPath);
-        return result;
+        return tool::finish(spawn(args, outPath, errPath, extraEnv), outPath, errPath);
     }
 
     std::filesystem::path data() const { return dir.path() / "data"; }
@@ -572,6 +533,15 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
         {{"set", path, "--name", "\xCE\xA9mega"}, "that Windows-1252 can store"},
         {{"set", path, "--name", "\xFF"}, "not UTF-8"},
         {{"set", path, "--dry-run=yes", "--rank", "1"}, "--dry-run takes no value"},
+        // An empty value is a value: the next word is never taken for it.
+        {{"set", path, "--name=", "--dry-run"}, "1 to 12 characters"},
+        {{"set", path, "--name=", "--rank=2", "--dry-run"}, "1 to 12 characters"},
+        {{"set", path, "--medal=", "--rank", "1"}, "--medal \"\": no such title"},
+        {{"set", path, "--rank", "1", "--dry-run="}, "--dry-run takes no value"},
+        {{"restore", path, "--force="}, "--force takes no value"},
+        {{"show", "-h=", path}, "-h takes no value"},
+        {{"help", "frob"}, "help: no command \"frob\"; the commands are show, check"},
+        {{"show", ""}, "show: an empty argument names no file; give a file's path"},
         {{"restore", path, "a.plt", "b.plt"}, "restore takes FILE and at most one BACKUP"},
     };
     for (const Case& c : cases) {
@@ -1090,6 +1060,18 @@ TEST_F(VandrelPilot, BackupsOfAFileThatIsNotThereNorEverWasIsAnError) {
     Result empty = run({"backups", "--json", path});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "[]\n");
+    // None is said, with where they will be.
+    Result noCopies = run({"backups", path});
+    EXPECT_EQ(noCopies.status, 0);
+    EXPECT_EQ(noCopies.out, "");
+    EXPECT_EQ(
+        noCopies.err.rfind("vandrel-pilot: " + path +
+                               ": no backups yet; set and restore make one before each change, "
+                               "in " +
+                               backupFolder().string() + "/KEYAN-",
+                           0),
+        0u)
+        << noCopies.err;
     ASSERT_EQ(run({"set", path, "--medal", "0"}).status, 0);
     Result one = run({"backups", "--json", path});
     const Json copy = Json::parse(one.out).at(0);
@@ -1136,6 +1118,12 @@ TEST_F(VandrelPilot, FollowsCommandLineConventions) {
         {{"help"}, 0, ""},
         // -- ends the options, and a command's name after the command is a file.
         {{"show", "--", "--json"}, 3, "vandrel-pilot: --json: No such file or directory"},
+        // Wherever it stands: no option after it, not even help or version.
+        {{"check", path, "--", "-v"}, 3, "vandrel-pilot: -v: No such file or directory"},
+        {{"check", path, "--", "-h"}, 3, "vandrel-pilot: -h: No such file or directory"},
+        {{"check", path, "--", "--csv"}, 3, "vandrel-pilot: --csv: No such file or directory"},
+        {{"show", path, "--", "--json"}, 3, "vandrel-pilot: --json: No such file or directory"},
+        {{"show", path, "--", "--"}, 3, "vandrel-pilot: --: No such file or directory"},
         {{"diff", "show", "check"}, 3, "vandrel-pilot: show: No such file or directory"},
         {{"show", "-x", path}, 2, "vandrel-pilot: unknown option -x for show"},
         {{"find", "--csv"}, 2, "vandrel-pilot: unknown option --csv for find"},
@@ -1317,6 +1305,7 @@ TEST_F(VandrelPilot, JsonOutputsReadBackWhateverTheNamesHold) {
         {{"diff", "--json", other, path},
          {{"/attributes/0/attribute", "name"},
           {"/attributes/0/before", "Keyan"},
+          {"/attributes/0/after", name},
           {"/attributes/1/before", "Lieutenant"},
           {"/attributes/1/after", "Captain"}}},
     };

@@ -40,5 +40,6 @@ offers "KEYAN.plt|OTHER.PLT|Pilots|Saves.plt" show ""
 offers "Saves.plt" show Sa
 offers "--help|--json|--verbose" find --
 offers "Pilots|Saves.plt" find ""
-if ((failed == 0)); then echo "completion: 10 checks passed"; fi
+offers "" show -- --j
+if ((failed == 0)); then echo "completion: 13 checks passed"; fi
 exit "$failed"
