@@ -28,6 +28,8 @@ int run(const Command& command, std::ostream& out, std::ostream& err) {
             return diff(command, out, err);
         case Kind::Find:
             return findPilots(command, out, err);
+        case Kind::Wrap:
+            return wrap(command, out, err);
     }
     return ExitUsage;
 }

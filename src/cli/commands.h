@@ -23,5 +23,6 @@ int diff(const Command& command, std::ostream& out, std::ostream& err);
 int listBackups(const Command& command, std::ostream& out, std::ostream& err);
 int restore(const Command& command, std::ostream& out, std::ostream& err);
 int findPilots(const Command& command, std::ostream& out, std::ostream& err);
+int wrap(const Command& command, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -14,7 +14,8 @@ const char* const usageText =
     "       vandrel-pilot diff [--json] A B\n"
     "       vandrel-pilot backups [--json] FILE\n"
     "       vandrel-pilot restore FILE [BACKUP] [--force]\n"
-    "       vandrel-pilot find [--json] [--verbose] [FOLDER...]\n";
+    "       vandrel-pilot find [--json] [--verbose] [FOLDER...]\n"
+    "       vandrel-pilot wrap [--quiet] -- COMMAND [ARG...]\n";
 
 const char* const helpText =
     "Usage: vandrel-pilot COMMAND ...\n"
@@ -45,6 +46,9 @@ const char* const helpText =
     "                          GOG and the CD install keep the game, and in each FOLDER and\n"
     "                          the game folders a level or two below it; --verbose says\n"
     "                          every place searched and those that could not be read\n"
+    "  wrap [--quiet] -- COMMAND [ARG...]\n"
+    "                          runs the game as a launcher starts it, and keeps its pilots\n"
+    "                          before and after; says what the flight changed\n"
     "  -h, --help, -V, --version (also after a command: show -h)\n"
     "  --                      ends the options: what follows is a FILE\n"
     "\n"
@@ -75,6 +79,7 @@ std::string helpBlock(const std::string& command) {
 }  // namespace
 
 std::string commandHelp(const std::string& command) {
+    if (command == "wrap") return wrapHelp;
     // Its lines of the synopsis, then its lines of the help.
     const std::string usage = usageText;
     std::string synopsis;

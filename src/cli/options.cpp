@@ -236,7 +236,7 @@ class Parser {
             if (extras.empty()) throw UsageError("");
             throw UsageError("unknown command \"" + cli_text::printableText(extras.front()) +
                              "\"; the commands are show, check, record, set, diff, backups, "
-                             "restore and find");
+                             "restore, find and wrap");
         }
         const std::string verb = sub->get_name();
         if (!extras.empty()) {
@@ -335,6 +335,15 @@ class Parser {
 
 }  // namespace
 
-Command parse(const std::vector<std::string>& args) { return Parser().parse(args); }
+Command parse(const std::vector<std::string>& args) {
+    // What follows wrap's -- is the game's, passed on untouched.
+    if (!args.empty() && args.front() == "wrap") return parseWrap(args);
+    if (args.size() == 2 && args.front() == "help" && args.back() == "wrap") {
+        Command help;
+        help.helpFor = "wrap";
+        return help;
+    }
+    return Parser().parse(args);
+}
 
 }  // namespace cli

@@ -24,7 +24,7 @@ struct SetRequest {
     bool dryRun = false;
 };
 
-enum class Kind { Help, Version, Show, Check, Record, Set, Backups, Restore, Diff, Find };
+enum class Kind { Help, Version, Show, Check, Record, Set, Backups, Restore, Diff, Find, Wrap };
 
 struct Command {
     Kind kind = Kind::Help;
@@ -37,12 +37,17 @@ struct Command {
     std::optional<std::string> backup;  // restore
     bool force = false;                 // restore: a copy that is no pilot file too
     std::string helpFor;                // help: the command asked about ("show -h"), or none
+    std::vector<std::string> program;   // wrap: the command it runs, and its arguments
+    bool quiet = false;                 // wrap
 };
 
 // `args` without the program's name.
 Command parse(const std::vector<std::string>& args);
+// `args` that begin with "wrap" (wrap.cpp).
+Command parseWrap(const std::vector<std::string>& args);
 
 extern const char* const helpText;
+extern const char* const wrapHelp;
 // One command's part of the help: its synopsis and what it does.
 std::string commandHelp(const std::string& command);
 // The commands' synopsis, for a command line with no command.

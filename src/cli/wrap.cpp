@@ -1,0 +1,152 @@
+// wrap: the game run as a launcher starts it, with a copy of each of its pilots kept before and
+// after, and what the flight changed said on standard error and in the flights' log.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "backups.h"
+#include "commands.h"
+#include "flights.h"
+#include "options.h"
+#include "os_process.h"
+#include "os_system.h"
+#include "output.h"
+
+namespace cli {
+
+const char* const wrapHelp =
+    "Usage: vandrel-pilot wrap [--quiet] -- COMMAND [ARG...]\n"
+    "\n"
+    "Runs COMMAND, the game as a launcher starts it, with its arguments, standard streams,\n"
+    "working folder and environment, and exits with its status (128 + the signal that ended\n"
+    "it). Before, a copy of each pilot of the game is kept in the backups; after, a copy of\n"
+    "each pilot that the game changed, and the debrief: the missions flown and passed, what was\n"
+    "gained, any new rank, rating or medal, and a pilot that the flight damaged, with the\n"
+    "command that puts it back. The game folder is that of the .exe among the arguments, or\n"
+    "the working folder, or Steam's install folder of the game, or else every game folder that\n"
+    "find knows. SIGINT, SIGTERM and SIGHUP are passed on to COMMAND, and the copies after\n"
+    "are made once it has ended. The debrief goes to standard error and to the flights' log,\n"
+    "${XDG_STATE_HOME:-~/.local/state}/vandrel/flights.log (%LOCALAPPDATA%\\vandrel on\n"
+    "Windows). In Steam's launch options: vandrel-pilot wrap -- %command%\n"
+    "\n"
+    "  --quiet                 standard error gets only a damaged pilot or a copy that\n"
+    "                          could not be made; the log gets the whole debrief\n"
+    "  --                      ends wrap's options: what follows is COMMAND, as it is\n";
+
+Command parseWrap(const std::vector<std::string>& args) {
+    Command command;
+    command.kind = Kind::Wrap;
+    std::size_t at = 1;
+    for (; at < args.size(); ++at) {
+        const std::string& a = args[at];
+        if (a == "--") {
+            ++at;
+            break;
+        }
+        if (a == "-h" || a == "--help") {
+            Command help;
+            help.helpFor = "wrap";
+            return help;
+        }
+        if (a == "--quiet") {
+            command.quiet = true;
+        } else if (a.size() > 1 && a.front() == '-') {
+            throw UsageError("unknown option " + cli_text::printableText(a) +
+                             " for wrap; the game's own options go after --");
+        } else {
+            break;
+        }
+    }
+    command.program.assign(args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+    if (command.program.empty()) {
+        throw UsageError("wrap needs the game's command: vandrel-pilot wrap -- COMMAND [ARG...]");
+    }
+    return command;
+}
+
+namespace {
+
+std::string statusText(const os_process::Ended& ended) {
+    std::string text = ended.signal ? "killed by " + os_process::signalName(ended.signal)
+                                    : "exit " + std::to_string(ended.status);
+    if (ended.signalled) {
+        text += ", after " + os_process::signalName(ended.signalled) + " to the wrapper";
+    }
+    return text;
+}
+
+std::string workingFolder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string() : os_file::utf8Path(here);
+}
+
+}  // namespace
+
+int wrap(const Command& command, std::ostream&, std::ostream& err) {
+    const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
+    backups::Store store;
+    flights::Flight flight;
+    flight.program = fileName(command.program.front());
+    std::vector<flights::Before> kept;
+    // Whatever happens here, the game is started: the player asked to play.
+    try {
+        const flights::Launch launch{command.program, workingFolder(),
+                                     os_system::environment("SteamAppId"),
+                                     os_system::environment("STEAM_COMPAT_INSTALL_PATH")};
+        kept = flights::keepBefore(
+            flights::pilotsOf(flights::gameFolders(launch, environment), environment), store);
+        for (const flights::Before& b : kept) {
+            if (!b.failure.empty()) {
+                err << "vandrel-pilot: " << shown(b.path)
+                    << ": the copy before playing could not be made (" << b.failure
+                    << "); the game starts all the same\n";
+            }
+        }
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: the pilots could not be kept before playing (" << e.what()
+            << "); the game starts all the same\n";
+    }
+    err.flush();
+
+    flight.started = std::chrono::system_clock::now();
+    os_process::Ended ended;
+    try {
+        ended = os_process::run(command.program);
+    } catch (const os_process::NotStarted& e) {
+        err << "vandrel-pilot: " << cli_text::printableText(command.program.front()) << ": "
+            << e.what() << "\n";
+        return e.notFound ? 127 : 126;
+    }
+    flight.ended = std::chrono::system_clock::now();
+    flight.status = statusText(ended);
+
+    bool worthSaying = !command.quiet;
+    for (const flights::Before& b : kept) {
+        flight.pilots.push_back(flights::afterFlight(b, store));
+        const flights::PilotFlight& p = flight.pilots.back();
+        if (p.harmed() || !p.failure.empty() || !b.failure.empty()) worthSaying = true;
+    }
+    if (worthSaying) {
+        const std::vector<std::string> lines =
+            flights::debrief(flight, [](const std::string& path) { return shown(path); });
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            err << (i == 0 ? "vandrel-pilot: " : "  ") << lines[i] << "\n";
+        }
+    }
+    try {
+        const std::optional<std::string> log = flights::logPath(environment);
+        if (!log) throw std::runtime_error("the environment names no folder for it");
+        flights::log(*log, flight);
+    } catch (const os_file::FileError& e) {
+        err << "vandrel-pilot: the flight could not be logged: " << shown(e.path()) << ": "
+            << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "vandrel-pilot: the flight could not be logged: " << e.what() << "\n";
+    }
+    return ended.exitStatus();
+}
+
+}  // namespace cli
