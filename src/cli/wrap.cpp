@@ -129,6 +129,18 @@ int wrap(const Command& command, std::ostream&, std::ostream& err) {
         const flights::PilotFlight& p = flight.pilots.back();
         if (p.harmed() || !p.failure.empty() || !b.failure.empty()) worthSaying = true;
     }
+    // The log first: a launcher that closed its end of standard error ends the wrapper at the
+    // first line written there.
+    std::string logFailure;
+    try {
+        const std::optional<std::string> log = flights::logPath(environment);
+        if (!log) throw std::runtime_error("the environment names no folder for it");
+        flights::log(*log, flight);
+    } catch (const os_file::FileError& e) {
+        logFailure = shown(e.path()) + ": " + e.what();
+    } catch (const std::exception& e) {
+        logFailure = e.what();
+    }
     if (worthSaying) {
         const std::vector<std::string> lines =
             flights::debrief(flight, [](const std::string& path) { return shown(path); });
@@ -136,16 +148,8 @@ int wrap(const Command& command, std::ostream&, std::ostream& err) {
             err << (i == 0 ? "vandrel-pilot: " : "  ") << lines[i] << "\n";
         }
     }
-    try {
-        const std::optional<std::string> log = flights::logPath(environment);
-        if (!log) throw std::runtime_error("the environment names no folder for it");
-        flights::log(*log, flight);
-    } catch (const os_file::FileError& e) {
-        err << "vandrel-pilot: the flight could not be logged: " << shown(e.path()) << ": "
-            << e.what() << "\n";
-    } catch (const std::exception& e) {
-        err << "vandrel-pilot: the flight could not be logged: " << e.what() << "\n";
-    }
+    if (!logFailure.empty())
+        err << "vandrel-pilot: the flight could not be logged: " << logFailure << "\n";
     return ended.exitStatus();
 }
 
