@@ -20,7 +20,7 @@
 set -euo pipefail
 story=$1
 editor=$(readlink -f "$2")
-tool=${3:+$(readlink -f "$3")}
+pilot_tool=${3:+$(readlink -f "$3")}
 work=$(mktemp -d)
 source "$(dirname "$0")/x11.sh"
 require_tools Xvfb xdotool cmp
@@ -248,7 +248,7 @@ flight_story() {
         "$pilot" >"$steam_game/XWingAlliance.exe"
     chmod 755 "$steam_game/XWingAlliance.exe"
     step "vandrel-pilot wrap -- the game, which makes the Steam pilot a Captain"
-    debrief=$("$tool" wrap -- "$steam_game/XWingAlliance.exe" 2>&1) || fail "wrap failed: $debrief"
+    debrief=$("$pilot_tool" wrap -- "$steam_game/XWingAlliance.exe" 2>&1) || fail "wrap failed: $debrief"
     [[ $debrief == *"rank: Lieutenant → Captain"* ]] || fail "the debrief: $debrief"
     cmp -s "$work/original.plt" "$pilot" && fail "the game wrote nothing"
 
