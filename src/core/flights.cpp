@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <tuple>
 
@@ -141,6 +142,33 @@ std::string period(TimePoint started, TimePoint ended) {
     return from + " to " + (to.compare(0, 10, from, 0, 10) == 0 ? to.substr(11) : to);
 }
 
+// Whether the file at `path` holds `content`: compared part by part, with no copy of it made.
+bool holdsContent(const std::string& path, const pilot_io::Bytes& content) {
+    try {
+        const std::unique_ptr<os_file::File> file = os_file::openForReading(path);
+        const bool same = pilot_io::holds(*file, content);
+        file->close();
+        return same;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The pilot file at `path` read into `content`, whose room is kept from one pilot to the next;
+// false for a file that cannot be read or is no pilot file.
+bool readPilot(const std::string& path, pilot_io::Bytes& content) {
+    try {
+        const std::unique_ptr<os_file::File> file = os_file::openForReading(path);
+        if (file->size() != pilot_layout::PilotFileSize) return false;
+        content.resize(pilot_layout::PilotFileSize);
+        const bool whole = file->read(content.data(), content.size()) == content.size();
+        file->close();
+        return whole;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 const char* const PilotLine = "pilot ";
 const char* const FlightLine = "flight ";
 const char* const BeforeLine = "  before playing: ";
@@ -191,25 +219,26 @@ std::vector<std::string> pilotsOf(const std::vector<std::string>& folders,
 
 std::vector<Before> keepBefore(const std::vector<std::string>& pilots, backups::Store& store) {
     std::vector<Before> kept;
+    // One pilot's bytes at a time: a folder may hold a thousand pilots.
+    pilot_io::Bytes content;
     for (const std::string& path : pilots) {
-        std::optional<pilot_io::Bytes> content = pilot_io::readPilotFileIfAny(path);
-        if (!content) continue;
+        if (!readPilot(path, content)) continue;
         Before before;
         before.path = path;
-        before.content = std::move(*content);
-        before.problems = pilot_check::problems(before.content);
+        before.problems = pilot_check::problems(content);
         try {
             // A pilot that no one changed since its newest copy has its copy already.
             const std::vector<backups::Backup> copies = store.list(path);
             if (!copies.empty() && copies.front().origin == backups::Origin::Own &&
-                pilot_io::readPilotFileIfAny(copies.front().path) == before.content) {
+                holdsContent(copies.front().path, content)) {
                 before.copy = copies.front().path;
             } else {
-                before.copy = store.make(path, before.content, backups::Kind::BeforePlaying);
+                before.copy = store.make(path, content, backups::Kind::BeforePlaying);
                 store.prune(path, before.copy);
             }
         } catch (const std::exception& e) {
             before.failure = e.what();
+            before.content = content;
         }
         kept.push_back(std::move(before));
     }
@@ -227,9 +256,24 @@ PilotFlight afterFlight(const Before& before, backups::Store& store) {
         return flight;
     }
     std::unique_ptr<os_file::File> file;
+    pilot_io::Bytes was = before.content;
     try {
         file = os_file::openForReading(before.path);
-        if (pilot_io::holds(*file, before.content)) {
+        bool same = false;
+        if (before.copy.empty()) {
+            same = pilot_io::holds(*file, was);
+        } else {
+            try {
+                const std::unique_ptr<os_file::File> copy = os_file::openForReading(before.copy);
+                same = pilot_io::holdsSame(*file, *copy);
+                if (!same) was = pilot_io::readPilotFile(*copy);
+                copy->close();
+            } catch (const std::exception& e) {
+                throw std::runtime_error("its copy from before playing could not be read (" +
+                                         std::string(e.what()) + ")");
+            }
+        }
+        if (same) {
             file->close();
             return flight;
         }
@@ -255,7 +299,7 @@ PilotFlight afterFlight(const Before& before, backups::Store& store) {
     if (flight.state == State::Changed) {
         try {
             const pilot_io::Bytes now = pilot_io::readPilotFile(*file);
-            flight.changes = changes(before.content, now);
+            flight.changes = changes(was, now);
             const std::set<std::string> known(before.problems.begin(), before.problems.end());
             for (const std::string& problem : pilot_check::problems(now)) {
                 if (!known.count(problem)) flight.newProblems.push_back(problem);

@@ -48,12 +48,13 @@ std::vector<std::string> pilotsOf(const std::vector<std::string>& folders,
 // A pilot as it was before playing.
 struct Before {
     std::string path;
-    pilot_io::Bytes content;
     std::vector<std::string> problems;  // what check found then
     // The copy that holds it: made before playing, or the pilot's newest copy when that holds
-    // these very bytes already. Empty when none could be made, and `failure` says why.
+    // these very bytes already. Empty when none could be made, and `failure` says why; the
+    // pilot's bytes are then held in `content`, and only then.
     std::string copy;
     std::string failure;
+    pilot_io::Bytes content;
 };
 
 // Each pilot file at `pilots` read, and kept in `store`. One that cannot be read or is no pilot

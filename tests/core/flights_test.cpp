@@ -100,7 +100,12 @@ TEST(Flights, TheLogGivesEachPilotItsFlightsNewestFirst) {
     fixture::TempDir dir;
     const std::string log = fixture::utf8(dir.file("state") / "vandrel" / "flights.log");
     const std::string keyan = fixture::utf8(dir.write("KEYAN.plt", fixture::zeroPilot()));
-    const std::string odd = fixture::utf8(dir.write("100%\nsure.plt", fixture::zeroPilot()));
+#ifdef _WIN32
+    const char* const oddName = "100% sure.plt";  // no line break in a Windows name
+#else
+    const char* const oddName = "100%\nsure.plt";
+#endif
+    const std::string odd = fixture::utf8(dir.write(oddName, fixture::zeroPilot()));
     auto flight = [&](const char* status, std::vector<std::string> keyanSays) {
         flights::Flight f;
         f.started = f.ended = std::chrono::system_clock::now();
