@@ -169,6 +169,21 @@ bool readPilot(const std::string& path, pilot_io::Bytes& content) {
     }
 }
 
+// The command that puts the copy `backup` back over the pilot at `pilot`, quoted for the shell of
+// this system.
+std::string restoreCommand(const std::string& pilot, const std::string& backup) {
+    auto quoted = [](const std::string& path) {
+#ifdef _WIN32
+        return "\"" + path + "\"";
+#else
+        std::string out = "'";
+        for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+#endif
+    };
+    return "vandrel-pilot restore " + quoted(pilot) + " " + quoted(backup);
+}
+
 const char* const PilotLine = "pilot ";
 const char* const FlightLine = "flight ";
 const char* const BeforeLine = "  before playing: ";
@@ -374,19 +389,6 @@ std::vector<std::string> changes(const pilot_io::Bytes& before, const pilot_io::
     attributes.attributes = difference.attributes;
     for (const std::string& line : pilot_diff::lines(attributes)) lines.push_back(line);
     return lines;
-}
-
-std::string restoreCommand(const std::string& pilot, const std::string& backup) {
-    auto quoted = [](const std::string& path) {
-#ifdef _WIN32
-        return "\"" + path + "\"";
-#else
-        std::string out = "'";
-        for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return out + "'";
-#endif
-    };
-    return "vandrel-pilot restore " + quoted(pilot) + " " + quoted(backup);
 }
 
 std::vector<std::string> debrief(const Flight& flight, const PathText& shown) {

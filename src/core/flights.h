@@ -113,10 +113,6 @@ using PathText = std::function<std::string(const std::string&)>;
 // it, and for one that is harmed, the copy from before playing and the command that restores it.
 std::vector<std::string> debrief(const Flight& flight, const PathText& shown);
 
-// The command that puts the copy `backup` back over the pilot at `pilot`, quoted for the shell of
-// this system.
-std::string restoreCommand(const std::string& pilot, const std::string& backup);
-
 // The log's path, from the environment; nothing when it names no folder for it.
 std::optional<std::string> logPath(const pilot_finder::Environment& environment);
 
