@@ -1433,26 +1433,35 @@ TEST_F(Wrap, PassesArgumentsAndStreamsAndKeepsEveryFlightInTheLog) {
 }
 
 TEST_F(Wrap, TheWrapperEndedByTheLauncherPassesItOnAndStillKeepsTheFlight) {
-    // The game ends at SIGTERM as a game quit from Steam's overlay does, writing its pilot.
+    // The game ends at the signal as a game quit from Steam's overlay does, writing its pilot.
     standIn(
-        "trap 'cp \"$NEXT\" \"$PILOT\"; exit 0' TERM\ntouch \"$PILOT.started\"\n"
+        "trap 'cp \"$NEXT\" \"$PILOT\"; exit 0' TERM HUP INT\ntouch \"$PILOT.started\"\n"
         "while :; do sleep 0.05; done");
-    const auto out = dir.file("wrap.out");
-    const pid_t pid = spawn({"wrap", "--", exe().string()}, out, {}, {"PATH=/usr/bin:/bin"});
-    ASSERT_GT(pid, 0);
-    const auto started = std::filesystem::path(pilotPath()) += ".started";
-    for (int i = 0; i < 200 && !std::filesystem::exists(started); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(std::filesystem::exists(started));
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string err = slurp(std::filesystem::path(out) += ".err");
-    EXPECT_NE(err.find(": exit 0, after SIGTERM to the wrapper\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("1 mission flown, 1 passed (mission 5)"), std::string::npos) << err;
-    EXPECT_EQ(copies("-after-playing.plt").size(), 1u);
+    for (auto [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        fixture::writeFile(pilotPath(), fixture::gamePilot(cadet()));
+        std::filesystem::remove_all(backupFolder());
+        const auto started = std::filesystem::path(pilotPath()) += ".started";
+        std::filesystem::remove(started);
+        const auto out = dir.file("wrap.out");
+        const pid_t pid = spawn({"wrap", "--", exe().string()}, out, {}, {"PATH=/usr/bin:/bin"});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 200 && !std::filesystem::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(std::filesystem::exists(started));
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string err = slurp(std::filesystem::path(out) += ".err");
+        EXPECT_NE(err.find(": exit 0, after " + std::string(name) + " to the wrapper\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("1 mission flown, 1 passed (mission 5)"), std::string::npos) << err;
+        EXPECT_EQ(copies("-after-playing.plt").size(), 1u);
+    }
 }
 
 TEST_F(Wrap, UsageNamesWhatItTakes) {
