@@ -3,9 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "ascii.h"
 #include "backups.h"
 #include "commands.h"
 #include "flights.h"
@@ -77,6 +79,18 @@ std::string statusText(const os_process::Ended& ended) {
     return text;
 }
 
+// The game by its .exe among the arguments, after the programs that a launcher's chain starts with
+// (Steam's runtime, Proton, Wine), else by the program; by its file name either way.
+std::string gameName(const std::vector<std::string>& program) {
+    std::string name = program.front();
+    for (const std::string& a : program) {
+        const std::size_t dot = a.size() >= 4 ? a.size() - 4 : 0;
+        if (dot > 0 && ascii::sameIgnoringCase(std::string_view(a).substr(dot), ".exe")) name = a;
+    }
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 std::string workingFolder() {
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
@@ -89,7 +103,7 @@ int wrap(const Command& command, std::ostream&, std::ostream& err) {
     const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
     backups::Store store;
     flights::Flight flight;
-    flight.program = fileName(command.program.front());
+    flight.program = gameName(command.program);
     std::vector<flights::Before> kept;
     // Whatever happens here, the game is started: the player asked to play.
     try {

@@ -1408,7 +1408,9 @@ TEST_F(Wrap, PassesArgumentsAndStreamsAndKeepsEveryFlightInTheLog) {
     // Quiet: nothing said of a flight that harmed nothing, and the log has it all the same. The
     // pilot as the last flight left it has its copy already.
     standIn("true");
-    Result quiet = run({"wrap", "--quiet", "--", exe().string()}, {"PATH=/usr/bin:/bin"});
+    // Started through another program, as a launcher's chain starts it: still named by its .exe.
+    Result quiet =
+        run({"wrap", "--quiet", "--", "/bin/sh", exe().string()}, {"PATH=/usr/bin:/bin"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(copies("-before-playing.plt").size(), 1u);
@@ -1417,6 +1419,9 @@ TEST_F(Wrap, PassesArgumentsAndStreamsAndKeepsEveryFlightInTheLog) {
     std::size_t entries = 0;
     for (const std::string& line : linesOf(logged)) entries += line.rfind("flight ", 0) == 0;
     EXPECT_EQ(entries, 2u);
+    const std::string last = logged.substr(logged.rfind("flight "));
+    EXPECT_EQ(last.substr(0, last.find('\n')).substr(last.find(", ")),
+              ", XWingAlliance.exe: exit 0");
 
     // The backups command says what each copy is.
     Result listed = run({"backups", pilotPath().string()});
