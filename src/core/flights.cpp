@@ -1,6 +1,7 @@
 #include "flights.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const Arrow = "\xE2\x86\x92";   // →
 const char* const EnDash = "\xE2\x80\x93";  // –
 
 bool endsWithIgnoringCase(const std::string& s, std::string_view end) {
@@ -79,6 +81,20 @@ std::string missionList(const std::vector<int>& numbers) {
         i = j + 1;
     }
     return (numbers.size() == 1 ? "mission " : "missions ") + text;
+}
+
+// A count as the comparison words it, "1 204" or "-3"; nothing for any other text.
+std::optional<std::int64_t> count(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c != ' ') digits += c;
+    }
+    std::int64_t n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return n;
 }
 
 std::string gain(const std::string& what, std::int64_t by) {
@@ -377,7 +393,9 @@ std::vector<std::string> changes(const pilot_io::Bytes& before, const pilot_io::
         if (!c.numbers || c.attribute.rfind("mission ", 0) == 0 || said.count(c.attribute)) {
             continue;
         }
-        gained.push_back(gain(c.attribute, std::stoll(c.after) - std::stoll(c.before)));
+        const std::optional<std::int64_t> x = count(c.before), y = count(c.after);
+        gained.push_back(x && y ? gain(c.attribute, *y - *x)
+                                : c.attribute + ": " + c.before + " " + Arrow + " " + c.after);
     }
     if (!gained.empty()) {
         std::string line = "gained: ";
