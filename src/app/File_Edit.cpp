@@ -25,6 +25,7 @@
 #include "Record.h"
 #include "StatusLine.h"
 #include "ValueList.h"
+#include "flights.h"
 #include "pilot_diff.h"
 #include "pilot_layout.h"
 #include "pilot_text.h"
@@ -478,4 +479,8 @@ void TMainForm::updateRecord() {
         shown ? std::optional<pilot_io::Bytes>(document_.PilotSnapshot()) : std::nullopt,
         FileNamePart(pilot_text::displayPath(document_.PilotFile().path())));
     if (shown) frmRecord->showProblems(document_.PilotProblems());
+    // The flights that vandrel-pilot wrap logged of this pilot.
+    const std::optional<std::string> log = flights::logPath(finder_);
+    frmRecord->showFlights(shown && log ? flights::recent(*log, document_.PilotFile().path(), 10)
+                                        : std::vector<flights::Logged>{});
 }

@@ -136,6 +136,7 @@ TfrmRecord::TfrmRecord(std::shared_ptr<QSettings> settings, QWidget* parent)
          std::initializer_list<QWidget*>{lblProblems, lblSummary, pnlTallies, grdBattles})
         layout->addWidget(section);
     layout->addWidget(grdMissions, 1);
+    layout->addWidget(makeFlights());
     const QSize size = settings_->value(SizeKey).toSize();
     resize(size.isValid() ? size : window_metrics::scaled(QSize(720, 520)));
     showPilot(std::nullopt, {});
@@ -431,4 +432,27 @@ bool TfrmRecord::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QLabel* TfrmRecord::makeFlights() {
+    lblFlights = new QLabel(this);
+    lblFlights->setObjectName(QStringLiteral("lblFlights"));
+    lblFlights->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblFlights->setTextFormat(Qt::PlainText);
+    lblFlights->setWordWrap(true);
+    lblFlights->hide();
+    return lblFlights;
+}
+
+void TfrmRecord::showFlights(const std::vector<flights::Logged>& flights) {
+    QStringList lines;
+    for (const flights::Logged& f : flights) {
+        QStringList said;
+        for (const std::string& line : f.lines) said << QString::fromStdString(line);
+        lines << tr("%1 (%2): %3")
+                     .arg(QString::fromStdString(f.when), QString::fromStdString(f.status),
+                          said.join(QStringLiteral("; ")));
+    }
+    lblFlights->setText(tr("Recent flights:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    lblFlights->setVisible(!flights.empty());
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flights.h"
 #include "pilot_io.h"
 #include "pilot_record.h"
 
@@ -36,6 +37,9 @@ class TfrmRecord : public QWidget {
     // The problems that the check finds in the pilot shown, listed at the top in the check's
     // words; none hides the list.
     void showProblems(const std::vector<std::string>& problems);
+    // The pilot's recent flights, as the flights' log has them, the newest first; none hides the
+    // list.
+    void showFlights(const std::vector<flights::Logged>& flights);
 
     // The selected rows as text, a tab between cells and a line each, as Ctrl+C copies them.
     QString selectedText() const;
@@ -58,6 +62,7 @@ class TfrmRecord : public QWidget {
     void showBattles(const std::vector<pilot_record::Battle>& battles);
     void showMissions(const pilot_record::Record& record);
     void saveSize() const;
+    QLabel* makeFlights();
 
     QLabel* lblProblems = nullptr;
     QLabel* lblSummary = nullptr;
@@ -69,6 +74,7 @@ class TfrmRecord : public QWidget {
     QTableWidget* grdBattles = nullptr;
     QTableWidget* grdMissions = nullptr;
     int rowHeight_ = 0;
+    QLabel* lblFlights = nullptr;
     std::shared_ptr<QSettings> settings_;
     // The pilot shown last, and where its missions were scrolled to.
     QString shownFile_;

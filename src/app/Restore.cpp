@@ -103,6 +103,14 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
                                 "restore at that time."),
                              this);
     intro->setObjectName(QStringLiteral("lblRestoreIntro"));
+    const bool flights = std::any_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
+        return b.kind != backups::Kind::BeforeWrite;
+    });
+    if (flights) {
+        intro->setText(intro->text() + " " +
+                       tr("A copy before or after playing is the pilot as a flight of the game, "
+                          "started through vandrel-pilot wrap, found it or left it."));
+    }
     intro->setWordWrap(true);
 
     lstBackups = new QTreeWidget(this);
@@ -178,8 +186,12 @@ void TfrmRestore::fillRows(const std::optional<pilot_io::Bytes>& now) {
         const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(backup.path);
         const QStringList copyCells = cells(copy);
         const QVariantList copyValues = values(copy);
-        auto* item = new QTreeWidgetItem(QStringList{madeText(backup.made)} + copyCells +
-                                         QStringList{whose(backup)});
+        // A flight's copy by why it was made: "before playing, 17 Dec 21:04".
+        const QString reason = QString::fromStdString(backups::reasonText(backup));
+        auto* item =
+            new QTreeWidgetItem(QStringList{reason.isEmpty() ? madeText(backup.made) : reason} +
+                                copyCells + QStringList{whose(backup)});
+        if (!reason.isEmpty()) item->setToolTip(0, madeText(backup.made));
         for (int column : {MedalColumn, MissionColumn, WhoseColumn}) {
             item->setToolTip(column, item->text(column));
         }

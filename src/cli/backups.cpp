@@ -20,14 +20,15 @@ namespace {
 
 // What a listed copy is, beside its path.
 std::string remark(const backups::Backup& b) {
-    std::string text;
+    std::string text = backups::reasonText(b);
+    auto add = [&text](const std::string& more) { text += (text.empty() ? "" : "; ") + more; };
     if (b.origin == backups::Origin::EarlierVersion) {
-        text = "from an earlier version; its folder is unknown";
+        add("from an earlier version; its folder is unknown");
     } else if (b.origin == backups::Origin::Elsewhere) {
-        text = "of the pilot in " +
-               shown(os_file::utf8Path(os_file::fsPath(b.pilotPath).parent_path()));
+        add("of the pilot in " +
+            shown(os_file::utf8Path(os_file::fsPath(b.pilotPath).parent_path())));
     }
-    if (!b.isPilotFile) text += (text.empty() ? "" : "; ") + std::string("not a pilot file");
+    if (!b.isPilotFile) add("not a pilot file");
     return text.empty() ? "" : "  (" + text + ")";
 }
 
@@ -52,12 +53,25 @@ std::string originName(backups::Origin origin) {
     return "own";
 }
 
+std::string kindName(backups::Kind kind) {
+    switch (kind) {
+        case backups::Kind::BeforePlaying:
+            return "before playing";
+        case backups::Kind::AfterPlaying:
+            return "after playing";
+        case backups::Kind::BeforeWrite:
+            break;
+    }
+    return "before a write";
+}
+
 Json backupJson(const backups::Backup& b, const std::optional<Pilot>& p) {
     using namespace pilot_layout;
     Json json = Json::object();
     cli_text::addPath(json, "path", b.path);
     json["made"] = cli_text::jsonUtf8(backups::madeText(b.made));
     json["origin"] = originName(b.origin);
+    json["kind"] = kindName(b.kind);
     if (b.pilotPath.empty()) {
         json["pilotPath"] = nullptr;
     } else {

@@ -4,13 +4,13 @@ namespace cli {
 
 // Each defined in its command's file.
 extern const CommandEntry ShowCommand, CheckCommand, RecordCommand, SetCommand, DiffCommand,
-    BackupsCommand, RestoreCommand, FindCommand;
+    BackupsCommand, RestoreCommand, FindCommand, WrapCommand;
 
 namespace {
 
 constexpr const CommandEntry* Table[] = {
     &ShowCommand, &CheckCommand,   &RecordCommand,  &SetCommand,
-    &DiffCommand, &BackupsCommand, &RestoreCommand, &FindCommand,
+    &DiffCommand, &BackupsCommand, &RestoreCommand, &FindCommand, &WrapCommand,
 };
 
 }  // namespace

@@ -32,9 +32,13 @@ struct CommandEntry {
     std::string_view synopsis;
     // What it does, in lines of at most 64 characters, set under its synopsis in the help.
     std::string_view help;
-    // The words given into what `run` takes, or a UsageError that says what is wrong.
+    // The words given into what `run` takes, or a UsageError that says what is wrong; none
+    // where `readAll` reads the command line.
     Command (*read)(const Words& words);
     Run run;
+    // A command that reads its words itself, none of them taken as the tool's options: wrap,
+    // whose words after -- are the game's, passed on as they are.
+    Command (*readAll)(const std::vector<std::string>& args) = nullptr;
 };
 
 // The commands, in the order the help lists them.

@@ -26,12 +26,6 @@ int printVersion(const Command&, std::ostream& out, std::ostream&) {
     return 0;
 }
 
-Command help(std::string_view command) {
-    Command help;
-    help.run = printHelp;
-    help.helpFor = command;
-    return help;
-}
 
 Command version() {
     Command version;
@@ -95,7 +89,7 @@ std::optional<Command> split(const CommandEntry& entry, const std::vector<std::s
         if ((isHelp(name) || isVersion(name) || (option && option->value.empty())) && hasValue) {
             throw UsageError(cli_text::printableText(name) + " takes no value");
         }
-        if (isHelp(word)) return help(command);
+        if (isHelp(word)) return helpOf(command);
         if (isVersion(word)) return version();
         if (!option) {
             throw UsageError("unknown option " + cli_text::printableText(word) + " for " + command);
@@ -107,16 +101,23 @@ std::optional<Command> split(const CommandEntry& entry, const std::vector<std::s
 
 // "help", or "help COMMAND".
 Command helpCommand(const std::vector<std::string>& args) {
-    if (args.size() == 1 || isHelp(args[1])) return help("");
+    if (args.size() == 1 || isHelp(args[1])) return helpOf("");
     if (args.size() > 2) throw UsageError("help takes one COMMAND");
     if (!command(args[1])) {
         throw UsageError("help: no command \"" + cli_text::printableText(args[1]) + "\"; " +
                          commandNames());
     }
-    return help(args[1]);
+    return helpOf(args[1]);
 }
 
 }  // namespace
+
+Command helpOf(std::string_view command) {
+    Command help;
+    help.run = printHelp;
+    help.helpFor = command;
+    return help;
+}
 
 std::optional<std::string> Words::value(std::string_view option) const {
     const auto found = options.find(option);
@@ -135,7 +136,7 @@ void jsonOrCsv(const Words& words, Command& command, std::string_view name) {
 Command parse(const std::vector<std::string>& args) {
     if (args.empty()) throw UsageError("");
     const std::string& first = args.front();
-    if (isHelp(first)) return help("");
+    if (isHelp(first)) return helpOf("");
     if (isVersion(first)) return version();
     if (first == "help") return helpCommand(args);
     const CommandEntry* entry = command(first);
@@ -146,6 +147,11 @@ Command parse(const std::vector<std::string>& args) {
     if (!entry) {
         throw UsageError("unknown command \"" + cli_text::printableText(first) + "\"; " +
                          commandNames());
+    }
+    if (entry->readAll) {
+        Command command = entry->readAll(args);
+        if (!command.run) command.run = entry->run;
+        return command;
     }
     Words words;
     if (std::optional<Command> asked = split(*entry, args, words)) return *asked;

@@ -43,6 +43,8 @@ struct Command {
     bool force = false;                 // restore: a copy that is no pilot file too
     std::string helpFor;                // help: the command asked about ("show -h"), or none
     bool writes = false;                // set but a dry run, and restore: a pilot is changed
+    std::vector<std::string> program;   // wrap: the command it runs, and its arguments
+    bool quiet = false;                 // wrap
 };
 
 // A command's words as the parser splits them: the options given, by name (a flag's value
@@ -58,6 +60,8 @@ struct Words {
 
 // `args` without the program's name.
 Command parse(const std::vector<std::string>& args);
+// The help of the command named `command`, or the whole help for none.
+Command helpOf(std::string_view command);
 
 // --json or --csv, or neither, for `command`.
 void jsonOrCsv(const Words& words, Command& command, std::string_view name);

@@ -61,8 +61,8 @@ std::string timeText(TimePoint when, const char* format, bool utc) {
     return text;
 }
 
-// "20261216T141800Z".
-std::string utcStamp(TimePoint when) { return timeText(when, "%Y%m%dT%H%M%SZ", true); }
+// "20261216T141800", the Z and what follows it being the kind's.
+std::string utcStamp(TimePoint when) { return timeText(when, "%Y%m%dT%H%M%S", true); }
 
 bool allDigits(const std::string& s, std::size_t from, std::size_t count) {
     if (from + count > s.size()) return false;
@@ -113,35 +113,65 @@ bool endsWith(const std::string& s, const std::string& end) {
 constexpr std::size_t SequenceDigits = 18;
 constexpr std::uint64_t LastSequence = 999'999'999'999'999'999ull;
 
-// Where the time stamp of a copy's name "<base>-<sequence>-yyyyMMddTHHmmssZ.plt" begins.
-std::size_t stampOf(const std::string& name) { return name.size() - 4 - 16; }
+// The end of a copy's name after its time stamp, for each kind.
+struct KindEnd {
+    Kind kind;
+    const char* end;
+};
+constexpr KindEnd KindEnds[] = {
+    {Kind::BeforePlaying, "Z-before-playing.plt"},
+    {Kind::AfterPlaying, "Z-after-playing.plt"},
+    {Kind::BeforeWrite, "Z.plt"},
+};
 
-// The sequence in "<base>-<sequence>-yyyyMMddTHHmmssZ.plt", the name of a copy in a pilot's
-// folder; nullopt for any other name.
-std::optional<std::uint64_t> ownSequence(const std::string& name) {
-    if (!endsWith(name, ".plt") || name.size() < 4 + 16 + 3) return std::nullopt;
-    const std::size_t stamp = stampOf(name);
-    if (name[stamp - 1] != '-' || !allDigits(name, stamp, 8) || name[stamp + 8] != 'T' ||
-        !allDigits(name, stamp + 9, 6) || name[stamp + 15] != 'Z') {
-        return std::nullopt;
+const char* endOf(Kind kind) {
+    for (const KindEnd& k : KindEnds) {
+        if (k.kind == kind) return k.end;
     }
-    const std::size_t dash = name.rfind('-', stamp - 2);
-    if (dash == std::string::npos || dash + 1 >= stamp - 1) return std::nullopt;
-    const std::size_t digits = stamp - 1 - (dash + 1);
-    if (digits > SequenceDigits || !allDigits(name, dash + 1, digits)) return std::nullopt;
-    return number(name, dash + 1, digits);
+    return "Z.plt";
+}
+
+// A copy's name "<base>-<sequence>-yyyyMMddTHHmmss<end>": its kind, where its time stamp begins
+// and the sequence; nullopt for any other name.
+struct OwnName {
+    Kind kind;
+    std::size_t stamp;
+    std::uint64_t sequence;
+};
+std::optional<OwnName> ownName(const std::string& name) {
+    for (const KindEnd& k : KindEnds) {
+        const std::string end = k.end;
+        if (!endsWith(name, end) || name.size() < end.size() + 15 + 3) continue;
+        const std::size_t stamp = name.size() - end.size() - 15;
+        if (name[stamp - 1] != '-' || !allDigits(name, stamp, 8) || name[stamp + 8] != 'T' ||
+            !allDigits(name, stamp + 9, 6)) {
+            return std::nullopt;
+        }
+        const std::size_t dash = name.rfind('-', stamp - 2);
+        if (dash == std::string::npos || dash + 1 >= stamp - 1) return std::nullopt;
+        const std::size_t digits = stamp - 1 - (dash + 1);
+        if (digits > SequenceDigits || !allDigits(name, dash + 1, digits)) return std::nullopt;
+        return OwnName{k.kind, stamp, number(name, dash + 1, digits)};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ownSequence(const std::string& name) {
+    const std::optional<OwnName> own = ownName(name);
+    if (!own) return std::nullopt;
+    return own->sequence;
 }
 
 // Reads the name of a copy in a pilot's folder.
 std::optional<Backup> parseOwnName(const std::string& name) {
-    const std::optional<std::uint64_t> sequence = ownSequence(name);
-    if (!sequence) return std::nullopt;
-    const std::size_t stamp = stampOf(name);
-    std::optional<TimePoint> made = timeOf(name, stamp, stamp + 9, true);
+    const std::optional<OwnName> own = ownName(name);
+    if (!own) return std::nullopt;
+    std::optional<TimePoint> made = timeOf(name, own->stamp, own->stamp + 9, true);
     if (!made) return std::nullopt;
     Backup backup;
     backup.made = *made;
-    backup.sequence = *sequence;
+    backup.sequence = own->sequence;
+    backup.kind = own->kind;
     return backup;
 }
 
@@ -416,6 +446,29 @@ std::string baseName(const std::string& pilotPath) {
 
 std::string madeText(TimePoint made) { return timeText(made, "%Y-%m-%d %H:%M:%S", false); }
 
+std::string shortMadeText(TimePoint made) {
+    // The month in English whatever the locale, as every other word of the program.
+    static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string numbers = timeText(made, "%m %d %H:%M", false);
+    const int month = smallNumber(numbers, 0, 2);
+    const int day = smallNumber(numbers, 3, 2);
+    return std::to_string(day) + " " + (month >= 1 && month <= 12 ? Months[month - 1] : "?") + " " +
+           numbers.substr(6);
+}
+
+std::string reasonText(const Backup& backup) {
+    switch (backup.kind) {
+        case Kind::BeforePlaying:
+            return "before playing, " + shortMadeText(backup.made);
+        case Kind::AfterPlaying:
+            return "after playing, " + shortMadeText(backup.made);
+        case Kind::BeforeWrite:
+            break;
+    }
+    return {};
+}
+
 const Backup* newestRestorable(const std::vector<Backup>& list) {
     for (const Backup& b : list) {
         if (b.origin == Origin::Own && b.isPilotFile) return &b;
@@ -514,14 +567,15 @@ Store::Folder Store::makePilotFolder(const std::string& resolved) {
     }
 }
 
-std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content) {
-    return newCopy(pilotPath, content.size(),
+std::string Store::make(const std::string& pilotPath, const std::vector<std::uint8_t>& content,
+                        Kind kind) {
+    return newCopy(pilotPath, content.size(), kind,
                    [&](os_file::File& to) { to.write(content.data(), content.size()); });
 }
 
-std::string Store::copy(const std::string& pilotPath, os_file::File& from) {
+std::string Store::copy(const std::string& pilotPath, os_file::File& from, Kind kind) {
     const std::uint64_t size = from.size();
-    return newCopy(pilotPath, size, [&](os_file::File& to) {
+    return newCopy(pilotPath, size, kind, [&](os_file::File& to) {
         const std::uint64_t room = to.freeSpace();
         if (room < size) {
             throw std::runtime_error("the copy needs " + pilot_diff::grouped(size) +
@@ -542,7 +596,7 @@ std::string Store::copy(const std::string& pilotPath, os_file::File& from) {
     });
 }
 
-std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size,
+std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size, Kind kind,
                            const std::function<void(os_file::File&)>& write) {
     const std::string resolved = os_file::resolvedPath(pilotPath);
     Folder made = makePilotFolder(resolved);
@@ -570,7 +624,7 @@ std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size,
     for (;;) {
         char number[24];
         std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(sequence));
-        const std::string name = base + "-" + number + "-" + utcStamp(when) + ".plt";
+        const std::string name = base + "-" + number + "-" + utcStamp(when) + endOf(kind);
         const std::string path = inFolder(dir, name);
         std::unique_ptr<os_file::File> file;
         try {
@@ -721,7 +775,6 @@ void Store::prune(const std::string& pilotPath, const std::string& justMade, std
     if (!dir) return;
     const std::vector<Backup> own =
         copiesNamed(dir->path, dir->names, Origin::Own, pilotPath, false);
-    if (own.size() <= keep) return;
     // The newest copy that is a pilot file stays, however many damaged ones came after it.
     std::size_t restorable = own.size();
     for (std::size_t i = 0; i < own.size() && restorable == own.size(); ++i) {
@@ -730,11 +783,26 @@ void Store::prune(const std::string& pilotPath, const std::string& justMade, std
                                      : hasPilotSize(os_file::fsPath(own[i].path));
         if (isPilotFile) restorable = i;
     }
-    for (std::size_t i = keep; i < own.size(); ++i) {
-        if (own[i].path == justMade || i == restorable) continue;
+    auto remove = [&](std::size_t i) {
+        if (own[i].path == justMade || i == restorable) return;
         // An old backup that cannot go now goes at a later save; the new one is safe either way.
         std::error_code ignored;
         fs::remove(os_file::fsPath(own[i].path), ignored);
+    };
+    // Counted newest first, apart: the copies made before writes, and the flights.
+    std::size_t writes = 0, flights = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        if (own[i].kind == Kind::BeforeWrite) {
+            if (++writes > keep) remove(i);
+            continue;
+        }
+        const bool old = ++flights > KeptFlights;
+        // A copy after playing and the one before playing just before it are one flight.
+        const bool pair = own[i].kind == Kind::AfterPlaying && i + 1 < own.size() &&
+                          own[i + 1].kind == Kind::BeforePlaying;
+        if (old) remove(i);
+        if (pair && old) remove(i + 1);
+        if (pair) ++i;
     }
 }
 

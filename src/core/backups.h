@@ -10,9 +10,11 @@
 // system's limit. The sequence, of at most 18 digits, orders them, whatever the clock or the time
 // zone did (copies after one numbered 999999999999999999 keep that number and go by their time,
 // each stamped later than the one before it); the 20 newest are kept. Folders named with the 32-bit
-// digest of earlier versions (KEYAN-3f9c1a2b) are used as they are. Version 1.0 kept every copy in
-// the backups folder itself (KEYAN-20261216-141800.plt, local time), whatever folder the pilot was
-// in: those are listed, never pruned.
+// digest of earlier versions (KEYAN-3f9c1a2b) are used as they are. The copies that a wrapped
+// game's flight keeps end in -before-playing.plt or -after-playing.plt and share the sequence;
+// they are kept for the pilot's last 50 flights, apart from the 20 made before writes. Version 1.0
+// kept every copy in the backups folder itself (KEYAN-20261216-141800.plt, local time), whatever
+// folder the pilot was in: those are listed, never pruned.
 #pragma once
 
 #include <chrono>
@@ -33,6 +35,14 @@ using TimePoint = std::chrono::system_clock::time_point;
 // names none.
 std::string defaultFolder();
 
+// Why a copy was made: before a write into the pilot (a save, a restore), or around a flight of
+// the game, which writes the pilot itself.
+enum class Kind {
+    BeforeWrite,
+    BeforePlaying,
+    AfterPlaying,
+};
+
 enum class Origin {
     Own,             // this pilot's own copies
     EarlierVersion,  // left by version 1.0, which did not record the pilot's folder
@@ -50,6 +60,7 @@ struct Backup {
     std::string pilotPath;
     // It has a pilot file's size: a copy of a damaged file has not.
     bool isPilotFile = true;
+    Kind kind = Kind::BeforeWrite;
 };
 
 // A pilot that has copies of its own.
@@ -59,6 +70,9 @@ struct Pilot {
 };
 
 inline constexpr std::size_t Kept = 20;
+// The flights whose copies are kept, counted apart from the copies made before writes: a flight
+// keeps one before playing and, when the game changed the pilot, one after.
+inline constexpr std::size_t KeptFlights = 50;
 
 // The largest file that is copied: far larger than any pilot file. A larger one, which only a
 // damaged pilot is, is kept by renaming it instead.
@@ -79,10 +93,12 @@ class Store {
     // Writes `content` as a new backup of the pilot at `pilotPath` and flushes it, and its entry in
     // the folder, to the device; creates the folders when missing. Returns the backup's path. On a
     // failure nothing of the new backup is left behind, and the FileError carries the reason.
-    std::string make(const std::string& pilotPath, const std::vector<std::uint8_t>& content);
+    std::string make(const std::string& pilotPath, const std::vector<std::uint8_t>& content,
+                     Kind kind = Kind::BeforeWrite);
     // The same for the whole of the open file `from`, whatever its size, copied part by part;
     // where the device has no room for it, no copy is begun.
-    std::string copy(const std::string& pilotPath, os_file::File& from);
+    std::string copy(const std::string& pilotPath, os_file::File& from,
+                     Kind kind = Kind::BeforeWrite);
 
     // The pilot's own copies, newest first; then an earlier version's copies of a pilot with its
     // file name, newest first; then those of pilots with its file name in other folders.
@@ -95,7 +111,8 @@ class Store {
     // earlier version.
     std::optional<std::string> find(const std::string& pilotPath, const std::string& name) const;
 
-    // Deletes the pilot's own copies but the `keep` newest, `justMade` and the newest that is a
+    // Deletes the pilot's own copies made before writes but the `keep` newest, the copies of its
+    // flights but those of the KeptFlights last, and never `justMade` nor the newest copy that is a
     // pilot file, as far as it can; never throws a FileError, since it runs after a save that has
     // succeeded. Copies of other pilots and of an earlier version are never touched. When
     // `justMade` is the last copy that make() returned, the folder's files are those make() saw,
@@ -113,7 +130,7 @@ class Store {
     std::optional<Folder> findPilotFolder(const std::string& resolved) const;
     Folder makePilotFolder(const std::string& resolved);
     // make() and copy(): a new copy of `size` bytes that `write` writes into the file made.
-    std::string newCopy(const std::string& pilotPath, std::uint64_t size,
+    std::string newCopy(const std::string& pilotPath, std::uint64_t size, Kind kind,
                         const std::function<void(os_file::File&)>& write);
 
     std::string folder_;
@@ -133,6 +150,11 @@ const Backup* newestRestorable(const std::vector<Backup>& list);
 
 // When a copy was made, in local time: "2026-12-16 14:18:00".
 std::string madeText(TimePoint made);
+// The same in short, "17 Dec 21:04", for a copy's reason.
+std::string shortMadeText(TimePoint made);
+// Why the copy was made, as a list says it: "before playing, 17 Dec 21:04"; empty for a copy made
+// before a write, which every list has always shown.
+std::string reasonText(const Backup& backup);
 
 // The base name that a pilot's backups carry: the file name, without the extension, of the file
 // that the system opens for the path.

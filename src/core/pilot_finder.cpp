@@ -713,7 +713,8 @@ Environment Environment::ofThisProcess() {
     env.winePrefix = os_system::environment("WINEPREFIX");
     // A relative XDG folder is no folder at all, and its default applies.
     for (auto [variable, field] : {std::pair{"XDG_DATA_HOME", &env.xdgDataHome},
-                                   std::pair{"XDG_CONFIG_HOME", &env.xdgConfigHome}}) {
+                                   std::pair{"XDG_CONFIG_HOME", &env.xdgConfigHome},
+                                   std::pair{"XDG_STATE_HOME", &env.xdgStateHome}}) {
         const std::string value = os_system::environment(variable);
         if (!value.empty() && value.front() == '/') *field = value;
     }

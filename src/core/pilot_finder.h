@@ -81,6 +81,7 @@ struct Environment {
     std::string winePrefix;     // $WINEPREFIX
     std::string xdgDataHome;    // empty: home/.local/share
     std::string xdgConfigHome;  // empty: home/.config
+    std::string xdgStateHome;   // empty: home/.local/state; where the flights' log is kept
     // Windows.
     std::shared_ptr<const Registry> registry;
     std::string localAppData;     // %LOCALAPPDATA%

@@ -102,7 +102,11 @@ bool holdsSame(os_file::File& file, os_file::File& other) {
     if (other.size() != size) return false;
     file.seek(0);
     other.seek(0);
-    const std::size_t partSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, PartSize));
+    // A pilot by the parts holds() reads it by, room that the allocator keeps from one
+    // comparison to the next (a part larger than a pilot is mapped anew for each); a damaged file
+    // of any size by larger ones.
+    const std::uint64_t part = size <= PilotFileSize ? std::uint64_t{1} << 16 : PartSize;
+    const std::size_t partSize = static_cast<std::size_t>(std::min(size, part));
     const std::unique_ptr<std::uint8_t[]> a(new std::uint8_t[partSize]);
     const std::unique_ptr<std::uint8_t[]> b(new std::uint8_t[partSize]);
     for (std::uint64_t at = 0; at < size;) {

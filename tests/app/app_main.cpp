@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", fixture::utf8(home.path()).c_str());
     qputenv("XDG_CONFIG_HOME", fixture::utf8(home.file(".config")).c_str());
     qputenv("XDG_DATA_HOME", fixture::utf8(home.file(".local/share")).c_str());
+    qputenv("XDG_STATE_HOME", fixture::utf8(home.file(".local/state")).c_str());
     qputenv("APPDATA", fixture::utf8(home.file("appdata")).c_str());
     // Where Qt keeps what lives for a session: its own, as a desktop session gives one.
     const std::filesystem::path runtime = home.file("runtime");

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "Record.h"
+#include "flights.h"
 #include "main_window_fixture.h"
 #include "pilot_check.h"
 #include "pilot_layout.h"
@@ -306,4 +307,32 @@ TEST(RecordNumbers, NegativeOnesAreGroupedWithTheirSign) {
     EXPECT_TRUE(
         record.findChild<QLabel*>("lblSummary")->text().startsWith("Total score: -1 204\n"));
     EXPECT_EQ(record.findChild<QTableWidget*>("grdMissions")->item(3, 4)->text(), "-2 147 483 648");
+}
+
+TEST_F(RecordWindowTest, ListsThePilotsRecentFlightsFromTheLog) {
+    const std::string pilot = fixture::utf8(dir.write("FLOWN.plt", fixture::campaignPilot()));
+    const std::optional<std::string> log = flights::logPath(world.finder);
+    ASSERT_TRUE(log);
+    flights::Flight flight;
+    flight.program = "XWingAlliance.exe";
+    flight.status = "exit 0";
+    flights::PilotFlight flown;
+    flown.path = pilot;
+    flown.state = flights::PilotFlight::State::Changed;
+    flown.changes = {"1 mission flown, 1 passed (mission 31)", "gained: kills +3"};
+    flights::PilotFlight other;
+    other.path = fixture::utf8(dir.file("OTHER.plt"));
+    flight.pilots = {other, flown};
+    flights::log(*log, flight);
+    load(dir.file("FLOWN.plt"));
+    const auto* label = open()->findChild<QLabel*>("lblFlights");
+    std::filesystem::remove(os_file::fsPath(*log));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    const QStringList lines = label->text().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Recent flights:");
+    EXPECT_TRUE(
+        lines[1].endsWith(" (exit 0): 1 mission flown, 1 passed (mission 31); gained: kills +3"))
+        << lines[1].toStdString();
 }

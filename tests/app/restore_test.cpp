@@ -396,3 +396,26 @@ TEST_F(RestoreTest, AFileChangedWhileItsCopyIsMadeIsNotRestored) {
               "The file changed while it was being backed up; nothing was written");
     EXPECT_EQ(fixture::readFile(path), game);
 }
+
+TEST_F(RestoreTest, AFlightsCopiesAreListedByWhyTheyWereMade) {
+    world.backups.make(fixture::utf8(path), original, backups::Kind::BeforePlaying);
+    Bytes flown = original;
+    flown[RankOffset] = 2;
+    world.backups.make(fixture::utf8(path), flown, backups::Kind::AfterPlaying);
+    saveRank(4);  // a copy before the save: the file after playing
+    dialogs.whileShown = [this](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>("lstBackups");
+        ASSERT_NE(list, nullptr);
+        for (int i = 1; i < list->topLevelItemCount(); ++i) {
+            shownRows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(2);
+        }
+        EXPECT_EQ(list->topLevelItem(2)->toolTip(0), "2026-12-16 01:30:00");
+        EXPECT_NE(
+            d.findChild<QLabel*>("lblRestoreIntro")->text().indexOf("before or after playing"), -1);
+        d.reject();
+    };
+    trigger("Restorebackup1");
+    EXPECT_EQ(shownRows, QStringList({"2026-12-16 01:30:00 | Flight Cadet",
+                                      "after playing, 16 Dec 01:30 | Flight Officer",
+                                      "before playing, 16 Dec 01:30 | Flight Cadet"}));
+}

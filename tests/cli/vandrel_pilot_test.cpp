@@ -1,9 +1,12 @@
 // The command-line tool, run as its own executable on pilot files the tests build.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -510,7 +513,7 @@ TEST_F(VandrelPilot, UsageErrorsNameWhatIsAcceptedAndTouchNothing) {
     };
     const Case cases[] = {
         {{"frob", path},
-         "the commands are show, check, record, set, diff, backups, restore and find"},
+         "the commands are show, check, record, set, diff, backups, restore, find and wrap"},
         {{"diff", path}, "diff takes two FILEs"},
         {{"show"}, "show needs at least one FILE"},
         {{"show", "--colour", path}, "unknown option --colour"},
@@ -1356,3 +1359,235 @@ TEST_F(VandrelPilot, HelpAndVersion) {
 }
 
 }  // namespace
+
+// wrap: stand-in games, each a script named as the game, in a game folder with one pilot.
+class Wrap : public VandrelPilot {
+  protected:
+    // The pilot before the flight: missions 1 to 4 flown, 10 kills, a Flight Cadet.
+    static fixture::GamePilot cadet() {
+        fixture::GamePilot p;
+        p.rank = 1;
+        p.flights = fixture::flown(1, 4);
+        p.kills = {{1, 10}};
+        p.assists = {{1, 2}};
+        return p;
+    }
+    // After a mission: 5 passed, 3 kills and an assist more, a Flight Officer.
+    static Bytes afterMission() {
+        fixture::GamePilot p = cadet();
+        p.rank = 2;
+        p.flights = fixture::flown(1, 5);
+        p.kills = {{1, 12}, {5, 1}};
+        p.assists = {{1, 3}};
+        return fixture::gamePilot(p);
+    }
+
+    Wrap() {
+        std::filesystem::create_directories(game());
+        fixture::writeFile(pilotPath(), fixture::gamePilot(cadet()));
+        fixture::writeFile(dir.file("next.bin"), afterMission());
+    }
+
+    std::filesystem::path game() const { return dir.path() / "game"; }
+    std::filesystem::path pilotPath() const { return game() / "KEYAN.plt"; }
+    std::filesystem::path exe() const { return game() / "XWingAlliance.exe"; }
+    std::filesystem::path log() const {
+        return dir.path() / ".local" / "state" / "vandrel" / "flights.log";
+    }
+
+    // The stand-in game: `body` run by sh, with $PILOT and $NEXT set.
+    void standIn(const std::string& body) const {
+        {
+            std::ofstream script(exe());
+            script << "#!/bin/sh\nPILOT='" << pilotPath().string() << "'\nNEXT='"
+                   << dir.file("next.bin").string() << "'\n"
+                   << body << "\n";
+        }
+        std::filesystem::permissions(exe(), std::filesystem::perms::owner_all);
+    }
+
+    Result wrap(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"wrap", "--", exe().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args, {"PATH=/usr/bin:/bin"});
+    }
+
+    // The pilot's copies of a kind, by the end of their names.
+    std::vector<std::filesystem::path> copies(const std::string& end) const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& p : backupFiles()) {
+            const std::string name = p.filename().string();
+            if (name.size() > end.size() &&
+                name.compare(name.size() - end.size(), end.size(), end) == 0)
+                found.push_back(p);
+        }
+        return found;
+    }
+};
+
+TEST_F(Wrap, EachStandInGameLeavesItsCopiesItsDebriefAndItsStatus) {
+    struct Game {
+        const char* what;
+        std::string body;
+        int status;
+        std::string says;  // the line of the pilot in the debrief
+        bool copiedAfter;
+        bool harmed;
+    };
+    const Game games[] = {
+        {"flies a mission", "cp \"$NEXT\" \"$PILOT\"", 0,
+         "    1 mission flown, 1 passed (mission 5)\n"
+         "    gained: Tour of Duty score +2 050, kills +3, assists +1, total score +2 050\n"
+         "    rank: Flight Cadet \xE2\x86\x92 Flight Officer\n"
+         "    current mission: 5 \xE2\x86\x92 6\n",
+         true, false},
+        {"damages the pilot", "head -c 1000 /dev/zero > \"$PILOT\"", 0,
+         "    KEYAN.plt is no longer a pilot file: it has 1 000 bytes, where a pilot has "
+         "152 076\n",
+         true, true},
+        {"breaks a sum", "printf '\\377' | dd of=\"$PILOT\" bs=1 seek=14 conv=notrunc 2>/dev/null",
+         0, "    check finds what it did not before playing:\n", true, true},
+        {"exits with 3", "exit 3", 3, "    not changed\n", false, false},
+        {"is killed by a signal", "kill -KILL $$", 128 + 9, "    not changed\n", false, false},
+        {"leaves the pilot alone", "true", 0, "    not changed\n", false, false},
+    };
+    const Bytes original = fixture::gamePilot(cadet());
+    for (const Game& g : games) {
+        SCOPED_TRACE(g.what);
+        fixture::writeFile(pilotPath(), original);
+        std::filesystem::remove_all(backupFolder());
+        std::filesystem::remove(log());
+        standIn(g.body);
+        const Result r = wrap();
+        EXPECT_EQ(r.status, g.status) << r.err;
+
+        const auto before = copies("-before-playing.plt"), after = copies("-after-playing.plt");
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_EQ(fixture::readFile(before[0]), original);
+        ASSERT_EQ(after.size(), g.copiedAfter ? 1u : 0u);
+        if (g.copiedAfter) {
+            EXPECT_EQ(fixture::readFile(after[0]), fixture::readFile(pilotPath()));
+        }
+
+        // The debrief: the flight, the pilot, what it did, the copies.
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_GE(lines.size(), 3u) << r.err;
+        EXPECT_EQ(lines[0].rfind("vandrel-pilot: flight ", 0), 0u) << r.err;
+        const std::string status = g.status == 137 ? "killed by SIGKILL"
+                                   : g.status == 3 ? "exit 3"
+                                                   : "exit 0";
+        EXPECT_EQ(lines[0].substr(lines[0].size() - status.size() - 2), ": " + status);
+        EXPECT_EQ(lines[1], "  pilot " + pilotPath().string());
+        EXPECT_NE(r.err.find("\n" + g.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\n    before playing: " + before[0].string() + "\n"),
+                  std::string::npos)
+            << r.err;
+        const std::string restore =
+            "vandrel-pilot restore '" + pilotPath().string() + "' '" + before[0].string() + "'";
+        EXPECT_EQ(r.err.find(restore) != std::string::npos, g.harmed) << r.err;
+
+        // The log has the same entry, one a flight.
+        const std::string logged = slurp(log());
+        EXPECT_EQ(logged.rfind("flight ", 0), 0u);
+        EXPECT_NE(logged.find("pilot " + pilotPath().string() + "\n"), std::string::npos);
+        std::string unindented;
+        for (const std::string& line : linesOf(g.says)) unindented += line.substr(2) + "\n";
+        EXPECT_NE(logged.find(unindented), std::string::npos) << logged;
+
+        // What it says to run puts the pilot back.
+        if (g.harmed) {
+            Result back = run({"restore", pilotPath().string(), before[0].string()});
+            EXPECT_EQ(back.status, 0) << back.err;
+            EXPECT_EQ(fixture::readFile(pilotPath()), original);
+        }
+    }
+}
+
+TEST_F(Wrap, PassesArgumentsAndStreamsAndKeepsEveryFlightInTheLog) {
+    standIn("printf '%s|' \"$@\"; printf 'to stderr\\n' >&2; cp \"$NEXT\" \"$PILOT\"");
+    Result first = wrap({"-window", "a b", "--", "--quiet"});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, "-window|a b|--|--quiet|");
+    EXPECT_EQ(first.err.rfind("to stderr\nvandrel-pilot: flight ", 0), 0u) << first.err;
+
+    // Quiet: nothing said of a flight that harmed nothing, and the log has it all the same. The
+    // pilot as the last flight left it has its copy already.
+    standIn("true");
+    // Started through another program, as a launcher's chain starts it: still named by its .exe.
+    Result quiet =
+        run({"wrap", "--quiet", "--", "/bin/sh", exe().string()}, {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(copies("-before-playing.plt").size(), 1u);
+    EXPECT_EQ(copies("-after-playing.plt").size(), 1u);
+    const std::string logged = slurp(log());
+    std::size_t entries = 0;
+    for (const std::string& line : linesOf(logged)) entries += line.rfind("flight ", 0) == 0;
+    EXPECT_EQ(entries, 2u);
+    const std::string last = logged.substr(logged.rfind("flight "));
+    EXPECT_EQ(last.substr(0, last.find('\n')).substr(last.find(", ")),
+              ", XWingAlliance.exe: exit 0");
+
+    // The backups command says what each copy is.
+    Result listed = run({"backups", pilotPath().string()});
+    EXPECT_NE(listed.out.find("(after playing, "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("(before playing, "), std::string::npos) << listed.out;
+    Result json = run({"backups", "--json", pilotPath().string()});
+    EXPECT_EQ(Json::parse(json.out).at(0)["kind"], "after playing");
+
+    // A game that cannot be started: said, and the status a shell gives.
+    Result missing = run({"wrap", "--", (game() / "nosuch.exe").string()}, {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(missing.status, 127);
+    EXPECT_EQ(missing.err, "vandrel-pilot: " + (game() / "nosuch.exe").string() +
+                               ": No such file or directory\n");
+}
+
+TEST_F(Wrap, TheWrapperEndedByTheLauncherPassesItOnAndStillKeepsTheFlight) {
+    // The game ends at the signal as a game quit from Steam's overlay does, writing its pilot.
+    standIn(
+        "trap 'cp \"$NEXT\" \"$PILOT\"; exit 0' TERM HUP INT\ntouch \"$PILOT.started\"\n"
+        "while :; do sleep 0.05; done");
+    for (auto [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        fixture::writeFile(pilotPath(), fixture::gamePilot(cadet()));
+        std::filesystem::remove_all(backupFolder());
+        const auto started = std::filesystem::path(pilotPath()) += ".started";
+        std::filesystem::remove(started);
+        const auto out = dir.file("wrap.out");
+        const pid_t pid = spawn({"wrap", "--", exe().string()}, out, {}, {"PATH=/usr/bin:/bin"});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 200 && !std::filesystem::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(std::filesystem::exists(started));
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string err = slurp(std::filesystem::path(out) += ".err");
+        EXPECT_NE(err.find(": exit 0, after " + std::string(name) + " to the wrapper\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("1 mission flown, 1 passed (mission 5)"), std::string::npos) << err;
+        EXPECT_EQ(copies("-after-playing.plt").size(), 1u);
+    }
+}
+
+TEST_F(Wrap, UsageNamesWhatItTakes) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"wrap"}, {"wrap", "--"}}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err,
+                  "vandrel-pilot: wrap needs the game's command: vandrel-pilot wrap -- COMMAND "
+                  "[ARG...]\nTry 'vandrel-pilot --help'.\n");
+    }
+    Result unknown = run({"wrap", "--loud", "--", "true"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(linesOf(unknown.err).at(0),
+              "vandrel-pilot: unknown option --loud for wrap; the game's own options go after --");
+    Result help = run({"wrap", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vandrel-pilot wrap [--quiet] -- COMMAND [ARG...]\n", 0), 0u);
+    EXPECT_EQ(run({"help", "wrap"}).out, help.out);
+}

@@ -543,3 +543,71 @@ TEST(Backups, AnyNameTheSystemAllowsHasItsCopiesKeptAndFound) {
         EXPECT_EQ(store.find(pilot, names({list.back()}).front()), list.back().path);
     }
 }
+
+TEST(Backups, FlightsKeepTheirOwnCopiesAndNeverPushOutThoseMadeBeforeWrites) {
+    fixture::TempDir dir;
+    auto now = utc(1, 30, 0);
+    backups::Store store(fixture::utf8(dir.file("backups")), [&] { return now; });
+    const std::string pilot = fixture::utf8(dir.file("KEYAN.plt"));
+    auto tick = [&] { now += std::chrono::minutes(1); };
+    for (int i = 0; i < 25; ++i, tick())
+        store.prune(pilot, store.make(pilot, fixture::zeroPilot()));
+    // 60 flights: one that the game changed has two copies, one that it did not a single one.
+    std::vector<std::string> flights;
+    for (int i = 0; i < 60; ++i, tick()) {
+        const auto content = fixture::noisePilot(static_cast<std::uint32_t>(i));
+        const std::string before = store.make(pilot, content, backups::Kind::BeforePlaying);
+        store.prune(pilot, before);
+        flights.push_back(before);
+        if (i % 3 == 0) continue;
+        tick();
+        store.prune(pilot, store.make(pilot, content, backups::Kind::AfterPlaying));
+    }
+    const std::vector<backups::Backup> list = store.list(pilot);
+    std::size_t writes = 0, before = 0, after = 0;
+    for (const backups::Backup& b : list) {
+        writes += b.kind == backups::Kind::BeforeWrite;
+        before += b.kind == backups::Kind::BeforePlaying;
+        after += b.kind == backups::Kind::AfterPlaying;
+    }
+    EXPECT_EQ(writes, backups::Kept);
+    EXPECT_EQ(before, backups::KeptFlights);
+    // The 50 last flights are flights 10 to 59, of which 16 left the pilot as it was.
+    EXPECT_EQ(after, 50u - 16u);
+    EXPECT_FALSE(fs::exists(os_file::fsPath(flights[9])));
+    EXPECT_TRUE(fs::exists(os_file::fsPath(flights[10])));
+
+    // Named as what they are, listed as what they are.
+    const backups::Backup& newest = list.front();
+    EXPECT_EQ(newest.kind, backups::Kind::AfterPlaying);
+    const std::string name = os_file::utf8Path(os_file::fsPath(newest.path).filename());
+    EXPECT_EQ(name.substr(name.size() - std::string("Z-after-playing.plt").size()),
+              "Z-after-playing.plt");
+    EXPECT_EQ(backups::reasonText(newest).rfind("after playing, ", 0), 0u);
+    EXPECT_EQ(backups::reasonText(list.back()), "");
+
+    // A save after them numbers on from the flights' copies.
+    const std::string save = store.make(pilot, fixture::zeroPilot());
+    EXPECT_EQ(store.list(pilot).front().path, save);
+    EXPECT_GT(store.list(pilot).front().sequence, newest.sequence);
+}
+
+TEST(Backups, AFlightsReasonSaysTheDayAndTheMinuteInLocalTime) {
+    std::tm fields{};
+    fields.tm_year = 2026 - 1900;
+    fields.tm_mon = 11;
+    fields.tm_mday = 17;
+    fields.tm_hour = 21;
+    fields.tm_min = 4;
+    fields.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&fields));
+    backups::Backup copy;
+    copy.made = when;
+    copy.kind = backups::Kind::BeforePlaying;
+    EXPECT_EQ(backups::reasonText(copy), "before playing, 17 Dec 21:04");
+    fields.tm_mday = 5;
+    fields.tm_mon = 0;
+    copy.made = std::chrono::system_clock::from_time_t(std::mktime(&fields));
+    copy.kind = backups::Kind::AfterPlaying;
+    EXPECT_EQ(backups::reasonText(copy), "after playing, 5 Jan 21:04");
+}

@@ -98,3 +98,27 @@ for member in '"source":"gog","name":"Keyan"' '"source":"virtualstore"' \
     grep -qF -- "$member" <<<"$json" || fail "find --json: no $member in: $json"
 done
 echo "e2e: find ok (Steam, GOG and the CD install from the registry, a VirtualStore copy marked)"
+
+# wrap: the game started in its folder (as Lutris and Heroic start it) flies a mission that makes
+# the pilot a Captain: the copies before and after playing in %APPDATA%, the debrief on standard
+# error and in %LOCALAPPDATA%\vandrel\flights.log; then a game that exits with 3.
+cp original.plt next.plt
+poke next.plt 69282 5
+next="Z:${work//\//\\}\\next.plt"
+(cd "$c/XWA" && "$wine" "$exe" wrap -- cmd /c copy /y /b "$next" CD.plt >/dev/null 2>"$work/wrap.err") ||
+    fail "wrap: $(cat "$work/wrap.err")"
+debrief=$(tr -d '\r' <"$work/wrap.err")
+grep -qF 'rank: Lieutenant → Captain' <<<"$debrief" || fail "wrap: the debrief: $debrief"
+grep -q '^vandrel-pilot: flight .*, cmd: exit 0$' <<<"$debrief" || fail "wrap: the flight: $debrief"
+cmp -s "$c/XWA/CD.plt" next.plt || fail "wrap: the game did not write the pilot"
+appdata=$(echo "$c"/users/*/AppData/Roaming)
+before=("$appdata"/vandrel/backups/CD-*/CD-*-before-playing.plt)
+after=("$appdata"/vandrel/backups/CD-*/CD-*-after-playing.plt)
+cmp -s "${before[0]}" original.plt || fail "wrap: no copy before playing"
+cmp -s "${after[0]}" next.plt || fail "wrap: no copy after playing"
+grep -qF 'rank: Lieutenant → Captain' "$local_app_data/vandrel/flights.log" ||
+    fail "wrap: not in the flights' log"
+status=0
+(cd "$c/XWA" && "$wine" "$exe" wrap --quiet -- cmd /c exit 3 2>"$work/wrap.err") || status=$?
+[[ $status == 3 ]] || fail "wrap: the game's exit 3 came back as $status: $(cat "$work/wrap.err")"
+echo "e2e: wrap ok (copies before and after, the debrief and the log, the game's status)"

@@ -28,7 +28,7 @@ offers() {
     fi
 }
 
-offers "--help|--version|backups|check|diff|find|record|restore|set|show" ""
+offers "--help|--version|backups|check|diff|find|record|restore|set|show|wrap" ""
 offers "record|restore" re
 offers "--rank|--rating|--reset-skips" set KEYAN.plt --r
 offers "--csv|--help|--json" show --
@@ -41,5 +41,8 @@ offers "Saves.plt" show Sa
 offers "--help|--json|--verbose" find --
 offers "Pilots|Saves.plt" find ""
 offers "" show -- --j
-if ((failed == 0)); then echo "completion: 13 checks passed"; fi
+offers "--|--help|--quiet" wrap --
+offers "wrap" wr
+offers "" wrap -- --qu
+if ((failed == 0)); then echo "completion: 16 checks passed"; fi
 exit "$failed"

@@ -12,11 +12,15 @@
 #  - save-again: a save while a process named XWingAlliance.exe runs; that process writes the
 #    pilot back from its memory as the game does when it exits; Save Again writes the change
 #    into the file as the game left it, after a backup of it.
-#   player_home.sh STORY PROGRAM
+#  - flight: vandrel-pilot wrap runs a stand-in game that makes the Steam pilot a Captain; File >
+#    Restore Backup... lists the copy after playing, then the one before, which Down and Return
+#    put back.
+#   player_home.sh STORY PROGRAM [TOOL]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
 story=$1
 editor=$(readlink -f "$2")
+pilot_tool=${3:+$(readlink -f "$3")}
 work=$(mktemp -d)
 source "$(dirname "$0")/x11.sh"
 require_tools Xvfb xdotool cmp
@@ -232,6 +236,35 @@ save_again_story() {
         fail "unexpected changes from the game's file: ${diff:-none}"
     newest_backup_is STEAM "$work/memory.plt"
     step "passed: Save Again wrote the rank into the file as the game left it, after a backup of it"
+    keys "$main" ctrl+q
+    wait_app_exit
+}
+
+flight_story() {
+    local pilot=$steam_game/STEAM.plt debrief
+    cp "$pilot" "$work/original.plt"
+    # The game: a script named as it, which flies a mission that makes the pilot a Captain.
+    printf '#!/bin/sh\nprintf "\\005" | dd of="%s" bs=1 seek=69282 conv=notrunc status=none\n' \
+        "$pilot" >"$steam_game/XWingAlliance.exe"
+    chmod 755 "$steam_game/XWingAlliance.exe"
+    step "vandrel-pilot wrap -- the game, which makes the Steam pilot a Captain"
+    debrief=$("$pilot_tool" wrap -- "$steam_game/XWingAlliance.exe" 2>&1) || fail "wrap failed: $debrief"
+    [[ $debrief == *"rank: Lieutenant → Captain"* ]] || fail "the debrief: $debrief"
+    cmp -s "$work/original.plt" "$pilot" && fail "the game wrote nothing"
+
+    start_xvfb
+    step "start $editor with the pilot; File > Restore Backup..."
+    start_app "$editor" "$pilot"
+    main=$(started "^Vandrel - STEAM.plt$")
+    menu "$main" f b
+    restore=$(wait_window "^Restore backup$")
+    # The copy after playing is chosen; the one before playing is the next.
+    keys "$restore" Down Return
+    question=$(wait_window "^Vandrel$")
+    keys "$question" alt+r
+    for _ in $(seq 50); do cmp -s "$work/original.plt" "$pilot" && break; sleep 0.1; done
+    cmp -s "$work/original.plt" "$pilot" || fail "the copy before playing was not put back"
+    step "passed: the Restore window listed the flight's copies, and put back the one before playing"
     keys "$main" ctrl+q
     wait_app_exit
 }
