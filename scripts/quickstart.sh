@@ -16,7 +16,7 @@ packages=(
     build-essential cmake
     qt6-base-dev libgl-dev libjpeg-dev
     nlohmann-json3-dev libcli11-dev
-    libgtest-dev
+    libgtest-dev librapidcheck-dev
     fonts-dejavu-core
 )
 # The test suite also drives the real editor on a virtual X server.

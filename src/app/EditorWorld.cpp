@@ -8,7 +8,7 @@ EditorWorld EditorWorld::ofThisProcess() {
     return {
         pilot_finder::Environment::ofThisProcess(),
         [] { return game_process::state(); },
-        backups::Store(),
+        backups::Store(backups::Environment::ofThisProcess()),
         // The names that every version has kept its settings under.
         std::make_shared<QSettings>(QStringLiteral("vandrel"), QStringLiteral("vandrel")),
     };

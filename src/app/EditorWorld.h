@@ -19,7 +19,8 @@ struct EditorWorld {
     pilot_finder::Environment finder;
     // Whether the game runs, and which run of it: this computer's processes.
     PilotDocument::GameProbe gameRunning;
-    // The backups folder that this process's environment names, looked up at each use.
+    // The backups folder that this process's environment names (HOME, XDG_DATA_HOME; APPDATA on
+    // Windows), worked out as the program starts.
     backups::Store backups;
     // The program's settings (~/.config/vandrel/vandrel.conf on Linux, the registry on
     // Windows): one object for every window that keeps something there. Each change is synced

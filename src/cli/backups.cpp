@@ -84,7 +84,8 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     try {
         requireFileOrNothing(path);
-        const std::vector<backups::Backup> list = backups::Store().list(path);
+        const std::vector<backups::Backup> list =
+            backups::Store(backups::Environment::ofThisProcess()).list(path);
         // No file, or a path the system cannot follow (a link loop): in the system's words.
         std::error_code ec;
         const bool there =

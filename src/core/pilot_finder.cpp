@@ -101,7 +101,16 @@ class Search {
         : env_(env), progress_(progress), stop_(std::move(stop)), readPilots_(readPilots) {}
 
     void knownPlaces() {
-        if (!env_.home.empty()) unixPlaces();
+        if (const std::string why = unusable("HOME", env_.home); why.empty()) {
+            unixPlaces();
+        } else {
+            // On Windows the registry says where the game is, and no HOME is looked for.
+            if (!env_.registry) {
+                result_.notSearched.push_back(
+                    why + ", so the places in the home folder are not searched");
+            }
+            winePrefixVariable();
+        }
         if (env_.registry) registryPlaces();
     }
 
@@ -133,11 +142,12 @@ class Search {
             return;
         }
         add(path, entries, Source::Folder, folder, false);
-        if (named(entries, "drive_c", true)) {
-            prefix(path, Source::Wine);
-        } else if (named(entries, "steamapps", true)) {
-            steamRoot(path, Source::Steam);
-        } else {
+        const bool isPrefix = named(entries, "drive_c", true) != nullptr;
+        const bool isLibrary = named(entries, "steamapps", true) != nullptr;
+        // A library can hold a prefix's drive_c, and a prefix a library: it is searched as both.
+        if (isPrefix) prefix(path, Source::Wine);
+        if (isLibrary) steamRoot(path, Source::Steam);
+        if (!isPrefix && !isLibrary) {
             for (const Entry& e : entries) {
                 if (e.folder) inNamedFolder(e.path, folder);
             }
@@ -279,7 +289,7 @@ class Search {
     // A Wine prefix: its drive C's program folders, a level or two down.
     void prefix(const fs::path& root, Source source) {
         searched(root);
-        if (!firstVisit(places_, root)) return;
+        if (!firstVisit(prefixes_, root)) return;
         const std::optional<std::vector<Entry>> drive = list(root / "drive_c");
         if (!drive) return;
         for (const Entry& e : *drive) {
@@ -307,7 +317,7 @@ class Search {
         if (!isFolder(given)) return;
         // ~/.steam/steam and ~/.steam/root are links to the root itself: named by where it is.
         const std::string root = os_file::resolvedPath(utf8(given));
-        if (!places_.insert(root).second) return;
+        if (!roots_.insert(root).second) return;
         std::vector<std::string> libraries = librariesListed(pathOf(root));
         searched(root);
         std::vector<fs::path> fresh;
@@ -401,6 +411,25 @@ class Search {
         }
     }
 
+    // Why the variable's folder cannot be searched, or nothing: a folder relative to wherever
+    // the program was started is no folder of the user's, as the XDG rules say of theirs.
+    static std::string unusable(const char* variable, const std::string& value) {
+        if (value.empty()) return std::string(variable) + " is not set";
+        if (!pathOf(value).is_absolute()) {
+            return std::string(variable) + " is not an absolute path (" + value + ")";
+        }
+        return {};
+    }
+
+    void winePrefixVariable() {
+        if (env_.winePrefix.empty()) return;
+        if (const std::string why = unusable("WINEPREFIX", env_.winePrefix); !why.empty()) {
+            result_.notSearched.push_back(why + ", so the prefix it names is not searched");
+            return;
+        }
+        prefix(pathOf(env_.winePrefix), Source::Wine);
+    }
+
     void unixPlaces() {
         const fs::path home = pathOf(env_.home);
         const fs::path dataHome =
@@ -422,7 +451,7 @@ class Search {
             steamRoot(root, Source::SteamFlatpak);
         }
 
-        if (!env_.winePrefix.empty()) prefix(pathOf(env_.winePrefix), Source::Wine);
+        winePrefixVariable();
         prefix(home / ".wine", Source::Wine);
         prefixesIn(dataHome / "wineprefixes", Source::Wine);
 
@@ -653,9 +682,9 @@ class Search {
     };
     std::unordered_set<std::size_t, SearchedHash, SearchedEqual> searchedOnce_{
         0, SearchedHash{&result_.searched}, SearchedEqual{&result_.searched}};
-    // What was looked at already, by the file each is: Steam roots and prefixes, libraries, and
+    // What was looked at already, by the file each is: prefixes, Steam roots, libraries, and
     // game folders by their resolved paths; pilots by their identity, whatever their names.
-    std::unordered_set<std::string> places_, libraries_, games_;
+    std::unordered_set<std::string> prefixes_, roots_, libraries_, games_;
     std::unordered_set<os_file::Identity, IdentityHash> pilotsRead_;
 };
 

@@ -110,6 +110,10 @@ struct Result {
     // Places that are there but could not be read, each with the system's reason; the search went
     // on without them.
     std::vector<Skipped> skipped;
+    // What the environment would have had searched but names in a way that cannot be, each a
+    // sentence that says why ("HOME is not set, so the places in the home folder are not
+    // searched"). With `searched`, it says where the search went, even where it went nowhere.
+    std::vector<std::string> notSearched;
 };
 
 // What a window that fills as the search goes is told, on the thread that searches.
