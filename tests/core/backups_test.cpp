@@ -331,17 +331,17 @@ TEST(Backups, DefaultFolderFollowsTheEnvironment) {
     };
 #ifndef _WIN32
     const std::vector<Case> cases = {
-        {"XDG_DATA_HOME", {"/home/pilot", "/data"}, "/data/vandrel/backups"},
-        {"HOME alone", {"/home/pilot", ""}, "/home/pilot/.local/share/vandrel/backups"},
+        {"XDG_DATA_HOME", {"/home/pilot", "/data", ""}, "/data/vandrel/backups"},
+        {"HOME alone", {"/home/pilot", "", ""}, "/home/pilot/.local/share/vandrel/backups"},
         {"a relative XDG_DATA_HOME, ignored as XDG asks",
-         {"/home/pilot", "relative"},
+         {"/home/pilot", "relative", ""},
          "/home/pilot/.local/share/vandrel/backups"},
-        {"no HOME", {"", ""}, "", "HOME is not set; set it to your home folder"},
+        {"no HOME", {"", "", ""}, "", "HOME is not set; set it to your home folder"},
         {"a relative HOME, which would put them wherever the program started",
-         {"h", "relative"},
+         {"h", "relative", ""},
          "",
          "HOME is not an absolute path (h); set it to your home folder's full path"},
-        {"a relative HOME beside XDG_DATA_HOME", {"h", "/data"}, "/data/vandrel/backups"},
+        {"a relative HOME beside XDG_DATA_HOME", {"h", "/data", ""}, "/data/vandrel/backups"},
     };
 #else
     const std::vector<Case> cases = {

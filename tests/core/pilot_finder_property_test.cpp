@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "pilot_finder.h"
@@ -149,6 +150,16 @@ class Layout {
             p.inode = st.st_ino;
         }
     }
+
+    // What was locked is opened again, so that an ordinary user's run can remove it.
+    ~Layout() {
+        std::error_code ignored;
+        for (const fs::path& locked : locked_) {
+            fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
 
     const std::vector<Planted>& planted() const { return planted_; }
     const std::vector<std::string>& named() const { return named_; }

@@ -74,7 +74,9 @@ class Registry {
 };
 
 // Where to look, as the environment of a process says it. Empty fields are not looked at: a
-// default-made one looks nowhere, and only ofThisProcess() says where this process's home is.
+// default-made one looks nowhere (and the result says that no HOME was given), and only
+// ofThisProcess() says where this process's home is. A relative home or WINEPREFIX is not
+// searched either, and the result says why.
 struct Environment {
     // Linux and other Unix systems.
     std::string home;
