@@ -1,7 +1,7 @@
-# Fails when a source file in SOURCE_DIR includes Qt: the pilot-file core and the command-line tool
-# are built for Windows, and run anywhere, without Qt.
+# Fails when a source file in SOURCE_DIR, or in a folder below it, includes Qt: the pilot-file
+# core and the command-line tool are built for Windows, and run anywhere, without Qt.
 #   cmake -DSOURCE_DIR=src/core -P cmake/check_no_qt.cmake
-file(GLOB sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.in)
+file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.in)
 set(found "")
 foreach(source ${sources})
   file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")

@@ -121,7 +121,7 @@ struct InMemory {
     std::vector<std::uint8_t> content;
     std::vector<std::uint8_t> backup;
     FileBinding file;
-    backups::Store store;
+    backups::Store store{backups::Environment{}};
 
     InMemory()
         : file([this](const std::string&) { return std::make_unique<Handle>(content, identity); }) {

@@ -25,7 +25,8 @@ struct EditorWorld {
     PilotDocument::GameProbe gameRunning;
     // How the loaded pilot's file is opened for each read and write: the system's files.
     os_file::Opener pilotFiles;
-    // The backups folder that this process's environment names, looked up at each use.
+    // The backups folder that this process's environment names (HOME, XDG_DATA_HOME; APPDATA on
+    // Windows), worked out as the program starts.
     backups::Store backups;
     // The program's settings (~/.config/vandrel/vandrel.conf on Linux, the registry on
     // Windows): one object for every window that keeps something there. Each change is synced

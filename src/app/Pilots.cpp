@@ -446,7 +446,10 @@ void TfrmPilots::showEnd(const pilot_finder::Result& result) {
                                          "folders you added.");
     QStringList places;
     for (const std::string& place : result.searched) places << pilot_text::displayPath(place);
-    QString tip = tr("Searched:") + QLatin1Char('\n') + places.join(QLatin1Char('\n'));
+    QString tip = places.empty()
+                      ? tr("Searched nothing.")
+                      : tr("Searched:") + QLatin1Char('\n') + places.join(QLatin1Char('\n'));
+    for (const std::string& why : result.notSearched) tip += QStringLiteral("\n\n") + utf8(why);
     const auto [unread, others] = unreadPilots(result);
     if (!others.empty()) {
         const auto count = static_cast<int>(others.size());

@@ -98,7 +98,7 @@ int listBackups(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
     try {
         requireFileOrNothing(path);
-        const backups::Store store;
+        const backups::Store store(backups::Environment::ofThisProcess());
         const std::vector<backups::Backup> list = store.list(path);
         // No file, or a path the system cannot follow (a link loop): in the system's words.
         std::error_code ec;

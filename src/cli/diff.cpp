@@ -101,7 +101,7 @@ int diff(const Command& command, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!hasSeparator(b) && !std::filesystem::exists(os_file::fsPath(b), ec)) {
         try {
-            b = backups::Store().find(a, b).value_or(b);
+            b = backups::Store(backups::Environment::ofThisProcess()).find(a, b).value_or(b);
         } catch (const std::exception&) {
             // No backups folder: B stays as given, and its reading says why.
         }

@@ -1,6 +1,7 @@
 // find: the pilots where the game is kept, and in the folders given.
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "commands.h"
@@ -65,9 +66,46 @@ Json foundJson(const pilot_finder::Result& result) {
     return objects;
 }
 
+// A FOLDER that is not there, or is no folder, is a mistake in the command line: nothing is
+// searched, and the exit says so. One that is there but cannot be read is said as it is found.
+void requireFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        const std::filesystem::file_status status =
+            std::filesystem::status(os_file::fsPath(folder), ec);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            throw UsageError("find: " + shown(folder) +
+                             ": No such file or directory; give a folder that is there");
+        }
+        if (!ec && !std::filesystem::is_directory(status)) {
+            throw UsageError("find: " + shown(folder) +
+                             ": Not a directory; give the folder that holds the pilots");
+        }
+    }
+}
+
+// Where the search went, when it found nothing: every place searched, and what it could not
+// search and why, so that the message is never an empty list.
+void searchedText(const pilot_finder::Result& result, std::ostream& err) {
+    if (result.searched.empty()) {
+        err << "vandrel-pilot: no pilots found; searched nothing";
+        for (const std::string& why : result.notSearched) {
+            err << ": " << cli_text::printablePath(why);
+        }
+        err << "; name the folder that holds the game or its pilots\n";
+        return;
+    }
+    err << "vandrel-pilot: no pilots found; searched:\n";
+    for (const std::string& place : result.searched) err << "  " << shown(place) << "\n";
+    for (const std::string& why : result.notSearched) {
+        err << "vandrel-pilot: " << cli_text::printablePath(why) << "\n";
+    }
+}
+
 }  // namespace
 
 int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
+    requireFolders(command.files);
     const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
     const pilot_finder::Result result = pilot_finder::find(environment, command.files);
     if (command.json) {
@@ -83,6 +121,9 @@ int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
         for (const std::string& place : result.searched) {
             err << "vandrel-pilot: searched " << shown(place) << "\n";
         }
+        for (const std::string& why : result.notSearched) {
+            err << "vandrel-pilot: " << cli_text::printablePath(why) << "\n";
+        }
     }
     for (const pilot_finder::Skipped& skipped : result.skipped) {
         // What could not be read in a folder the user named is said in any case.
@@ -91,10 +132,7 @@ int findPilots(const Command& command, std::ostream& out, std::ostream& err) {
                 << cli_text::printablePath(skipped.reason) << "\n";
         }
     }
-    if (!any && !command.verbose) {
-        err << "vandrel-pilot: no pilots found; searched:\n";
-        for (const std::string& place : result.searched) err << "  " << shown(place) << "\n";
-    }
+    if (!any && !command.verbose) searchedText(result, err);
     return 0;
 }
 

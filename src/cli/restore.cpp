@@ -91,7 +91,7 @@ void restoreFailure(const std::string& path, const pilot_session::SaveError& e,
 
 int restore(const Command& command, std::ostream& out, std::ostream& err) {
     const std::string& path = command.files.front();
-    backups::Store store;
+    backups::Store store(backups::Environment::ofThisProcess());
     try {
         requireFileOrNothing(path);
         const std::optional<std::string> from = copyToRestore(command, path, store, err);

@@ -66,7 +66,7 @@ int saveSet(const std::string& path, FileBinding& file, const Bytes& snapshot,
     if (game_process::running()) {
         err << "vandrel-pilot: " << game_process::runningWarning(shown(fileName(path))) << "\n";
     }
-    backups::Store store;
+    backups::Store store(backups::Environment::ofThisProcess());
     try {
         const pilot_session::SaveResult result = pilot_session::save(file, snapshot, edit, store);
         switch (result.outcome) {

@@ -69,7 +69,7 @@ std::string workingFolder() {
 
 int wrap(const Command& command, std::ostream& /*out*/, std::ostream& err) {
     const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
-    backups::Store store;
+    backups::Store store(backups::Environment::ofThisProcess());
     flights::Flight flight;
     flight.program = gameName(command.program);
     std::vector<flights::Before> kept;

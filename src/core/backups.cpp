@@ -10,13 +10,10 @@
 #include <system_error>
 
 #include "ascii.h"
+#include "os_system.h"
 #include "pilot_diff.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace backups {
 
@@ -26,22 +23,10 @@ namespace {
 
 const char* const PathFileName = "pilot-path.txt";
 
-std::string environment(const char* name) {
-#ifdef _WIN32
-    // The variable in UTF-8, whatever the user's code page.
-    std::wstring wide(name, name + std::char_traits<char>::length(name));
-    const wchar_t* value = _wgetenv(wide.c_str());
-    if (!value || !*value) return {};
-    return os_file::utf8Path(fs::path(value));
-#else
-    const char* value = std::getenv(name);
-    return value ? value : "";
-#endif
-}
-
 // `when` in strftime's `format` (of at most 23 characters), as UTC or as local time.
 std::string timeText(TimePoint when, const char* format, bool utc) {
-    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    // Whole seconds, as time_t counts them: no clock's range is crossed on the way.
+    const auto t = static_cast<std::time_t>(when.time_since_epoch().count());
     std::tm fields{};
 #ifdef _WIN32
     if (utc) {
@@ -100,7 +85,7 @@ std::optional<TimePoint> timeOf(const std::string& s, std::size_t date, std::siz
     std::time_t seconds = utc ? timegm(&t) : std::mktime(&t);
 #endif
     if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(seconds);
+    return TimePoint(std::chrono::seconds(seconds));
 }
 
 bool endsWith(const std::string& s, const std::string& end) {
@@ -423,19 +408,38 @@ void makeFolders(const fs::path& folder) {
 
 }  // namespace
 
-std::string defaultFolder() {
+Environment Environment::ofThisProcess() {
+    Environment env;
 #ifdef _WIN32
-    std::string base = environment("APPDATA");
-    if (base.empty()) throw std::runtime_error("APPDATA is not set");
+    env.appData = os_system::environment("APPDATA");
+#else
+    env.home = os_system::environment("HOME");
+    env.xdgDataHome = os_system::environment("XDG_DATA_HOME");
+#endif
+    return env;
+}
+
+std::string defaultFolder(const Environment& environment) {
+#ifdef _WIN32
+    const std::string& base = environment.appData;
+    if (base.empty()) throw std::runtime_error("APPDATA is not set; set it to your own folder");
+    if (!os_file::fsPath(base).is_absolute()) {
+        throw std::runtime_error("APPDATA is not an absolute path (" + base +
+                                 "); set it to your own folder's full path");
+    }
     return os_file::utf8Path(os_file::fsPath(base) / "vandrel" / "backups");
 #else
-    std::string base = environment("XDG_DATA_HOME");
-    if (base.empty() || base[0] != '/') {
-        std::string home = environment("HOME");
-        if (home.empty()) throw std::runtime_error("HOME is not set");
-        base = home + "/.local/share";
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
+    if (!environment.xdgDataHome.empty() && environment.xdgDataHome[0] == '/') {
+        return environment.xdgDataHome + "/vandrel/backups";
     }
-    return base + "/vandrel/backups";
+    const std::string& home = environment.home;
+    if (home.empty()) throw std::runtime_error("HOME is not set; set it to your home folder");
+    if (home[0] != '/') {
+        throw std::runtime_error("HOME is not an absolute path (" + home +
+                                 "); set it to your home folder's full path");
+    }
+    return home + "/.local/share/vandrel/backups";
 #endif
 }
 
@@ -476,10 +480,22 @@ const Backup* newestRestorable(const std::vector<Backup>& list) {
     return nullptr;
 }
 
+Store::Store(const Environment& environment, Clock clock, os_file::Opener create)
+    : clock_(std::move(clock)), create_(std::move(create)) {
+    try {
+        folder_ = defaultFolder(environment);
+    } catch (const std::runtime_error& e) {
+        noFolder_ = e.what();
+    }
+}
+
 Store::Store(std::string folder, Clock clock, os_file::Opener create)
     : folder_(std::move(folder)), clock_(std::move(clock)), create_(std::move(create)) {}
 
-std::string Store::folder() const { return folder_.empty() ? defaultFolder() : folder_; }
+std::string Store::folder() const {
+    if (folder_.empty()) throw std::runtime_error(noFolder_);
+    return folder_;
+}
 
 std::optional<std::string> Store::knownFolder() const {
     try {
@@ -614,10 +630,10 @@ std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size, Kin
         }
     }
     std::uint64_t sequence = std::min(newest, LastSequence - 1) + 1;
-    TimePoint when = clock_();
+    TimePoint when = std::chrono::floor<std::chrono::seconds>(clock_());
     // Names stamp whole seconds: a copy made in the second of the one before, or while the clock
     // stands behind it, takes the second after.
-    if (lastStamped && std::chrono::floor<std::chrono::seconds>(when) <= *lastStamped) {
+    if (lastStamped && when <= *lastStamped) {
         when = *lastStamped + std::chrono::seconds(1);
     }
     const std::string base = shortBase(resolved);

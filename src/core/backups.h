@@ -29,11 +29,25 @@
 namespace backups {
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
-using TimePoint = std::chrono::system_clock::time_point;
+// A copy's time, to the second its name gives: in seconds, a stamp of any year a name can hold
+// is one, where the clock's nanoseconds end in 2262.
+using TimePoint = std::chrono::sys_seconds;
 
-// The folder for this user, from the environment; throws std::runtime_error when the environment
-// names none.
-std::string defaultFolder();
+// What a process's environment says of where this user's backups go. The program entry reads
+// it from its own process and hands it in; nothing else here reads the environment.
+struct Environment {
+    std::string home;         // $HOME
+    std::string xdgDataHome;  // $XDG_DATA_HOME
+    std::string appData;      // %APPDATA%, on Windows
+
+    // This process's: on Windows APPDATA, elsewhere the others.
+    static Environment ofThisProcess();
+};
+
+// The folder for this user that `environment` names; throws std::runtime_error, saying why and
+// what to set, when it names none: a variable that is not set, or a relative path, which would
+// put the backups wherever the program was started.
+std::string defaultFolder(const Environment& environment);
 
 // Why a copy was made: before a write into the pilot (a save, a restore), or around a flight of
 // the game, which writes the pilot itself.
@@ -80,10 +94,14 @@ inline constexpr std::uint64_t LargestCopy = std::uint64_t{64} << 20;
 
 class Store {
   public:
-    // An empty folder means defaultFolder(), looked up at each use.
-    explicit Store(std::string folder = {}, Clock clock = std::chrono::system_clock::now,
+    // The folder that `environment` names; where it names none, every copy fails, saying why.
+    explicit Store(const Environment& environment, Clock clock = std::chrono::system_clock::now,
+                   os_file::Opener create = os_file::createNew);
+    // The copies in `folder`.
+    explicit Store(std::string folder, Clock clock = std::chrono::system_clock::now,
                    os_file::Opener create = os_file::createNew);
 
+    // Throws std::runtime_error with the reason where the environment names none.
     std::string folder() const;
     // The same, or nullopt where the environment names none: what a failure names the folder by.
     std::optional<std::string> knownFolder() const;
@@ -134,6 +152,8 @@ class Store {
                         const std::function<void(os_file::File&)>& write);
 
     std::string folder_;
+    // Why there is no folder, when folder_ is empty.
+    std::string noFolder_;
     Clock clock_;
     os_file::Opener create_;
     // The last copy made, and the names of the files in its folder then, itself among them.

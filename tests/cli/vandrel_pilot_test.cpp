@@ -58,7 +58,12 @@ class VandrelPilot : public ::testing::Test {
         if (errPath.empty()) errPath = std::filesystem::path(outPath) += ".err";
         std::vector<std::string> env = {"XDG_DATA_HOME=" + data().string(),
                                         "HOME=" + dir.path().string(), "LC_ALL=C.UTF-8"};
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        // "NAME=value" replaces the variable, a bare "NAME" removes it.
+        for (const std::string& extra : extraEnv) {
+            const std::string name = extra.substr(0, extra.find('='));
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+            if (extra.find('=') != std::string::npos) env.push_back(extra);
+        }
         std::vector<std::string> argv = {VANDREL_PILOT_EXE};
         // Root reads whatever the permissions say: an ordinary user's run is nobody's.
         if (asOrdinaryUser && geteuid() == 0) {
@@ -1256,17 +1261,68 @@ TEST_F(VandrelPilot, FindListsThePilotsWhereTheGameIsAsTextAndJson) {
         std::string::npos)
         << verbose.err;
 
+    // A folder that is both a Wine prefix and a Steam library is searched as both.
+    const fs::path both = dir.file("both");
+    for (const fs::path& game :
+         {both / "drive_c/Games/XWA", both / "steamapps/common/Star Wars X-Wing Alliance"}) {
+        fs::create_directories(game);
+        fixture::writeFile(game / "XWingAlliance.exe", {'M', 'Z'});
+        fixture::writeFile(game / (game.filename().string().substr(0, 3) + ".plt"), keyan());
+    }
+    Result twice = run({"find", both.string()});
+    EXPECT_NE(twice.out.find("  XWA.plt  Keyan"), std::string::npos) << twice.out;
+    EXPECT_NE(twice.out.find("  Sta.plt  Keyan"), std::string::npos) << twice.out;
+    fs::remove_all(both);
+
     // Nothing found: said on stderr, with the places searched, and still done.
     for (const fs::path& folder : {steam, wine, reviews}) fs::remove_all(folder);
-    Result none = run({"find", reviews.string()});
+    Result none = run({"find"});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(linesOf(none.err).front(),
-              "vandrel-pilot: skipped " + reviews.string() + ": No such file or directory");
-    EXPECT_NE(none.err.find("vandrel-pilot: no pilots found; searched:\n  " +
-                            dir.file(".steam/steam").string() + "\n"),
-              std::string::npos)
+    EXPECT_EQ(linesOf(none.err).front(), "vandrel-pilot: no pilots found; searched:");
+    EXPECT_NE(none.err.find("\n  " + dir.file(".steam/steam").string() + "\n"), std::string::npos)
         << none.err;
+    // A folder that is not there is a mistake in the command line.
+    Result missing = run({"find", reviews.string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "vandrel-pilot: find: " + reviews.string() +
+                               ": No such file or directory; give a folder that is there\n"
+                               "Try 'vandrel-pilot --help'.\n");
+    // Without a home, the prefix WINEPREFIX names is searched still; with nothing to search,
+    // the message says why.
+    fs::create_directories(wine);
+    fixture::writeFile(wine / "XWingAlliance.exe", {'M', 'Z'});
+    fixture::writeFile(wine / "ODD.PLT", keyan());
+    for (const char* home : {"HOME", "HOME="}) {
+        Result prefix = run({"find"}, {home, "WINEPREFIX=" + dir.file(".wine").string()});
+        EXPECT_EQ(prefix.out.rfind("Wine prefix " + dir.file(".wine").string() + ": ", 0), 0u)
+            << home << ": " << prefix.out << prefix.err;
+        Result nowhere = run({"find"}, {home});
+        EXPECT_EQ(nowhere.status, 0);
+        EXPECT_EQ(nowhere.err,
+                  "vandrel-pilot: no pilots found; searched nothing: HOME is not set, so the "
+                  "places in the home folder are not searched; name the folder that holds the "
+                  "game or its pilots\n")
+            << home;
+    }
+}
+
+// A relative HOME names a folder wherever the tool is started: no place for the backups, which
+// would be lost from the next folder. The write that needs one is refused, and says why.
+TEST_F(VandrelPilot, ARelativeHomeIsNoPlaceForBackups) {
+    const std::string path = pilot("KEYAN.plt", keyan());
+    const Bytes before = fixture::readFile(path);
+    Result set = run({"set", path, "--rank", "2"}, {"HOME=h", "XDG_DATA_HOME=share"});
+    EXPECT_EQ(set.status, 3);
+    EXPECT_NE(set.err.find("HOME is not an absolute path (h); set it to your home folder's full "
+                           "path"),
+              std::string::npos)
+        << set.err;
+    EXPECT_EQ(fixture::readFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists("h"));
+    Result list = run({"backups", path}, {"HOME=h", "XDG_DATA_HOME"});
+    EXPECT_EQ(list.status, 3);
+    EXPECT_NE(list.err.find("HOME is not an absolute path (h)"), std::string::npos) << list.err;
 }
 
 // Every --json output is JSON that a program reads back, whatever a name or a path holds: a quote,

@@ -27,8 +27,9 @@ std::vector<std::string> names(const std::vector<backups::Backup>& list) {
 }
 
 // "2026-12-16 01:30:00 UTC" as the stamp in a copy's name.
-std::chrono::system_clock::time_point utc(int hour, int minute, int second) {
-    return std::chrono::system_clock::from_time_t(1797379200 + hour * 3600 + minute * 60 + second);
+backups::TimePoint utc(int hour, int minute, int second) {
+    return backups::TimePoint(
+        std::chrono::seconds(1797379200 + hour * 3600 + minute * 60 + second));
 }
 
 }  // namespace
@@ -322,29 +323,55 @@ TEST(Backups, AFailedBackupLeavesNothingBehind) {
 }
 
 TEST(Backups, DefaultFolderFollowsTheEnvironment) {
+    struct Case {
+        const char* what;
+        backups::Environment environment;
+        std::string folder;  // empty: none, for the reason below
+        std::string reason = {};
+    };
 #ifndef _WIN32
-    const char* savedHome = std::getenv("HOME");
-    const char* savedData = std::getenv("XDG_DATA_HOME");
-    const std::string home = savedHome ? savedHome : "";
-    const std::string data = savedData ? savedData : "";
-    setenv("HOME", "/home/pilot", 1);
-    setenv("XDG_DATA_HOME", "/data", 1);
-    EXPECT_EQ(backups::defaultFolder(), "/data/vandrel/backups");
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
-    setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as XDG asks
-    EXPECT_EQ(backups::defaultFolder(), "/home/pilot/.local/share/vandrel/backups");
-    EXPECT_EQ(backups::Store().knownFolder(), "/home/pilot/.local/share/vandrel/backups");
-    unsetenv("HOME");
-    EXPECT_THROW(backups::defaultFolder(), std::runtime_error);
-    EXPECT_EQ(backups::Store().knownFolder(), std::nullopt);
-    EXPECT_EQ(backups::Store("/elsewhere").knownFolder(), "/elsewhere");
-    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
-    savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    const std::vector<Case> cases = {
+        {"XDG_DATA_HOME", {"/home/pilot", "/data", ""}, "/data/vandrel/backups"},
+        {"HOME alone", {"/home/pilot", "", ""}, "/home/pilot/.local/share/vandrel/backups"},
+        {"a relative XDG_DATA_HOME, ignored as XDG asks",
+         {"/home/pilot", "relative", ""},
+         "/home/pilot/.local/share/vandrel/backups"},
+        {"no HOME", {"", "", ""}, "", "HOME is not set; set it to your home folder"},
+        {"a relative HOME, which would put them wherever the program started",
+         {"h", "relative", ""},
+         "",
+         "HOME is not an absolute path (h); set it to your home folder's full path"},
+        {"a relative HOME beside XDG_DATA_HOME", {"h", "/data", ""}, "/data/vandrel/backups"},
+    };
 #else
-    EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).filename(), "backups");
-    EXPECT_EQ(os_file::fsPath(backups::defaultFolder()).parent_path().filename(), "vandrel");
+    const std::vector<Case> cases = {
+        {"APPDATA",
+         {"", "", "C:\\Users\\pilot\\AppData\\Roaming"},
+         "C:\\Users\\pilot\\AppData\\Roaming\\vandrel\\backups"},
+        {"no APPDATA", {}, "", "APPDATA is not set; set it to your own folder"},
+        {"a relative APPDATA",
+         {"", "", "Roaming"},
+         "",
+         "APPDATA is not an absolute path (Roaming); set it to your own folder's full path"},
+    };
 #endif
+    for (const Case& c : cases) {
+        const backups::Store store(c.environment);
+        if (!c.folder.empty()) {
+            EXPECT_EQ(backups::defaultFolder(c.environment), c.folder) << c.what;
+            EXPECT_EQ(store.knownFolder(), c.folder) << c.what;
+            continue;
+        }
+        EXPECT_EQ(store.knownFolder(), std::nullopt) << c.what;
+        // A copy that cannot be made says why, and what to set.
+        try {
+            backups::Store(c.environment).make("KEYAN.plt", fixture::zeroPilot());
+            ADD_FAILURE() << c.what << ": made";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.reason) << c.what;
+        }
+    }
+    EXPECT_EQ(backups::Store("/elsewhere").knownFolder(), "/elsewhere");
 }
 
 TEST(Backups, ACopysTimeIsSaidInLocalTime) {
@@ -355,6 +382,16 @@ TEST(Backups, ACopysTimeIsSaidInLocalTime) {
     const auto list = store.list(fixture::utf8(dir.file("KEYAN.plt")));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(backups::madeText(list[0].made), "2026-12-16 14:18:00");
+    // A stamp past 2262, where a clock of nanoseconds ends, is the date it says.
+    const fs::path own = os_file::fsPath(store.pilotFolder(fixture::utf8(dir.file("KEYAN.plt"))));
+    store.make(fixture::utf8(dir.file("KEYAN.plt")), fixture::zeroPilot());
+    for (const auto& e : fs::directory_iterator(own)) {
+        if (e.path().extension() == ".plt")
+            fs::rename(e.path(), own / "KEYAN-0001-23000601T120000Z.plt");
+    }
+    EXPECT_EQ(backups::madeText(store.list(fixture::utf8(dir.file("KEYAN.plt"))).front().made)
+                  .substr(0, 4),
+              "2300");
 #ifndef _WIN32
     const char* savedZone = std::getenv("TZ");
     const std::string zone = savedZone ? savedZone : "";

@@ -291,6 +291,14 @@ TEST_F(PilotFinder, ANamedFolderIsSearchedAsTheKindOfPlaceItIs) {
          "Heroic",
          [&](const fs::path& at) { game(at / "Star Wars X-Wing Alliance", {"H.plt"}); },
          {"folder Heroic/Star Wars X-Wing Alliance: H.plt=H"}},
+        {"a Wine prefix that is a Steam library too",
+         "both",
+         [&](const fs::path& at) {
+             game(at / "drive_c/Games/XWA", {"W.plt"});
+             game(at / "steamapps/common/Star Wars X-Wing Alliance", {"S.plt"});
+         },
+         {"wine both/drive_c/Games/XWA: W.plt=W",
+          "steam both/steamapps/common/Star Wars X-Wing Alliance: S.plt=S"}},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir.path());
@@ -316,6 +324,40 @@ TEST_F(PilotFinder, ANamedFolderIsSearchedAsTheKindOfPlaceItIs) {
                   environment().home),
               "Wine prefix ~/.wine");
 #endif
+}
+
+// A home that is not set, or is relative (a folder wherever the program was started), is not
+// searched, and the result says why; the prefix that WINEPREFIX names is searched all the same.
+TEST_F(PilotFinder, WithoutAUsableHomeThePrefixWinePrefixNamesIsStillSearched) {
+    game(dir.path() / "prefix/drive_c/Games/XWA", {"W.plt"});
+    game(home() / ".wine/drive_c/Games/XWA", {"HOME.plt"});
+    const struct {
+        std::string home, winePrefix;
+        std::vector<std::string> found, notSearched;
+    } cases[] = {
+        {"",
+         fixture::utf8(dir.path() / "prefix"),
+         {"wine prefix/drive_c/Games/XWA: W.plt=W"},
+         {"HOME is not set, so the places in the home folder are not searched"}},
+        {"home",
+         fixture::utf8(dir.path() / "prefix"),
+         {"wine prefix/drive_c/Games/XWA: W.plt=W"},
+         {"HOME is not an absolute path (home), so the places in the home folder are not "
+          "searched"}},
+        {fixture::utf8(home()),
+         "prefix",
+         {"wine home/.wine/drive_c/Games/XWA: HOME.plt=HOME"},
+         {"WINEPREFIX is not an absolute path (prefix), so the prefix it names is not searched"}},
+        {"", "", {}, {"HOME is not set, so the places in the home folder are not searched"}},
+    };
+    for (const auto& c : cases) {
+        Environment env;
+        env.home = c.home;
+        env.winePrefix = c.winePrefix;
+        const Result result = pilot_finder::find(env);
+        EXPECT_EQ(summary(result), c.found) << c.home << " " << c.winePrefix;
+        EXPECT_EQ(result.notSearched, c.notSearched) << c.home << " " << c.winePrefix;
+    }
 }
 
 // A pilot file is listed once, by the file it is, under the first place it was found: a link

@@ -74,7 +74,9 @@ class Registry {
 };
 
 // Where to look, as the environment of a process says it. Empty fields are not looked at: a
-// default-made one looks nowhere, and only ofThisProcess() says where this process's home is.
+// default-made one looks nowhere (and the result says that no HOME was given), and only
+// ofThisProcess() says where this process's home is. A relative home or WINEPREFIX is not
+// searched either, and the result says why.
 struct Environment {
     // Linux and other Unix systems.
     std::string home;
@@ -111,6 +113,10 @@ struct Result {
     // Places that are there but could not be read, each with the system's reason; the search went
     // on without them.
     std::vector<Skipped> skipped;
+    // What the environment would have had searched but names in a way that cannot be, each a
+    // sentence that says why ("HOME is not set, so the places in the home folder are not
+    // searched"). With `searched`, it says where the search went, even where it went nowhere.
+    std::vector<std::string> notSearched;
 };
 
 // What a window that fills as the search goes is told, on the thread that searches.
