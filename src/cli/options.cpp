@@ -26,7 +26,6 @@ int printVersion(const Command&, std::ostream& out, std::ostream&) {
     return 0;
 }
 
-
 Command version() {
     Command version;
     version.run = printVersion;

@@ -47,6 +47,15 @@ Command readWrap(const std::vector<std::string>& args) {
     return command;
 }
 
+std::string statusText(const os_process::Ended& ended) {
+    std::string text = ended.signal ? "killed by " + os_process::signalName(ended.signal)
+                                    : "exit " + std::to_string(ended.status);
+    if (ended.signalled) {
+        text += ", after " + os_process::signalName(ended.signalled) + " to the wrapper";
+    }
+    return text;
+}
+
 // The game by its .exe among the arguments, after the programs that a launcher's chain starts with
 // (Steam's runtime, Proton, Wine), else by the program; by its file name either way.
 std::string gameName(const std::vector<std::string>& program) {

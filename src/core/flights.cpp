@@ -382,13 +382,12 @@ std::vector<std::string> changes(const pilot_io::Bytes& before, const pilot_io::
         if (b.*f.value != a.*f.value)
             gained.push_back(gain(f.name, std::int64_t{b.*f.value} - a.*f.value));
     }
-    for (const auto& [what, x, y] :
-         {std::tuple{"kills", pilot_record::total(a.kills), pilot_record::total(b.kills)},
-          std::tuple{"assists", pilot_record::total(a.assists), pilot_record::total(b.assists)}}) {
-        said.insert(what);
-        if (x != y) gained.push_back(gain(what, y - x));
-    }
     const pilot_diff::Difference difference = pilot_diff::compare(before, after);
+    for (const pilot_diff::TallyChange& t : difference.tallies) {
+        gained.push_back(gain(std::string(pilot_record::placeText(t.place)) + " " +
+                                  std::string(pilot_record::kindText(t.kind)),
+                              t.gained()));
+    }
     for (const pilot_diff::Change& c : difference.record) {
         if (!c.numbers || c.attribute.rfind("mission ", 0) == 0 || said.count(c.attribute)) {
             continue;

@@ -1424,8 +1424,8 @@ class Wrap : public VandrelPilot {
         fixture::GamePilot p;
         p.rank = 1;
         p.flights = fixture::flown(1, 4);
-        p.kills = {{1, 10}};
-        p.assists = {{1, 2}};
+        p.tourOfDuty.kills = {{1, 10}};
+        p.tourOfDuty.assists = {{1, 2}};
         return p;
     }
     // After a mission: 5 passed, 3 kills and an assist more, a Flight Officer.
@@ -1433,8 +1433,8 @@ class Wrap : public VandrelPilot {
         fixture::GamePilot p = cadet();
         p.rank = 2;
         p.flights = fixture::flown(1, 5);
-        p.kills = {{1, 12}, {5, 1}};
-        p.assists = {{1, 3}};
+        p.tourOfDuty.kills = {{1, 12}, {5, 1}};
+        p.tourOfDuty.assists = {{1, 3}};
         return fixture::gamePilot(p);
     }
 
@@ -1493,7 +1493,8 @@ TEST_F(Wrap, EachStandInGameLeavesItsCopiesItsDebriefAndItsStatus) {
     const Game games[] = {
         {"flies a mission", "cp \"$NEXT\" \"$PILOT\"", 0,
          "    1 mission flown, 1 passed (mission 5)\n"
-         "    gained: Tour of Duty score +2 050, kills +3, assists +1, total score +2 050\n"
+         "    gained: Tour of Duty score +2 050, Tour of Duty kills +3, Tour of Duty assists +1, "
+         "total score +2 050\n"
          "    rank: Flight Cadet \xE2\x86\x92 Flight Officer\n"
          "    current mission: 5 \xE2\x86\x92 6\n",
          true, false},

@@ -637,14 +637,15 @@ TEST(Backups, AFlightsReasonSaysTheDayAndTheMinuteInLocalTime) {
     fields.tm_hour = 21;
     fields.tm_min = 4;
     fields.tm_isdst = -1;
-    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&fields));
     backups::Backup copy;
-    copy.made = when;
+    copy.made = std::chrono::time_point_cast<std::chrono::seconds>(
+        std::chrono::system_clock::from_time_t(std::mktime(&fields)));
     copy.kind = backups::Kind::BeforePlaying;
     EXPECT_EQ(backups::reasonText(copy), "before playing, 17 Dec 21:04");
     fields.tm_mday = 5;
     fields.tm_mon = 0;
-    copy.made = std::chrono::system_clock::from_time_t(std::mktime(&fields));
+    copy.made = std::chrono::time_point_cast<std::chrono::seconds>(
+        std::chrono::system_clock::from_time_t(std::mktime(&fields)));
     copy.kind = backups::Kind::AfterPlaying;
     EXPECT_EQ(backups::reasonText(copy), "after playing, 5 Jan 21:04");
 }

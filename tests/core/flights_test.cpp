@@ -14,8 +14,8 @@ fixture::GamePilot before() {
     fixture::GamePilot p;
     p.rank = 1;  // Flight Cadet
     p.flights = fixture::flown(1, 4);
-    p.kills = {{1, 10}};
-    p.assists = {{1, 2}};
+    p.tourOfDuty.kills = {{1, 10}};
+    p.tourOfDuty.assists = {{1, 2}};
     return p;
 }
 
@@ -29,13 +29,13 @@ TEST(Flights, TheDebriefSaysWhatTheFlightChanged) {
     after.simulatorScore = 150;
     after.lasersHit = 40;
     after.lasersFired = 90;
-    after.kills = {{1, 13}, {5, 2}};
-    after.assists = {{1, 3}};
+    after.tourOfDuty.kills = {{1, 13}, {5, 2}};
+    after.tourOfDuty.assists = {{1, 3}};
     EXPECT_EQ(flights::changes(fixture::gamePilot(before()), fixture::gamePilot(after)),
               (std::vector<std::string>{
                   "2 missions flown, 1 passed (mission 5)",
-                  "gained: Tour of Duty score +2 050, Simulator score +150, kills +5, "
-                  "assists +1, total score +2 200, laser hits +40, lasers fired +90",
+                  "gained: Tour of Duty score +2 050, Simulator score +150, Tour of Duty kills +5, "
+                  "Tour of Duty assists +1, total score +2 200, laser hits +40, lasers fired +90",
                   "rank: Flight Cadet \xE2\x86\x92 Flight Officer",
                   "current mission: 5 \xE2\x86\x92 6",
               }));
