@@ -96,6 +96,8 @@ TEST(CommandTable, TheSynopsesTheManPageAndTheCompletionAgreeWithIt) {
 
         Options offered = {"--help"};
         for (const cli::Option& option : command->options) offered.insert(std::string(option.name));
+        // A command that reads its own line (wrap) needs its -- before the command it runs.
+        if (command->readAll) offered.insert("--");
         EXPECT_EQ(completion(name + " --"), offered) << name;
         EXPECT_TRUE(command->help.empty() || command->help.back() == '\n') << name;
         EXPECT_FALSE(command->summary.empty()) << name;
