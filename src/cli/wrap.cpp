@@ -76,13 +76,14 @@ std::string workingFolder() {
 
 }  // namespace
 
-int wrap(const Command& command, std::ostream& /*out*/, std::ostream& err) {
-    const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
-    backups::Store store(backups::Environment::ofThisProcess());
-    flights::Flight flight;
-    flight.program = gameName(command.program);
+namespace {
+
+// A copy of each pilot of the game being started. Whatever happens here, the game is started:
+// the player asked to play.
+std::vector<flights::Before> keepBefore(const Command& command,
+                                        const pilot_finder::Environment& environment,
+                                        backups::Store& store, std::ostream& err) {
     std::vector<flights::Before> kept;
-    // Whatever happens here, the game is started: the player asked to play.
     try {
         const flights::Launch launch{command.program, workingFolder(),
                                      os_system::environment("SteamAppId"),
@@ -101,27 +102,13 @@ int wrap(const Command& command, std::ostream& /*out*/, std::ostream& err) {
             << "); the game starts all the same\n";
     }
     err.flush();
+    return kept;
+}
 
-    flight.started = std::chrono::system_clock::now();
-    os_process::Ended ended;
-    try {
-        ended = os_process::run(command.program);
-    } catch (const os_process::NotStarted& e) {
-        err << "vandrel-pilot: " << cli_text::printableText(command.program.front()) << ": "
-            << e.what() << "\n";
-        return e.notFound ? 127 : 126;
-    }
-    flight.ended = std::chrono::system_clock::now();
-    flight.status = statusText(ended);
-
-    bool worthSaying = !command.quiet;
-    for (const flights::Before& b : kept) {
-        flight.pilots.push_back(flights::afterFlight(b, store));
-        const flights::PilotFlight& p = flight.pilots.back();
-        if (p.harmed() || !p.failure.empty() || !b.failure.empty()) worthSaying = true;
-    }
-    // The log first: a launcher that closed its end of standard error ends the wrapper at the
-    // first line written there.
+// The flight in the log, then in the debrief on standard error. The log first: a launcher that
+// closed its end of standard error ends the wrapper at the first line written there.
+void tell(const flights::Flight& flight, const pilot_finder::Environment& environment,
+          bool worthSaying, std::ostream& err) {
     std::string logFailure;
     try {
         const std::optional<std::string> log = flights::logPath(environment);
@@ -141,6 +128,36 @@ int wrap(const Command& command, std::ostream& /*out*/, std::ostream& err) {
     }
     if (!logFailure.empty())
         err << "vandrel-pilot: the flight could not be logged: " << logFailure << "\n";
+}
+
+}  // namespace
+
+int wrap(const Command& command, std::ostream& /*out*/, std::ostream& err) {
+    const pilot_finder::Environment environment = pilot_finder::Environment::ofThisProcess();
+    backups::Store store(backups::Environment::ofThisProcess());
+    flights::Flight flight;
+    flight.program = gameName(command.program);
+    const std::vector<flights::Before> kept = keepBefore(command, environment, store, err);
+
+    flight.started = std::chrono::system_clock::now();
+    os_process::Ended ended;
+    try {
+        ended = os_process::run(command.program);
+    } catch (const os_process::NotStarted& e) {
+        err << "vandrel-pilot: " << cli_text::printableText(command.program.front()) << ": "
+            << e.what() << "\n";
+        return e.notFound ? 127 : 126;
+    }
+    flight.ended = std::chrono::system_clock::now();
+    flight.status = statusText(ended);
+
+    bool worthSaying = !command.quiet;
+    for (const flights::Before& b : kept) {
+        flight.pilots.push_back(flights::afterFlight(b, store));
+        const flights::PilotFlight& p = flight.pilots.back();
+        if (p.harmed() || !p.failure.empty() || !b.failure.empty()) worthSaying = true;
+    }
+    tell(flight, environment, worthSaying, err);
     return ended.exitStatus();
 }
 

@@ -276,6 +276,57 @@ std::vector<Before> keepBefore(const std::vector<std::string>& pilots, backups::
     return kept;
 }
 
+namespace {
+
+// Whether the open pilot holds what it held before playing; `was` becomes that, read from the
+// copy when the copy is all there is of it.
+bool sameAsBefore(const Before& before, os_file::File& file, pilot_io::Bytes& was) {
+    if (before.copy.empty()) return pilot_io::holds(file, was);
+    try {
+        const std::unique_ptr<os_file::File> copy = os_file::openForReading(before.copy);
+        const bool same = pilot_io::holdsSame(file, *copy);
+        if (!same) was = pilot_io::readPilotFile(*copy);
+        copy->close();
+        return same;
+    } catch (const std::exception& e) {
+        throw std::runtime_error("its copy from before playing could not be read (" +
+                                 std::string(e.what()) + ")");
+    }
+}
+
+// The copy after playing of the open pilot, or why there is none.
+void keepAfter(PilotFlight& flight, os_file::File& file, backups::Store& store) {
+    try {
+        if (flight.size > backups::LargestCopy) {
+            flight.failure = "it was not copied: " + pilot_diff::grouped(flight.size) +
+                             " bytes is far larger than any pilot";
+        } else {
+            flight.after = store.copy(flight.path, file, backups::Kind::AfterPlaying);
+            store.prune(flight.path, flight.after);
+        }
+    } catch (const std::exception& e) {
+        flight.failure = "the copy after playing could not be made: " + std::string(e.what());
+    }
+}
+
+// What the flight changed in the open pilot, and the problems it did not have before.
+void sayChanges(PilotFlight& flight, const Before& before, const pilot_io::Bytes& was,
+                os_file::File& file) {
+    try {
+        const pilot_io::Bytes now = pilot_io::readPilotFile(file);
+        flight.changes = changes(was, now);
+        const std::set<std::string> known(before.problems.begin(), before.problems.end());
+        for (const std::string& problem : pilot_check::problems(now)) {
+            if (!known.count(problem)) flight.newProblems.push_back(problem);
+        }
+    } catch (const std::exception& e) {
+        flight.state = PilotFlight::State::Unreadable;
+        flight.failure = e.what();
+    }
+}
+
+}  // namespace
+
 PilotFlight afterFlight(const Before& before, backups::Store& store) {
     using State = PilotFlight::State;
     PilotFlight flight;
@@ -290,21 +341,7 @@ PilotFlight afterFlight(const Before& before, backups::Store& store) {
     pilot_io::Bytes was = before.content;
     try {
         file = os_file::openForReading(before.path);
-        bool same = false;
-        if (before.copy.empty()) {
-            same = pilot_io::holds(*file, was);
-        } else {
-            try {
-                const std::unique_ptr<os_file::File> copy = os_file::openForReading(before.copy);
-                same = pilot_io::holdsSame(*file, *copy);
-                if (!same) was = pilot_io::readPilotFile(*copy);
-                copy->close();
-            } catch (const std::exception& e) {
-                throw std::runtime_error("its copy from before playing could not be read (" +
-                                         std::string(e.what()) + ")");
-            }
-        }
-        if (same) {
+        if (sameAsBefore(before, *file, was)) {
             file->close();
             return flight;
         }
@@ -316,30 +353,8 @@ PilotFlight afterFlight(const Before& before, backups::Store& store) {
     }
     flight.state =
         flight.size == pilot_layout::PilotFileSize ? State::Changed : State::NotAPilotFile;
-    try {
-        if (flight.size > backups::LargestCopy) {
-            flight.failure = "it was not copied: " + pilot_diff::grouped(flight.size) +
-                             " bytes is far larger than any pilot";
-        } else {
-            flight.after = store.copy(before.path, *file, backups::Kind::AfterPlaying);
-            store.prune(before.path, flight.after);
-        }
-    } catch (const std::exception& e) {
-        flight.failure = "the copy after playing could not be made: " + std::string(e.what());
-    }
-    if (flight.state == State::Changed) {
-        try {
-            const pilot_io::Bytes now = pilot_io::readPilotFile(*file);
-            flight.changes = changes(was, now);
-            const std::set<std::string> known(before.problems.begin(), before.problems.end());
-            for (const std::string& problem : pilot_check::problems(now)) {
-                if (!known.count(problem)) flight.newProblems.push_back(problem);
-            }
-        } catch (const std::exception& e) {
-            flight.state = State::Unreadable;
-            flight.failure = e.what();
-        }
-    }
+    keepAfter(flight, *file, store);
+    if (flight.state == State::Changed) sayChanges(flight, before, was, *file);
     try {
         file->close();
     } catch (const std::exception&) {

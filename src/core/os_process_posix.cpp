@@ -56,6 +56,7 @@ class PassedOn {
 Ended run(const std::vector<std::string>& arguments) {
     std::vector<std::string> copies(arguments);
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
 

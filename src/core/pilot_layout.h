@@ -77,15 +77,15 @@ static_assert(AzzameenAssistsOffset == AzzameenKillsOffset + AssistsAfterKills &
               SimulatorAssistsOffset == SimulatorKillsOffset + AssistsAfterKills);
 inline constexpr std::uint64_t TourOfDutyKillsCopyOffset = 0x1148A;
 inline constexpr std::uint64_t TourOfDutyAssistsCopyOffset = 0x12C8A;
-static_assert(TourOfDutyAssistsCopyOffset + 4 * TourOfDutyCraftTypes <= PilotFileSize);
+static_assert(TourOfDutyAssistsCopyOffset + 4ULL * TourOfDutyCraftTypes <= PilotFileSize);
 
 // The same six counted by the enemy's skill, six 32-bit counts each, in the order kills of the
 // Tour of Duty, Azzameen and the simulator, then their assists alike. The game's missions give
 // their craft six skills; the sixth's craft cannot be destroyed, and its count stays zero.
 inline constexpr int Skills = 6;
 inline constexpr std::uint64_t SkillTablesOffset = 0x4C52;
-inline constexpr std::uint64_t SkillTableSize = 4 * Skills;
-static_assert(SimulatorAssistsOffset + 4 * SimulatorCraftTypes <= SkillTablesOffset);
+inline constexpr std::uint64_t SkillTableSize = 4ULL * Skills;
+static_assert(SimulatorAssistsOffset + 4ULL * SimulatorCraftTypes <= SkillTablesOffset);
 static_assert(SkillTablesOffset + 6 * SkillTableSize <= LasersHitOffset);
 
 // In each table the position of a text is the byte value stored for it.

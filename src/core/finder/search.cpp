@@ -13,7 +13,7 @@ namespace pilot_finder::detail {
 namespace {
 
 // The launchers' files are small; anything larger is no file of theirs.
-constexpr std::uintmax_t MaxListFileSize = 16 * 1024 * 1024;
+constexpr std::uintmax_t MaxListFileSize = std::uintmax_t{16} * 1024 * 1024;
 
 // A failure that only says the place is not there.
 bool absent(const std::error_code& ec) {

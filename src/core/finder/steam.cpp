@@ -46,7 +46,7 @@ std::string installDir(Search& search, const fs::path& steamapps) {
     if (const std::optional<std::string> text = search.readText(manifest)) {
         const keyvalues::Document acf = keyvalues::parse(*text);
         const keyvalues::Node* app = acf.child("AppState");
-        const std::string given = app ? app->valueOf("installdir") : std::string();
+        std::string given = app ? app->valueOf("installdir") : std::string();
         if (!given.empty() && given.find_first_of("/\\") == std::string::npos && given != "..") {
             return given;
         }
