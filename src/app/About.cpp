@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Dialogs.h"
 #include "jpeg_image.h"
 #include "version.h"
 #include "window_metrics.h"
@@ -70,7 +71,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     place(btnOK, 68, 344, 75, 25);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
+    Dialogs::connectGuarded(btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick, this);
     btnOK->setFocus();
     window_metrics::centerOnScreen(this);
 }

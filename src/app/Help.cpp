@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dialogs.h"
 #include "window_metrics.h"
 
 const QStringList& TfrmHelp::guideLines() {
@@ -245,7 +246,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     place(btnClose, 352, 216, 75, 25);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
+    Dialogs::connectGuarded(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick, this);
 
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Dialogs.h"
 #include "PilotWatcher.h"
 #include "pilot_check.h"
 #include "pilot_diff.h"
@@ -99,10 +100,18 @@ PilotDocument::PilotDocument(backups::Store backups, GameProbe gameRunning, QObj
       SkippedMissions(75, 0),
       Backups(std::move(backups)),
       watcher_(new PilotWatcher(
-          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); }, this)),
+          [this](const pilot_io::Bytes& content) { return PilotOnDisk.matches(content); },
+          [this](const std::string& path) { return PilotFile.reader()(path); }, this)),
       gameProbe_(std::move(gameRunning)) {
-    connect(watcher_, &PilotWatcher::changed, this,
-            [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
+    // What the watch reports comes from its timers: there is no window to show a failure over.
+    Dialogs::connectGuarded(watcher_, &PilotWatcher::changed, this, &PilotDocument::diskChanged,
+                            nullptr);
+    Dialogs::connectGuarded(
+        watcher_, &PilotWatcher::unreadable, this,
+        [this](const std::string& reason) {
+            if (PilotLoaded) emit unreadable(reason);
+        },
+        nullptr);
 }
 
 void PilotDocument::load(const std::string& path) {

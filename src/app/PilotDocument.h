@@ -141,6 +141,8 @@ class PilotDocument : public QObject {
     void changedOnDisk();
     // The file was deleted, or moved away: its path names no file now.
     void gone();
+    // The file is there but could not be read again, for the system's `reason`.
+    void unreadable(const std::string& reason);
     // The game, which ran when the latest saves were made, wrote the pilot from its memory:
     // the file holds again what those saves changed. The document holds the file as it is, with
     // every change of those saves, and the player's since, as unsaved ones; `before` is what it

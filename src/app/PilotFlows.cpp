@@ -40,30 +40,42 @@ PilotFlows::PilotFlows(PilotDocument& document, pilot_finder::Environment finder
 
 void PilotFlows::connectDocument() {
     auto name = [this] { return PilotMessages::fileName(path()); };
-    connect(&document_, &PilotDocument::reloaded, this, [this, name](const pilot_io::Bytes& was) {
-        emit pilotShown();
-        // A value that moved is named, so that a player who sees it move knows why.
-        emit status(
-            tr("%1 changed on disk; reloaded").arg(name()),
-            PilotMessages::joined({PilotMessages::attributeChanges(was, document_.PilotSnapshot),
-                                   PilotMessages::problemsFound(document_.PilotProblems)}));
-    });
-    connect(&document_, &PilotDocument::changedOnDisk, this,
-            [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); });
-    connect(&document_, &PilotDocument::gone, this, [this, name] {
-        emit status(tr("%1 was deleted or moved").arg(name()), {});
-        // Its copies can bring it back; Save can write it again.
-        Dialogs::guarded(dialogParent_, [this] {
+    Dialogs::connectGuarded(
+        &document_, &PilotDocument::reloaded, this,
+        [this, name](const pilot_io::Bytes& was) {
+            emit pilotShown();
+            // A value that moved is named, so that a player who sees it move knows why.
+            emit status(tr("%1 changed on disk; reloaded").arg(name()),
+                        PilotMessages::joined(
+                            {PilotMessages::attributeChanges(was, document_.PilotSnapshot),
+                             PilotMessages::problemsFound(document_.PilotProblems)}));
+        },
+        dialogParent_);
+    Dialogs::connectGuarded(
+        &document_, &PilotDocument::changedOnDisk, this,
+        [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); }, dialogParent_);
+    Dialogs::connectGuarded(
+        &document_, &PilotDocument::gone, this,
+        [this, name] {
+            emit status(tr("%1 was deleted or moved").arg(name()), {});
+            // Its copies can bring it back; Save can write it again.
             if (hasBackups(path())) emit offered(StatusLine::Offer::RestoreBackup);
-        });
-    });
-    connect(&document_, &PilotDocument::saveUndone, this, [this, name](const pilot_io::Bytes& was) {
-        emit pilotShown();
-        // Short enough to be read whole beside Save Again at the window's width.
-        emit status(tr("The game wrote over your save of %1").arg(name()),
-                    PilotMessages::attributeChanges(was, document_.PilotSnapshot));
-        emit offered(StatusLine::Offer::SaveAgain);
-    });
+        },
+        dialogParent_);
+    Dialogs::connectGuarded(
+        &document_, &PilotDocument::unreadable, this,
+        [this](const std::string& reason) { report(PilotMessages::notReadAgain(path(), reason)); },
+        dialogParent_);
+    Dialogs::connectGuarded(
+        &document_, &PilotDocument::saveUndone, this,
+        [this, name](const pilot_io::Bytes& was) {
+            emit pilotShown();
+            // Short enough to be read whole beside Save Again at the window's width.
+            emit status(tr("The game wrote over your save of %1").arg(name()),
+                        PilotMessages::attributeChanges(was, document_.PilotSnapshot));
+            emit offered(StatusLine::Offer::SaveAgain);
+        },
+        dialogParent_);
 }
 
 void PilotFlows::load() {
@@ -83,8 +95,6 @@ void PilotFlows::load() {
     loadFile(pilot_text::nativePath(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen)
                                                                    : chosen));
 }
-
-void PilotFlows::open(const QString& path) { openFound(pilot_text::nativePath(path)); }
 
 void PilotFlows::openFound(const std::string& path) {
     if (maybeSave()) loadFile(path);
@@ -149,6 +159,12 @@ bool PilotFlows::maybeSave() {
         }
         return false;
     }
+}
+
+bool PilotFlows::cancelsSessionEnd(const std::function<bool()>& mayAsk) {
+    if (!document_.isModified()) return false;
+    if (!mayAsk()) return true;
+    return !maybeSave();
 }
 
 void PilotFlows::save() {
@@ -307,13 +323,13 @@ bool PilotFlows::confirmReplace(const std::string& target) {
     for (;;) {
         const bool existed = QFileInfo::exists(shown);
         if (!existed) return true;
-        const std::optional<pilot_io::Bytes> was = pilot_io::readPilotFileIfAny(target);
+        const std::optional<pilot_io::Bytes> was = readPilotIfAny(target);
         if (!Dialogs::current().confirm(dialogParent_, PilotMessages::replaceQuestion(target),
                                         tr("&Replace"))) {
             return false;
         }
         // The answer was for the file as it was when asked.
-        if (QFileInfo::exists(shown) && pilot_io::readPilotFileIfAny(target) == was) return true;
+        if (QFileInfo::exists(shown) && readPilotIfAny(target) == was) return true;
     }
 }
 
@@ -346,7 +362,7 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     auto confirm = [&](QWidget* window, const backups::Backup& chosen) {
         return confirmRestore(window, pilotPath, chosen, list);
     };
-    TfrmRestore frmRestore(list, pilot_io::readPilotFileIfAny(pilotPath), dialogParent_, confirm);
+    TfrmRestore frmRestore(list, readPilotIfAny(pilotPath), dialogParent_, confirm);
     if (Dialogs::current().exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
     const backups::Backup chosen = *frmRestore.chosen();
 
@@ -374,11 +390,11 @@ bool PilotFlows::confirmRestore(QWidget* window, const std::string& pilotPath,
                                 const backups::Backup& chosen,
                                 const std::vector<backups::Backup>& list) {
     for (;;) {
-        const std::optional<pilot_io::Bytes> now = pilot_io::readPilotFileIfAny(pilotPath);
+        const std::optional<pilot_io::Bytes> now = readPilotIfAny(pilotPath);
         const QString question = PilotMessages::restoreQuestion(pilotPath, chosen, list, now);
         if (!Dialogs::current().confirm(window, question, tr("&Restore"))) return false;
         // The answer was for the file as it was when asked.
-        if (pilot_io::readPilotFileIfAny(pilotPath) == now) return true;
+        if (readPilotIfAny(pilotPath) == now) return true;
     }
 }
 
@@ -410,6 +426,10 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
             }
             break;
     }
+}
+
+std::optional<pilot_io::Bytes> PilotFlows::readPilotIfAny(const std::string& at) const {
+    return pilot_io::readPilotFileIfAny(at, document_.PilotFile.reader());
 }
 
 bool PilotFlows::hasBackups(const std::string& pilotPath) const {

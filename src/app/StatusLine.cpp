@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "Dialogs.h"
 #include "ElidingLabel.h"
 #include "window_metrics.h"
 
@@ -36,7 +37,8 @@ QPushButton* StatusLine::addOffer(const char* name, const QString& text, Offer o
     button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     button->hide();
-    connect(button, &QPushButton::clicked, this, [this, offer] { emit offerTaken(offer); });
+    Dialogs::connectGuarded(
+        button, &QPushButton::clicked, this, [this, offer] { emit offerTaken(offer); }, window());
     layout()->addWidget(button);
     return button;
 }

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-FileBinding::FileBinding(os_file::Opener opener, os_file::Opener creator)
-    : opener_(std::move(opener)), creator_(std::move(creator)) {}
+FileBinding::FileBinding(os_file::Opener opener, os_file::Opener creator, os_file::Opener reader)
+    : opener_(std::move(opener)), creator_(std::move(creator)), reader_(std::move(reader)) {}
 
 void FileBinding::assign(const std::string& path) {
     file_.reset();
@@ -33,4 +33,7 @@ void FileBinding::close() {
     closing->close();
 }
 
-void FileBinding::setOpener(os_file::Opener opener) { opener_ = std::move(opener); }
+void FileBinding::setOpener(os_file::Opener opener, os_file::Opener reader) {
+    opener_ = std::move(opener);
+    reader_ = std::move(reader);
+}

@@ -42,6 +42,8 @@ class FakeDialogs : public Dialogs {
     std::function<void(QDialog&)> whileShown;
     // Runs while a confirmation is "open", before it is answered.
     std::function<void()> whileConfirming;
+    // Runs while a file or folder dialog is "open", before it is answered.
+    std::function<void()> whileChoosing;
 
     QString openFileName(QWidget*, const QString& title, const QStringList& filters,
                          const QString& folder, const QStringList& sideBar = {}) override {
@@ -49,6 +51,7 @@ class FakeDialogs : public Dialogs {
         fileDialogFolders << folder;
         fileDialogSideBars << sideBar;
         fileDialogFilters = filters;
+        if (whileChoosing) whileChoosing();
         if (nextFileNames.empty()) return {};
         QString next = nextFileNames.front();
         nextFileNames.pop_front();

@@ -60,10 +60,11 @@ class MainWindowTest : public ::testing::Test {
         openWindow();
     }
     // A window of its own, as a new start of the program makes; the pilot's file goes through a
-    // layer that fails when a test says so.
+    // layer that fails when a test says so, for the commands that write it (faults) and for the
+    // looks at it and at the files it is compared with (lookFaults).
     void openWindow() {
         window = std::make_unique<TMainForm>(world);
-        doc().PilotFile.setOpener(fixture::faultyOpener(faults));
+        doc().PilotFile.setOpener(fixture::faultyOpener(faults), fixture::faultyReader(lookFaults));
         window->show();
     }
     void TearDown() override {
@@ -141,6 +142,7 @@ class MainWindowTest : public ::testing::Test {
 
     fixture::TempDir dir;
     fixture::Faults faults;
+    fixture::Faults lookFaults;
     fixture::Faults backupFaults;
     // A fixed time, so that backup names are known: 2026-12-16 01:30:00 local time.
     std::function<std::chrono::system_clock::time_point()> clock = [] {

@@ -39,7 +39,8 @@ TEST(PilotWatcher, ReportsOnlyNews) {
         const fs::path path = folder / "KEYAN.plt";
         fixture::writeFile(path, pilotWithRank(1));
         Bytes ours = pilotWithRank(2);
-        PilotWatcher watcher([&](const Bytes& content) { return content == ours; });
+        PilotWatcher watcher([&](const Bytes& content) { return content == ours; },
+                             os_file::openForReading);
         QSignalSpy reports(&watcher, &PilotWatcher::changed);
         watcher.watch(fixture::utf8(path), pilotWithRank(1));
         auto settle = [] { QTest::qWait(300); };
@@ -100,7 +101,8 @@ TEST(PilotWatcher, AFileWrittenInPiecesIsReportedOnceWhole) {
     fixture::TempDir dir;
     const Bytes before = pilotWithRank(1);
     const fs::path path = dir.write("KEYAN.plt", before);
-    PilotWatcher watcher([&](const Bytes& content) { return content == before; });
+    PilotWatcher watcher([&](const Bytes& content) { return content == before; },
+                         os_file::openForReading);
     QSignalSpy reports(&watcher, &PilotWatcher::changed);
     watcher.watch(fixture::utf8(path), before);
 

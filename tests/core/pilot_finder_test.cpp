@@ -190,7 +190,7 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     EXPECT_EQ(pilot_finder::whereText(inWine, environment().home), "Wine prefix ~/.wine");
 #endif
     EXPECT_EQ(inWine.pilots[1].pilot.rank, 5);
-    EXPECT_GT(inWine.pilots[1].lastWritten.time_since_epoch().count(), 0);
+    EXPECT_GT(inWine.pilots[1].stamp.lastWritten.time_since_epoch().count(), 0);
     // Asked to stop, it stops with what it has.
     std::stop_source stop;
     stop.request_stop();
