@@ -382,7 +382,7 @@ void ManyFolders_SideBySide(benchmark::State& state) {
         }
         start = std::chrono::steady_clock::now();
         {
-            PilotsModel rows("");
+            PilotsModel rows("", os_file::openForReading);
             rows.add(pilot_finder::find(nowhere, {manyGames.string()}).folders);
             check(rows.rowCount() == 1500);
             model.push_back(since(start));

@@ -117,7 +117,10 @@ TEST(OsFile, AStampSeesARewriteWhoseTimeWasSetBack) {
     fixture::TempDir dir;
     const std::filesystem::path path = dir.write("KEYAN.plt", Bytes(1000, 1));
     const std::string file = fixture::utf8(path);
-    const auto written = std::filesystem::last_write_time(path);
+    // A whole second, which every file system keeps as it is given.
+    const std::filesystem::file_time_type written = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+    std::filesystem::last_write_time(path, written);
     const os_file::Stamp before = os_file::stampOf(file);
     EXPECT_EQ(os_file::stampOf(file), before);
     EXPECT_THROW(os_file::stampOf(fixture::utf8(dir.file("gone.plt"))), FileError);
