@@ -108,7 +108,7 @@ void call(const Slot& slot, Receiver* receiver, const Args& args) {
     } else if constexpr (N > 0) {
         call<N - 1>(slot, receiver, args);
     } else {
-        static_assert(N > 0, "the slot takes none of the signal's arguments");
+        static_assert(N > 0, "the slot takes neither the signal's first arguments nor none");
     }
 }
 
