@@ -200,7 +200,13 @@ bool PilotFlows::saveFile() {
 }
 
 std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
-    const std::optional<pilot_io::Bytes> now = document_.readDisk();
+    std::optional<pilot_io::Bytes> now;
+    try {
+        now = document_.readDisk();
+    } catch (const os_file::FileError& e) {
+        report(PilotMessages::notSaved(e.path(), e.what()));
+        return false;
+    }
     // Moving the current mission back is how a campaign is flown again; the player sees first
     // what it takes from the file as it is now, and is asked again when it changed meanwhile.
     if (now && expected.matches(*now)) {
