@@ -19,6 +19,7 @@
 #include "pilot_io.h"
 #include "pilot_session.h"
 
+class Dialogs;
 class PilotWatcher;
 
 class PilotDocument : public QObject {
@@ -31,9 +32,11 @@ class PilotDocument : public QObject {
     enum class Field { Name, Rank, Rating, Medal, Mission, Skips };
 
     // Its backups go to `backups`; `gameRunning` tells whether the game runs, which writes the
-    // pilot from its memory when it exits; the pilot's file is opened through `pilotFiles`.
+    // pilot from its memory when it exits; the pilot's file is opened through `pilotFiles`, and
+    // through `pilotReads` only to be looked at; a failure from the watch goes to the error box
+    // of `dialogs`.
     PilotDocument(backups::Store backups, GameProbe gameRunning, os_file::Opener pilotFiles,
-                  QObject* parent = nullptr);
+                  os_file::Opener pilotReads, Dialogs& dialogs, QObject* parent = nullptr);
 
     // The path chosen at the latest load. The file is open only while a command reads or writes
     // it.
@@ -140,6 +143,8 @@ class PilotDocument : public QObject {
     void changedOnDisk();
     // The file was deleted, or moved away: its path names no file now.
     void gone();
+    // The file is there but could not be read again, for the system's `reason`.
+    void unreadable(const std::string& reason);
     // The game, which ran when the latest saves were made, wrote the pilot from its memory:
     // the file holds again what those saves changed. The document holds the file as it is, with
     // every change of those saves, and the player's since, as unsaved ones; `before` is what it

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PilotDocument.h"
+#include "fake_dialogs.h"
 #include "faulty_file.h"
 #include "pilot_edit.h"
 #include "pilot_fixture.h"
@@ -114,7 +115,7 @@ struct Story {
         : path(fixture::utf8(dir.file("KEYAN.plt"))),
           document(
               backups::Store(fixture::utf8(dir.file("backups"))), [this] { return game(); },
-              fixture::faultyOpener(faults)) {
+              fixture::faultyOpener(faults), os_file::openForReading, dialogs) {
         disk = fixture::keyan(
             {.seed = 1, .rank = 2, .rating = 5, .medal = 1, .missions = {1, 2, 1, 1, 2, 1, 1}});
         fixture::writeFile(path, disk);
@@ -303,6 +304,8 @@ struct Story {
     }
 
     fixture::TempDir dir;
+    // The document's watch reports through these, which show nothing.
+    FakeDialogs dialogs;
     fixture::Faults faults;
     std::string path;
     PilotDocument document;
