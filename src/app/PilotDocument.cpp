@@ -123,6 +123,19 @@ void PilotDocument::load(const std::string& path) {
     watcher_->watch(pilotFile_.path(), pilotSnapshot_);
 }
 
+bool PilotDocument::reload() {
+    pilot_io::Bytes content = pilot_session::load(pilotFile_);
+    // Written over since the latest save, before the watch could tell: the game's write from its
+    // memory is said as the watch says it, without the unsaved changes that a reload drops.
+    if (gameSaves_ && !pilotOnDisk_.matches(content)) {
+        setValues(pilot_edit::asLoaded(loaded()));
+        if (takeBackSavesUndoneBy(content)) return false;
+    }
+    take(std::move(content));
+    watcher_->watch(pilotFile_.path(), pilotSnapshot_);
+    return true;
+}
+
 void PilotDocument::bind(const std::string& path) {
     close();
     pilotFile_.assign(path);

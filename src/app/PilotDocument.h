@@ -67,6 +67,13 @@ class PilotDocument : public QObject {
     // Binds the document to the file at `path` (UTF-8) and reads it whole; throws as
     // pilot_session::load does, bound to the path all the same.
     void load(const std::string& path);
+    // Reads the bound file again, as load does, for the same pilot: what it knows of saves made
+    // while the game runs stays while the file still holds what the document knows it to, so
+    // that the game's later write over them is told as such. A file that the game has already
+    // written over them is taken as that write is (takeBackSavesUndoneBy), with the player's
+    // unsaved changes dropped as by any reload: false then. Throws as load does, and leaves the
+    // document as it was.
+    bool reload();
     // Binds the document, with no pilot loaded, to the file at `path`: what a restore writes.
     void bind(const std::string& path);
     // Saves the values into the file, expected to hold `expected` (what the program knows, or
@@ -90,7 +97,8 @@ class PilotDocument : public QObject {
     // stays bound to its own file. Throws std::invalid_argument for values that cannot be saved,
     // else as pilot_session::writeWhole does.
     pilot_session::RestoreResult saveAs(const std::string& path);
-    // No pilot.
+    // No pilot, and nothing known of saves made while the game runs: the next pilot, even this
+    // one loaded again, is held afresh.
     void close();
 
     // What a save of the values into a file that holds `expected` would take from the pilot's

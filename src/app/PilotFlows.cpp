@@ -121,7 +121,7 @@ void PilotFlows::openRecent(const std::string& path) {
 }
 
 void PilotFlows::reload() {
-    if (document_.PilotLoaded() && maybeSave()) loadFile(path());
+    if (document_.PilotLoaded() && maybeSave()) reloadFile();
 }
 
 void PilotFlows::close() {
@@ -144,6 +144,21 @@ void PilotFlows::loadFile(const std::string& chosen, bool offerRestore) {
         report(PilotMessages::loadFailure(e, path(), offerRestore && hasBackups(path())), path());
         return;
     }
+    showLoaded();
+}
+
+void PilotFlows::reloadFile() {
+    try {
+        if (!document_.reload()) return;
+    } catch (const std::exception& e) {
+        closePilot();
+        report(PilotMessages::loadFailure(e, path(), hasBackups(path())), path());
+        return;
+    }
+    showLoaded();
+}
+
+void PilotFlows::showLoaded() {
     emit pilotLoaded();
     emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotProblems()));
 }
@@ -271,7 +286,7 @@ std::optional<bool> PilotFlows::askChanged(pilot_session::Expected& expected) {
     document_.markSeen(changed);
     switch (dialogs_.askChanged(dialogParent_, question)) {
         case Dialogs::Changed::Reload:
-            loadFile(path());
+            reloadFile();
             return false;
         case Dialogs::Changed::SaveAnyway:
             // Into the file as the question showed it; should it change again, the save asks

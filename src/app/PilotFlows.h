@@ -73,6 +73,11 @@ class PilotFlows : public QObject {
     // for a restore unless not `offerRestore`.
     // `path` is as the system names the file.
     void loadFile(const std::string& path, bool offerRestore = true);
+    // The same for the loaded pilot read again (Reload), which keeps what the document knows of
+    // saves made while the game runs.
+    void reloadFile();
+    // The pilot read: the window shows it, and the status what the check found.
+    void showLoaded();
     void closePilot();
     // Saves the values and reports it; true once the file holds them.
     bool writePilot();
