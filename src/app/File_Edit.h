@@ -84,7 +84,7 @@ class TMainForm : public QMainWindow {
     void createStatusBar();
     void connectFlows();
     void connectSession();
-    // Runs a command; an error it does not handle goes to the application's error box.
+    // Runs a command; an error it does not handle goes to the dialogs' error box.
     void guarded(const std::function<void()>& command);
 
     void FormCreate();
