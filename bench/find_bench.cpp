@@ -316,10 +316,9 @@ double since(std::chrono::steady_clock::time_point start) {
 // then loads a pilot in the main window (two pilots in turn, so that each load is of a pilot not
 // shown) until its status says so.
 void FirstResult_SideBySide(benchmark::State& state) {
-    std::vector<QString> pilots;
+    std::vector<std::string> pilots;
     for (const auto& folder : pilot_finder::find(homes.at("bare")).folders) {
-        for (const auto& pilot : folder.pilots)
-            pilots.push_back(QString::fromStdString(pilot.path));
+        for (const auto& pilot : folder.pilots) pilots.push_back(pilot.path);
     }
     check(pilots.size() >= 2);
     // The About window that the main window opens with would wait for the player.
@@ -335,7 +334,7 @@ void FirstResult_SideBySide(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            TfrmPilots found(world.finder, world.settings, *world.dialogs);
+            TfrmPilots found(world.finder, world.settings, os_file::openForReading, *world.dialogs);
             const QAbstractItemModel* rows = found.findChild<QTableView*>("tblPilots")->model();
             while (rows->rowCount() == 0) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -367,7 +366,7 @@ void ManyFolders_SideBySide(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            TfrmPilots pilots(nowhere, world.settings, *world.dialogs);
+            TfrmPilots pilots(nowhere, world.settings, os_file::openForReading, *world.dialogs);
             pilots.show();
             while (pilots.searching()) {
                 const auto turn = std::chrono::steady_clock::now();
@@ -384,7 +383,7 @@ void ManyFolders_SideBySide(benchmark::State& state) {
         }
         start = std::chrono::steady_clock::now();
         {
-            PilotsModel rows("");
+            PilotsModel rows("", os_file::openForReading);
             rows.add(pilot_finder::find(nowhere, {manyGames.string()}).folders);
             check(rows.rowCount() == 1500);
             model.push_back(since(start));

@@ -248,7 +248,7 @@ void SafeSave(benchmark::State& state) {
 
 void ListPilots_Editor(benchmark::State& state) {
     for (auto _ : state) {
-        PilotsModel model({});
+        PilotsModel model({}, os_file::openForReading);
         pilot_finder::Progress progress;
         progress.found = [&model](const pilot_finder::GameFolder& folder) { model.add({folder}); };
         pilot_finder::find({}, {manyFolder}, progress);

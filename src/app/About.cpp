@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Dialogs.h"
 #include "jpeg_image.h"
 #include "version.h"
 #include "window_metrics.h"
@@ -34,7 +35,7 @@ class StretchedPicture : public QLabel {
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+TfrmAbout::TfrmAbout(Dialogs& dialogs, QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Vandrel"));
@@ -70,7 +71,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     place(btnOK, 68, 344, 75, 25);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
+    dialogs.connectGuarded(btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick, this);
     btnOK->setFocus();
     window_metrics::centerOnScreen(this);
 }

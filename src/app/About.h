@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 
+class Dialogs;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -12,7 +13,8 @@ class TfrmAbout : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
+    // Its button runs through the guard of `dialogs`.
+    explicit TfrmAbout(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Starts decoding the stored picture on another thread while the application and the main
     // window are built; the next About window takes it instead of decoding its own.

@@ -5,10 +5,14 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 class QDialog;
 class QFileDialog;
@@ -78,4 +82,54 @@ class Dialogs {
     // Runs a command; an error it does not handle itself goes to this error box with the
     // system's reason, and the program goes on: no error leaves an event handler.
     void guarded(QWidget* parent, const std::function<void()>& command);
+    // Connects `signal` to `slot` (a member of `receiver`, or a function of the signal's
+    // arguments or of none), run through guarded() with the error box over `window` (none: no
+    // window); the connection goes with `receiver`, which these dialogs outlive. Every door from
+    // the event loop into the program's code is connected so.
+    template <typename Sender, typename Signal, typename Receiver, typename Slot>
+    QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Receiver* receiver,
+                                           Slot slot, QWidget* window);
 };
+
+namespace guarded_call {
+
+// Whether `slot` takes the first arguments `I` of `Args` (after its receiver, for a member).
+template <typename Slot, typename Receiver, typename Args, std::size_t... I>
+constexpr bool takes(std::index_sequence<I...>) {
+    if constexpr (std::is_member_function_pointer_v<Slot>)
+        return std::is_invocable_v<const Slot&, Receiver*, std::tuple_element_t<I, Args>...>;
+    else
+        return std::is_invocable_v<const Slot&, std::tuple_element_t<I, Args>...>;
+}
+
+// Calls `slot` with as many of the signal's first `N` arguments as it takes, as Qt's connect does.
+template <std::size_t N, typename Slot, typename Receiver, typename Args>
+void call(const Slot& slot, Receiver* receiver, const Args& args) {
+    if constexpr (takes<Slot, Receiver, Args>(std::make_index_sequence<N>{})) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            if constexpr (std::is_member_function_pointer_v<Slot>)
+                std::invoke(slot, receiver, std::get<I>(args)...);
+            else
+                std::invoke(slot, std::get<I>(args)...);
+        }
+        (std::make_index_sequence<N>{});
+    } else if constexpr (N > 0) {
+        call<N - 1>(slot, receiver, args);
+    } else {
+        static_assert(N > 0, "the slot takes neither the signal's first arguments nor none");
+    }
+}
+
+}  // namespace guarded_call
+
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+QMetaObject::Connection Dialogs::connectGuarded(const Sender* sender, Signal signal,
+                                                Receiver* receiver, Slot slot, QWidget* window) {
+    // Declared void, so that Qt passes every argument of the signal without calling it to see.
+    auto door = [this, receiver, slot, window](auto&&... args) -> void {
+        guarded(window, [&] {
+            guarded_call::call<sizeof...(args)>(slot, receiver, std::forward_as_tuple(args...));
+        });
+    };
+    return QObject::connect(sender, signal, receiver, std::move(door));
+}

@@ -1,7 +1,7 @@
 // What the editor takes from outside itself: where the game's pilots are looked for, whether the
-// game runs, how the pilot's file is opened, where the backup before every write goes, the
-// settings kept across runs and the dialogs that ask the player. The program entry builds it
-// from this process (ofThisProcess) and gives it to the main window, which gives each part to
+// game runs, how the pilot's file is opened and looked at, where the backup before every write
+// goes, the settings kept across runs and the dialogs that ask the player. The program entry builds
+// it from this process (ofThisProcess) and gives it to the main window, which gives each part to
 // what needs it: nothing else reads the environment, the processes or the settings on its own,
 // and nothing opens a dialog but through it. The widget tests build it through the same function
 // and replace only what a test means to replace (their dialogs answer at once), so that they run
@@ -25,6 +25,8 @@ struct EditorWorld {
     PilotDocument::GameProbe gameRunning;
     // How the loaded pilot's file is opened for each read and write: the system's files.
     os_file::Opener pilotFiles;
+    // How the pilot's file, and the files it is compared with, are opened only to be looked at.
+    os_file::Opener pilotReads;
     // The backups folder that this process's environment names (HOME, XDG_DATA_HOME; APPDATA on
     // Windows), worked out as the program starts.
     backups::Store backups;

@@ -6,12 +6,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <algorithm>
 #include <utility>
@@ -47,11 +49,19 @@ std::size_t tableSizeOf(PilotDocument::Field field) {
                                     : MedalTitles.size();
 }
 
-// A dropped file loads when it is exactly one local file.
-QString droppedFile(const QMimeData* data) {
+// A dropped file loads when it is exactly one local file: its path as the system names it. The
+// file manager gives the path's bytes percent-encoded, and they are kept as they are: decoded as
+// text, a name in another character set would name no file.
+std::string droppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
     const QUrl url = data->urls().constFirst();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!url.isLocalFile()) return {};
+#ifndef Q_OS_WIN
+    if (url.host().isEmpty())
+        return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+            .toStdString();
+#endif
+    return pilot_text::nativePath(url.toLocalFile());
 }
 
 }  // namespace
@@ -62,8 +72,8 @@ TMainForm::TMainForm(EditorWorld world, QWidget* parent)
       settings_(std::move(world.settings)),
       dialogs_(std::move(world.dialogs)),
       recent_(settings_),
-      document_(std::move(world.backups), std::move(world.gameRunning),
-                std::move(world.pilotFiles)),
+      document_(std::move(world.backups), std::move(world.gameRunning), std::move(world.pilotFiles),
+                std::move(world.pilotReads), *dialogs_),
       flows_(document_, finder_, recent_, *dialogs_, this) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kEmptyTitle);
@@ -72,40 +82,72 @@ TMainForm::TMainForm(EditorWorld world, QWidget* parent)
     createMenu();
     createControls();
     connectFlows();
+    connectSession();
     FormCreate();
 }
 
 void TMainForm::connectFlows() {
-    connect(&flows_, &PilotFlows::pilotLoaded, this, [this] {
-        showPilot();
-        // The file that the system opened for the path, links and ".." resolved.
-        setCurrentFile(document_.PilotFile().path());
-        edtPilotName->setFocus();
-    });
-    connect(&flows_, &PilotFlows::pilotShown, this, [this] { showPilot(); });
-    connect(&flows_, &PilotFlows::pilotClosed, this, [this] { showNoPilot(); });
-    connect(&flows_, &PilotFlows::status, statusLine_, &StatusLine::setStatus);
-    connect(&flows_, &PilotFlows::detail, statusLine_, &StatusLine::setDetail);
-    connect(&flows_, &PilotFlows::offered, statusLine_, &StatusLine::offer);
-    connect(statusLine_, &StatusLine::offerTaken, this, [this](StatusLine::Offer offer) {
-        guarded([this, offer] {
+    dialogs_->connectGuarded(
+        &flows_, &PilotFlows::pilotLoaded, this,
+        [this] {
+            showPilot();
+            // The file that the system opened for the path, links and ".." resolved.
+            setCurrentFile(document_.PilotFile().path());
+            edtPilotName->setFocus();
+        },
+        this);
+    dialogs_->connectGuarded(&flows_, &PilotFlows::pilotShown, this, &TMainForm::showPilot, this);
+    dialogs_->connectGuarded(&flows_, &PilotFlows::pilotClosed, this, &TMainForm::showNoPilot,
+                             this);
+    dialogs_->connectGuarded(&flows_, &PilotFlows::status, statusLine_, &StatusLine::setStatus,
+                             this);
+    dialogs_->connectGuarded(&flows_, &PilotFlows::detail, statusLine_, &StatusLine::setDetail,
+                             this);
+    dialogs_->connectGuarded(&flows_, &PilotFlows::offered, statusLine_, &StatusLine::offer, this);
+    dialogs_->connectGuarded(
+        statusLine_, &StatusLine::offerTaken, this,
+        [this](StatusLine::Offer offer) {
             if (offer == StatusLine::Offer::SaveAgain) {
                 flows_.save();
             } else {
                 flows_.restoreBackup();
             }
-        });
-    });
+        },
+        this);
     // The boxes show the document's values, whoever changed them.
-    connect(&document_, &PilotDocument::valuesChanged, this, [this] {
-        if (!document_.PilotLoaded()) return;
-        fillBoxes(document_.values());
-        updateModified();
-    });
+    dialogs_->connectGuarded(
+        &document_, &PilotDocument::valuesChanged, this,
+        [this] {
+            if (!document_.PilotLoaded()) return;
+            fillBoxes(document_.values());
+            updateModified();
+        },
+        this);
     // A refused name's reason goes with the command after it.
     for (QAction* command : {Undo1, Redo1, Revertall1}) {
-        connect(command, &QAction::triggered, statusLine_, &StatusLine::clearHint);
+        dialogs_->connectGuarded(command, &QAction::triggered, statusLine_, &StatusLine::clearHint,
+                                 this);
     }
+}
+
+void TMainForm::connectSession() {
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout asks about unsaved edits as Exit does, and never drops them unasked.
+    dialogs_->connectGuarded(
+        qGuiApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) {
+            if (cancelsSessionEnd([&manager] { return manager.allowsInteraction(); }))
+                manager.cancel();
+        },
+        this);
+#endif
+}
+
+bool TMainForm::cancelsSessionEnd(const std::function<bool()>& mayAsk) {
+    // A failure on the way keeps the session, and the edits with it.
+    bool cancels = true;
+    guarded([&] { cancels = flows_.cancelsSessionEnd(mayAsk); });
+    return cancels;
 }
 
 QLabel* TMainForm::addLabel(const char* name, const QString& caption, int top) {
@@ -162,10 +204,12 @@ void TMainForm::createControls() {
                {Label5, cmbMission},
                {Label6, cmbSkips}}};
     // Each edit is a step of the document's history.
-    connect(edtPilotName, &QLineEdit::textChanged, this, [this] { boxEdited(Field::Name); });
+    dialogs_->connectGuarded(
+        edtPilotName, &QLineEdit::textChanged, this, [this] { boxEdited(Field::Name); }, this);
     for (Field field : {Field::Rank, Field::Rating, Field::Medal, Field::Mission, Field::Skips}) {
-        connect(listOf(field), &QComboBox::currentIndexChanged, this,
-                [this, field] { boxEdited(field); });
+        dialogs_->connectGuarded(
+            listOf(field), &QComboBox::currentIndexChanged, this,
+            [this, field] { boxEdited(field); }, this);
     }
     setTabOrder(edtPilotName, cmbRating);
     setTabOrder(cmbRating, cmbRank);
@@ -202,14 +246,17 @@ void TMainForm::createStatusBar() {
     StatusBar1->setFixedHeight(window_metrics::scaled(19));
     // Focus can rest here, outside the tab chain, so that no box holds it.
     StatusBar1->setFocusPolicy(Qt::ClickFocus);
-    statusLine_ = new StatusLine(StatusBar1);
+    statusLine_ = new StatusLine(*dialogs_, StatusBar1);
     StatusBar1->addWidget(statusLine_, 1);
     // Each line of the status more is a line of text more, and the window grows by it, down.
-    connect(statusLine_, &StatusLine::linesChanged, this, [this](int lines) {
-        StatusBar1->setFixedHeight(window_metrics::scaled(19) +
-                                   (lines - 1) * statusLine_->fontMetrics().lineSpacing());
-        setFixedSize(sizeHint());
-    });
+    dialogs_->connectGuarded(
+        statusLine_, &StatusLine::linesChanged, this,
+        [this](int lines) {
+            StatusBar1->setFixedHeight(window_metrics::scaled(19) +
+                                       (lines - 1) * statusLine_->fontMetrics().lineSpacing());
+            setFixedSize(sizeHint());
+        },
+        this);
 }
 
 const TMainForm::FieldBox& TMainForm::boxOf(Field field) const {
@@ -252,18 +299,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
     // Anything but one local file is refused, and the cursor says so.
-    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!droppedFile(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty()) return;
+    const std::string path = droppedFile(event->mimeData());
+    if (path.empty()) return;
     event->acceptProposedAction();
     openFile(path);
 }
 
-void TMainForm::openFile(const QString& path) {
-    guarded([this, path] { flows_.open(path); });
+void TMainForm::openFile(const std::string& path) {
+    guarded([this, path] { flows_.openFound(path); });
 }
 
 void TMainForm::FormCreate() {
@@ -291,18 +338,21 @@ void TMainForm::Revertall1Click() {
 
 void TMainForm::Findpilots1Click() {
     if (!frmPilots) {
-        frmPilots = new TfrmPilots(finder_, settings_, *dialogs_, this);
+        frmPilots =
+            new TfrmPilots(finder_, settings_, document_.PilotFile().reader(), *dialogs_, this);
         // Its columns cut the texts that matter least where it is narrower than they are: in
         // the room beside the main window rather than over it.
         window_metrics::placeBeside(frmPilots, this, window_metrics::Cut::ToTheRoomBeside);
         // The ordinary Load, unsaved changes asked about first.
-        connect(frmPilots, &TfrmPilots::pilotChosen, this, [this](const std::string& path) {
-            guarded([this, path] { flows_.openFound(path); });
-        });
+        dialogs_->connectGuarded(
+            frmPilots, &TfrmPilots::pilotChosen, this,
+            [this](const std::string& path) { flows_.openFound(path); }, this);
         // A save, Save Again or a restore (which loads the pilot put back): the pilot's row
         // shows what the file now holds.
-        connect(&flows_, &PilotFlows::pilotShown, frmPilots, &TfrmPilots::follow);
-        connect(&flows_, &PilotFlows::pilotLoaded, frmPilots, &TfrmPilots::follow);
+        dialogs_->connectGuarded(&flows_, &PilotFlows::pilotShown, frmPilots, &TfrmPilots::follow,
+                                 frmPilots);
+        dialogs_->connectGuarded(&flows_, &PilotFlows::pilotLoaded, frmPilots, &TfrmPilots::follow,
+                                 frmPilots);
     }
     frmPilots->show();
     frmPilots->raise();
@@ -318,12 +368,12 @@ void TMainForm::Servicerecord1Click() {
 }
 
 void TMainForm::Help2Click() {
-    TfrmHelp frmHelp(this);
+    TfrmHelp frmHelp(*dialogs_, this);
     dialogs_->exec(frmHelp);
 }
 
 void TMainForm::About1Click() {
-    TfrmAbout frmAbout(this);
+    TfrmAbout frmAbout(*dialogs_, this);
     dialogs_->exec(frmAbout);
 }
 

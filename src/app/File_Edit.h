@@ -43,8 +43,11 @@ class TMainForm : public QMainWindow {
     QString statusDetail() const;
     PilotDocument& document() { return document_; }
     // Loads a pilot as File > Load does once its dialog has answered: from the command line or a
-    // drop. Asks about unsaved edits first.
-    void openFile(const QString& path);
+    // drop, by its path as the system names it. Asks about unsaved edits first.
+    void openFile(const std::string& path);
+    // The session ends: true to cancel its end (see PilotFlows::cancelsSessionEnd), as a
+    // failure on the way does too.
+    bool cancelsSessionEnd(const std::function<bool()>& mayAsk);
 
     void Loadpilot1Click();
     void Reload1Click();
@@ -80,7 +83,8 @@ class TMainForm : public QMainWindow {
     void createNameBox();
     void createStatusBar();
     void connectFlows();
-    // Runs a command; an error it does not handle goes to the application's error box.
+    void connectSession();
+    // Runs a command; an error it does not handle goes to the dialogs' error box.
     void guarded(const std::function<void()>& command);
 
     void FormCreate();

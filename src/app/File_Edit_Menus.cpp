@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 
+#include "Dialogs.h"
 #include "File_Edit.h"
 #include "RecentPilots.h"
 
@@ -48,11 +49,14 @@ void TMainForm::createFileMenu() {
     Openrecent1->setObjectName(QStringLiteral("Openrecent1"));
     Openrecent1->menuAction()->setObjectName(QStringLiteral("Openrecent1"));
     // Filled each time it opens, from the settings as they are then.
-    connect(Openrecent1, &QMenu::aboutToShow, this, [this] {
-        recent_.fillMenu(Openrecent1, [this](const std::string& path) {
-            guarded([this, path] { flows_.openRecent(path); });
-        });
-    });
+    dialogs_->connectGuarded(
+        Openrecent1, &QMenu::aboutToShow, this,
+        [this] {
+            recent_.fillMenu(
+                Openrecent1, [this](const std::string& path) { flows_.openRecent(path); }, this,
+                *dialogs_);
+        },
+        this);
     Savepilot1 = addCommand(File1, "Savepilot1", tr("&Save"), [this] { Savepilot1Click(); });
     Savepilot1->setShortcut(keyFor(QKeySequence::Save, "Ctrl+S"));
     Saveas1 = addCommand(File1, "Saveas1", tr("Save &As..."), [this] { Saveas1Click(); });
@@ -87,7 +91,6 @@ QAction* TMainForm::addCommand(QMenu* menu, const char* name, const QString& cap
                                std::function<void()> command) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this,
-            [this, command = std::move(command)] { guarded(command); });
+    dialogs_->connectGuarded(action, &QAction::triggered, this, std::move(command), this);
     return action;
 }

@@ -3,11 +3,14 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "About.h"
 #include "EditorWorld.h"
 #include "File_Edit.h"
 #include "application.h"
+#include "pilot_text.h"
 #include "version.h"
 
 #ifdef Q_OS_WIN
@@ -19,27 +22,56 @@
 
 namespace {
 
-// The arguments as the user gave them. On Windows they come from the wide command line: argv holds
-// them in the ANSI code page, which cannot spell every file name.
-QStringList commandLine(int argc, char** argv) {
-    QStringList arguments;
+// The arguments as the parser reads them, and the file they name found again as the system's own
+// bytes. On Windows they come from the wide command line: argv holds them in the ANSI code page,
+// which cannot spell every file name. Elsewhere an argument is bytes, and a file's name need not
+// be text (a folder named in another character set, as a file manager's "Open with" passes it):
+// the parser reads the options as text, and a stand-in for each other argument, whose bytes are
+// argv's own.
+class CommandLine {
+  public:
+    CommandLine(int argc, char** argv) {
 #ifdef Q_OS_WIN
-    (void)argc;
-    (void)argv;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 0; wide && i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
-    LocalFree(wide);
+        (void)argc;
+        (void)argv;
+        int count = 0;
+        wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+        for (int i = 0; wide && i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
 #else
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+        bool options = true;
+        for (int i = 0; i < argc; ++i) {
+            const std::string given = argv[i];
+            if (i == 0 || (options && given.size() > 1 && given[0] == '-')) {
+                arguments << QString::fromLocal8Bit(argv[i]);
+                options = given != "--";
+            } else {
+                arguments << StandIn + QString::number(bytes_.size());
+                bytes_.push_back(given);
+            }
+        }
 #endif
-    return arguments;
-}
+    }
+
+    QStringList arguments;
+
+    // The path of the file that the argument `parsed` names, as the system names it.
+    std::string path(const QString& parsed) const {
+        if (parsed.startsWith(StandIn)) return bytes_.at(parsed.mid(1).toULongLong());
+        return pilot_text::nativePath(parsed);
+    }
+
+  private:
+    // No argument given as text begins so.
+    static constexpr QChar StandIn = QChar(0x1);
+    std::vector<std::string> bytes_;
+};
 
 // --help and --version are answered before the application exists: they need no display.
-// Returns the exit code, or -1 to start the editor with `file` (possibly empty); `platform` tells
-// whether the command line names Qt's platform.
-int parseCommandLine(const QStringList& arguments, QString& file, bool& platform) {
+// Returns the exit code, or -1 to start the editor with `file` (possibly empty), as the system
+// names it; `platform` tells whether the command line names Qt's platform.
+int parseCommandLine(const CommandLine& line, std::string& file, bool& platform) {
+    const QStringList& arguments = line.arguments;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Editor for X-Wing Alliance pilot files"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -87,7 +119,7 @@ int parseCommandLine(const QStringList& arguments, QString& file, bool& platform
     }
     if (!parser.positionalArguments().isEmpty()) {
         // As given: the load resolves it as the system does, a link before a ".." first.
-        file = parser.positionalArguments().constFirst();
+        file = line.path(parser.positionalArguments().constFirst());
     }
     platform = parser.isSet(QStringLiteral("platform"));
     return -1;
@@ -109,9 +141,9 @@ bool displayMissing(bool platformGiven) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString file;
+    std::string file;
     bool platform = false;
-    if (int code = parseCommandLine(commandLine(argc, argv), file, platform); code >= 0) {
+    if (int code = parseCommandLine(CommandLine(argc, argv), file, platform); code >= 0) {
         return code;
     }
     if (displayMissing(platform)) {
@@ -128,7 +160,7 @@ int main(int argc, char** argv) {
     // it takes from outside the program comes from this process, here.
     TMainForm MainForm(EditorWorld::ofThisProcess());
     MainForm.show();
-    if (!file.isEmpty()) {
+    if (!file.empty()) {
         QTimer::singleShot(0, &MainForm, [&MainForm, file] { MainForm.openFile(file); });
     }
     return QApplication::exec();

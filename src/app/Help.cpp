@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dialogs.h"
 #include "window_metrics.h"
 
 const QStringList& TfrmHelp::guideLines() {
@@ -233,7 +234,7 @@ const QStringList& TfrmHelp::topicLines() {
     return lines;
 }
 
-TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
+TfrmHelp::TfrmHelp(Dialogs& dialogs, QWidget* parent) : QDialog(parent) {
     using window_metrics::place;
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(tr("Vandrel Help"));
@@ -245,7 +246,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     place(btnClose, 352, 216, 75, 25);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
+    dialogs.connectGuarded(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick, this);
 
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class Dialogs;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -11,7 +12,8 @@ class TfrmHelp : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmHelp(QWidget* parent = nullptr);
+    // Its button runs through the guard of `dialogs`.
+    explicit TfrmHelp(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The guide, one entry a line; trailing spaces belong to the lines.
     static const QStringList& guideLines();

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Dialogs.h"
 #include "PilotWatcher.h"
 #include "pilot_check.h"
 #include "pilot_diff.h"
@@ -95,15 +96,24 @@ PilotDocument::PausedWatch::PausedWatch(PilotDocument& document) : document_(doc
 PilotDocument::PausedWatch::~PausedWatch() { document_.watcher_->resume(); }
 
 PilotDocument::PilotDocument(backups::Store backups, GameProbe gameRunning,
-                             os_file::Opener pilotFiles, QObject* parent)
+                             os_file::Opener pilotFiles, os_file::Opener pilotReads,
+                             Dialogs& dialogs, QObject* parent)
     : QObject(parent),
-      pilotFile_(std::move(pilotFiles)),
+      pilotFile_(std::move(pilotFiles), os_file::createNew, std::move(pilotReads)),
       backups_(std::move(backups)),
       watcher_(new PilotWatcher(
-          [this](const pilot_io::Bytes& content) { return pilotOnDisk_.matches(content); }, this)),
+          [this](const pilot_io::Bytes& content) { return pilotOnDisk_.matches(content); },
+          [this](const std::string& path) { return pilotFile_.reader()(path); }, dialogs, this)),
       gameProbe_(std::move(gameRunning)) {
-    connect(watcher_, &PilotWatcher::changed, this,
-            [this](const std::optional<pilot_io::Bytes>& content) { diskChanged(content); });
+    // What the watch reports comes from its timers: there is no window to show a failure over.
+    dialogs.connectGuarded(watcher_, &PilotWatcher::changed, this, &PilotDocument::diskChanged,
+                           nullptr);
+    dialogs.connectGuarded(
+        watcher_, &PilotWatcher::unreadable, this,
+        [this](const std::string& reason) {
+            if (pilotLoaded_) emit unreadable(reason);
+        },
+        nullptr);
 }
 
 void PilotDocument::load(const std::string& path) {
@@ -111,6 +121,19 @@ void PilotDocument::load(const std::string& path) {
     take(pilot_session::load(pilotFile_));
     pilotLoaded_ = true;
     watcher_->watch(pilotFile_.path(), pilotSnapshot_);
+}
+
+bool PilotDocument::reload() {
+    pilot_io::Bytes content = pilot_session::load(pilotFile_);
+    // Written over since the latest save, before the watch could tell: the game's write from its
+    // memory is said as the watch says it, without the unsaved changes that a reload drops.
+    if (gameSaves_ && !pilotOnDisk_.matches(content)) {
+        setValues(pilot_edit::asLoaded(loaded()));
+        if (takeBackSavesUndoneBy(content)) return false;
+    }
+    take(std::move(content));
+    watcher_->watch(pilotFile_.path(), pilotSnapshot_);
+    return true;
 }
 
 void PilotDocument::bind(const std::string& path) {

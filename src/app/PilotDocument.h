@@ -19,6 +19,7 @@
 #include "pilot_io.h"
 #include "pilot_session.h"
 
+class Dialogs;
 class PilotWatcher;
 
 class PilotDocument : public QObject {
@@ -31,9 +32,11 @@ class PilotDocument : public QObject {
     enum class Field { Name, Rank, Rating, Medal, Mission, Skips };
 
     // Its backups go to `backups`; `gameRunning` tells whether the game runs, which writes the
-    // pilot from its memory when it exits; the pilot's file is opened through `pilotFiles`.
+    // pilot from its memory when it exits; the pilot's file is opened through `pilotFiles`, and
+    // through `pilotReads` only to be looked at; a failure from the watch goes to the error box
+    // of `dialogs`.
     PilotDocument(backups::Store backups, GameProbe gameRunning, os_file::Opener pilotFiles,
-                  QObject* parent = nullptr);
+                  os_file::Opener pilotReads, Dialogs& dialogs, QObject* parent = nullptr);
 
     // The path chosen at the latest load. The file is open only while a command reads or writes
     // it.
@@ -64,6 +67,13 @@ class PilotDocument : public QObject {
     // Binds the document to the file at `path` (UTF-8) and reads it whole; throws as
     // pilot_session::load does, bound to the path all the same.
     void load(const std::string& path);
+    // Reads the bound file again, as load does, for the same pilot: what it knows of saves made
+    // while the game runs stays while the file still holds what the document knows it to, so
+    // that the game's later write over them is told as such. A file that the game has already
+    // written over them is taken as that write is (takeBackSavesUndoneBy), with the player's
+    // unsaved changes dropped as by any reload: false then. Throws as load does, and leaves the
+    // document as it was.
+    bool reload();
     // Binds the document, with no pilot loaded, to the file at `path`: what a restore writes.
     void bind(const std::string& path);
     // Saves the values into the file, expected to hold `expected` (what the program knows, or
@@ -87,7 +97,8 @@ class PilotDocument : public QObject {
     // stays bound to its own file. Throws std::invalid_argument for values that cannot be saved,
     // else as pilot_session::writeWhole does.
     pilot_session::RestoreResult saveAs(const std::string& path);
-    // No pilot.
+    // No pilot, and nothing known of saves made while the game runs: the next pilot, even this
+    // one loaded again, is held afresh.
     void close();
 
     // What a save of the values into a file that holds `expected` would take from the pilot's
@@ -140,6 +151,8 @@ class PilotDocument : public QObject {
     void changedOnDisk();
     // The file was deleted, or moved away: its path names no file now.
     void gone();
+    // The file is there but could not be read again, for the system's `reason`.
+    void unreadable(const std::string& reason);
     // The game, which ran when the latest saves were made, wrote the pilot from its memory:
     // the file holds again what those saves changed. The document holds the file as it is, with
     // every change of those saves, and the player's since, as unsaved ones; `before` is what it

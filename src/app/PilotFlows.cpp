@@ -28,9 +28,9 @@ bool saysWhatTheFileIs(const pilot_session::SaveError& e) {
 }
 
 // The file at `path` as a question tells of it.
-PilotMessages::FileAsItIs fileAsItIs(const std::string& path) {
+PilotMessages::FileAsItIs fileAsItIs(const std::string& path, const os_file::Opener& reader) {
     const QFileInfo file(pilot_text::displayPath(path));
-    return {pilot_io::readPilotFileIfAny(path), file.exists(),
+    return {pilot_io::readPilotFileIfAny(path, reader), file.exists(),
             static_cast<std::uint64_t>(file.size())};
 }
 
@@ -50,30 +50,42 @@ PilotFlows::PilotFlows(PilotDocument& document, pilot_finder::Environment finder
 
 void PilotFlows::connectDocument() {
     auto name = [this] { return PilotMessages::fileName(path()); };
-    connect(&document_, &PilotDocument::reloaded, this, [this, name](const pilot_io::Bytes& was) {
-        emit pilotShown();
-        // A value that moved is named, so that a player who sees it move knows why.
-        emit status(
-            tr("%1 changed on disk; reloaded").arg(name()),
-            PilotMessages::joined({PilotMessages::attributeChanges(was, document_.PilotSnapshot()),
-                                   PilotMessages::problemsFound(document_.PilotProblems())}));
-    });
-    connect(&document_, &PilotDocument::changedOnDisk, this,
-            [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); });
-    connect(&document_, &PilotDocument::gone, this, [this, name] {
-        emit status(tr("%1 was deleted or moved").arg(name()), {});
-        // Its copies can bring it back; Save can write it again.
-        dialogs_.guarded(dialogParent_, [this] {
+    dialogs_.connectGuarded(
+        &document_, &PilotDocument::reloaded, this,
+        [this, name](const pilot_io::Bytes& was) {
+            emit pilotShown();
+            // A value that moved is named, so that a player who sees it move knows why.
+            emit status(tr("%1 changed on disk; reloaded").arg(name()),
+                        PilotMessages::joined(
+                            {PilotMessages::attributeChanges(was, document_.PilotSnapshot()),
+                             PilotMessages::problemsFound(document_.PilotProblems())}));
+        },
+        dialogParent_);
+    dialogs_.connectGuarded(
+        &document_, &PilotDocument::changedOnDisk, this,
+        [this, name] { emit status(tr("%1 changed on disk").arg(name()), {}); }, dialogParent_);
+    dialogs_.connectGuarded(
+        &document_, &PilotDocument::gone, this,
+        [this, name] {
+            emit status(tr("%1 was deleted or moved").arg(name()), {});
+            // Its copies can bring it back; Save can write it again.
             if (hasBackups(path())) emit offered(StatusLine::Offer::RestoreBackup);
-        });
-    });
-    connect(&document_, &PilotDocument::saveUndone, this, [this, name](const pilot_io::Bytes& was) {
-        emit pilotShown();
-        // Short enough to be read whole beside Save Again at the window's width.
-        emit status(tr("The game wrote over your save of %1").arg(name()),
-                    PilotMessages::attributeChanges(was, document_.PilotSnapshot()));
-        emit offered(StatusLine::Offer::SaveAgain);
-    });
+        },
+        dialogParent_);
+    dialogs_.connectGuarded(
+        &document_, &PilotDocument::unreadable, this,
+        [this](const std::string& reason) { report(PilotMessages::notReadAgain(path(), reason)); },
+        dialogParent_);
+    dialogs_.connectGuarded(
+        &document_, &PilotDocument::saveUndone, this,
+        [this, name](const pilot_io::Bytes& was) {
+            emit pilotShown();
+            // Short enough to be read whole beside Save Again at the window's width.
+            emit status(tr("The game wrote over your save of %1").arg(name()),
+                        PilotMessages::attributeChanges(was, document_.PilotSnapshot()));
+            emit offered(StatusLine::Offer::SaveAgain);
+        },
+        dialogParent_);
 }
 
 void PilotFlows::load() {
@@ -88,14 +100,13 @@ void PilotFlows::load() {
     }
     const QString folder =
         recent_.lastFolder(gameFolders.isEmpty() ? QString() : gameFolders.front().path);
-    const QString chosen = dialogs_.openFileName(dialogParent_, tr("Load pilot"), pilotFilters(), folder, gameFolders);
+    const QString chosen =
+        dialogs_.openFileName(dialogParent_, tr("Load pilot"), pilotFilters(), folder, gameFolders);
     if (chosen.isEmpty()) return;
     // A bare name typed into the dialog names a file in the folder it showed.
     loadFile(pilot_text::nativePath(QFileInfo(chosen).isRelative() ? QDir(folder).filePath(chosen)
                                                                    : chosen));
 }
-
-void PilotFlows::open(const QString& path) { openFound(pilot_text::nativePath(path)); }
 
 void PilotFlows::openFound(const std::string& path) {
     if (maybeSave()) loadFile(path);
@@ -110,7 +121,7 @@ void PilotFlows::openRecent(const std::string& path) {
 }
 
 void PilotFlows::reload() {
-    if (document_.PilotLoaded() && maybeSave()) loadFile(path());
+    if (document_.PilotLoaded() && maybeSave()) reloadFile();
 }
 
 void PilotFlows::close() {
@@ -133,6 +144,21 @@ void PilotFlows::loadFile(const std::string& chosen, bool offerRestore) {
         report(PilotMessages::loadFailure(e, path(), offerRestore && hasBackups(path())), path());
         return;
     }
+    showLoaded();
+}
+
+void PilotFlows::reloadFile() {
+    try {
+        if (!document_.reload()) return;
+    } catch (const std::exception& e) {
+        closePilot();
+        report(PilotMessages::loadFailure(e, path(), hasBackups(path())), path());
+        return;
+    }
+    showLoaded();
+}
+
+void PilotFlows::showLoaded() {
     emit pilotLoaded();
     emit status(tr("Load succesful"), PilotMessages::problemsFound(document_.PilotProblems()));
 }
@@ -157,6 +183,12 @@ bool PilotFlows::maybeSave() {
         }
         return false;
     }
+}
+
+bool PilotFlows::cancelsSessionEnd(const std::function<bool()>& mayAsk) {
+    if (!document_.isModified()) return false;
+    if (!mayAsk()) return true;
+    return !maybeSave();
 }
 
 void PilotFlows::save() {
@@ -191,7 +223,13 @@ bool PilotFlows::saveFile() {
 }
 
 std::optional<bool> PilotFlows::attemptSave(pilot_session::Expected& expected) {
-    const std::optional<pilot_io::Bytes> now = document_.readDisk();
+    std::optional<pilot_io::Bytes> now;
+    try {
+        now = document_.readDisk();
+    } catch (const os_file::FileError& e) {
+        report(PilotMessages::notSaved(e.path(), e.what()));
+        return false;
+    }
     // Moving the current mission back is how a campaign is flown again; the player sees first
     // what it takes from the file as it is now, and is asked again when it changed meanwhile.
     if (now && expected.matches(*now)) {
@@ -248,7 +286,7 @@ std::optional<bool> PilotFlows::askChanged(pilot_session::Expected& expected) {
     document_.markSeen(changed);
     switch (dialogs_.askChanged(dialogParent_, question)) {
         case Dialogs::Changed::Reload:
-            loadFile(path());
+            reloadFile();
             return false;
         case Dialogs::Changed::SaveAnyway:
             // Into the file as the question showed it; should it change again, the save asks
@@ -312,13 +350,13 @@ bool PilotFlows::confirmReplace(const std::string& target) {
     for (;;) {
         const bool existed = QFileInfo::exists(shown);
         if (!existed) return true;
-        const std::optional<pilot_io::Bytes> was = pilot_io::readPilotFileIfAny(target);
+        const std::optional<pilot_io::Bytes> was = readPilotIfAny(target);
         if (!dialogs_.confirm(dialogParent_, PilotMessages::replaceQuestion(target),
                               tr("&Replace"))) {
             return false;
         }
         // The answer was for the file as it was when asked.
-        if (QFileInfo::exists(shown) && pilot_io::readPilotFileIfAny(target) == was) return true;
+        if (QFileInfo::exists(shown) && readPilotIfAny(target) == was) return true;
     }
 }
 
@@ -332,7 +370,7 @@ void PilotFlows::restoreBackup() {
         dialogs_.message(dialogParent_, tr("There are no backups yet."));
         return;
     }
-    TfrmRestorePilot frmRestorePilot(pilots, dialogParent_);
+    TfrmRestorePilot frmRestorePilot(pilots, dialogs_, dialogParent_);
     if (dialogs_.exec(frmRestorePilot) != QDialog::Accepted) return;
     const std::string chosen = frmRestorePilot.chosenPath();
     if (!chosen.empty()) restoreBackupOf(chosen);
@@ -351,7 +389,7 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
     auto confirm = [&](QWidget* window, const backups::Backup& chosen) {
         return confirmRestore(window, pilotPath, chosen, list);
     };
-    TfrmRestore frmRestore(list, pilot_io::readPilotFileIfAny(pilotPath), dialogParent_, confirm);
+    TfrmRestore frmRestore(list, readPilotIfAny(pilotPath), dialogs_, dialogParent_, confirm);
     if (dialogs_.exec(frmRestore) != QDialog::Accepted || !frmRestore.chosen()) return;
     const backups::Backup chosen = *frmRestore.chosen();
 
@@ -377,13 +415,13 @@ void PilotFlows::restoreBackupOf(const std::string& pilotPath) {
 bool PilotFlows::confirmRestore(QWidget* window, const std::string& pilotPath,
                                 const backups::Backup& chosen,
                                 const std::vector<backups::Backup>& list) {
-    const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(chosen.path);
+    const std::optional<pilot_io::Bytes> copy = readPilotIfAny(chosen.path);
     for (;;) {
-        const PilotMessages::FileAsItIs now = fileAsItIs(pilotPath);
+        const PilotMessages::FileAsItIs now = fileAsItIs(pilotPath, document_.PilotFile().reader());
         const QString question = PilotMessages::restoreQuestion(pilotPath, chosen, list, copy, now);
         if (!dialogs_.confirm(window, question, tr("&Restore"))) return false;
         // The answer was for the file as it was when asked.
-        if (pilot_io::readPilotFileIfAny(pilotPath) == now.pilot) return true;
+        if (readPilotIfAny(pilotPath) == now.pilot) return true;
     }
 }
 
@@ -414,6 +452,10 @@ void PilotFlows::report(const PilotMessages::Report& report, const std::string& 
             }
             break;
     }
+}
+
+std::optional<pilot_io::Bytes> PilotFlows::readPilotIfAny(const std::string& at) const {
+    return pilot_io::readPilotFileIfAny(at, document_.PilotFile().reader());
 }
 
 bool PilotFlows::hasBackups(const std::string& pilotPath) const {

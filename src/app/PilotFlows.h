@@ -37,10 +37,8 @@ class PilotFlows : public QObject {
     // File > Load: the file dialog, with the game's folders in its side bar, after the question
     // about unsaved changes.
     void load();
-    // Loads `path` (a drop, the command line) after that question.
-    void open(const QString& path);
-    // The same for a path as the system names it (a pilot the finder found), whose bytes need not
-    // be text.
+    // Loads `path` after that question, by its path as the system names it (a drop, the command
+    // line, a pilot the finder found), whose bytes need not be text.
     void openFound(const std::string& path);
     // The same for a pilot of the recent list, which may be gone.
     void openRecent(const std::string& path);
@@ -48,6 +46,10 @@ class PilotFlows : public QObject {
     void close();
     // Asks about unsaved changes before a command drops them; true to go on.
     bool maybeSave();
+    // The session ends (a logout, a shutdown): with unsaved changes, asks about them when
+    // `mayAsk` (asked only then) says that the session lets the program ask. True to cancel the
+    // end, as Cancel does; so too when it may not ask, since nothing is ever dropped unasked.
+    bool cancelsSessionEnd(const std::function<bool()>& mayAsk);
     void save();
     void saveAs();
     // File > Restore Backup...: the loaded pilot's copies, or with none loaded, the pilots that
@@ -71,6 +73,11 @@ class PilotFlows : public QObject {
     // for a restore unless not `offerRestore`.
     // `path` is as the system names the file.
     void loadFile(const std::string& path, bool offerRestore = true);
+    // The same for the loaded pilot read again (Reload), which keeps what the document knows of
+    // saves made while the game runs.
+    void reloadFile();
+    // The pilot read: the window shows it, and the status what the check found.
+    void showLoaded();
     void closePilot();
     // Saves the values and reports it; true once the file holds them.
     bool writePilot();
@@ -96,6 +103,8 @@ class PilotFlows : public QObject {
     // (another program's write, or no pilot file) is no news afterwards.
     void reportWrite(const PilotMessages::Report& report, bool saysWhatTheFileIs);
     bool hasBackups(const std::string& pilotPath) const;
+    // The pilot file at `at` as it is now, read as the document reads its own file.
+    std::optional<pilot_io::Bytes> readPilotIfAny(const std::string& at) const;
     std::string path() const { return document_.PilotFile().path(); }
 
     // What other programs did to the file, as the document found it.

@@ -183,6 +183,20 @@ PilotMessages::Report PilotMessages::notWritten(const std::string& path,
                         Failed::Save);
 }
 
+PilotMessages::Report PilotMessages::notReadAgain(const std::string& path,
+                                                  const std::string& reason) {
+    const QString text =
+        tr("%1 could not be read again: %2").arg(fileName(path), QString::fromStdString(reason));
+    return {text,
+            {},
+            Report::Box::Error,
+            text,
+            pilot_text::displayPath(path) + kParagraph +
+                tr("The window shows the pilot as it was last read, with your changes. Once the "
+                   "file can be read, File > Reload shows what it holds now; File > Save As... "
+                   "writes your changes to another file.")};
+}
+
 QString PilotMessages::unsavedQuestion(const std::string& path) {
     return tr("%1 has unsaved changes.").arg(fileName(path));
 }

@@ -44,6 +44,8 @@ class PilotMessages {
     static Report notSaved(const std::string& path, const std::string& reason);
     // A file could not be written whole (Save As, or written again where it was).
     static Report notWritten(const std::string& path, const std::string& reason);
+    // The loaded pilot's file changed, and could not be read again.
+    static Report notReadAgain(const std::string& path, const std::string& reason);
 
     // The name and extension of a path, without its folder; `\` and `/` both separate folders.
     static QString fileName(const QString& path);

@@ -1,21 +1,23 @@
 #include "PilotWatcher.h"
 
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
+#include "Dialogs.h"
 #include "pilot_text.h"
 
-PilotWatcher::PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known, QObject* parent)
-    : QObject(parent), known_(std::move(known)) {
+PilotWatcher::PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known,
+                           os_file::Opener reader, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), known_(std::move(known)), reader_(std::move(reader)) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(QuietFor);
-    connect(&quiet_, &QTimer::timeout, this, [this] { check(); });
+    // Doors from the event loop with no window of their own: a failure gets a box over none.
+    dialogs.connectGuarded(&quiet_, &QTimer::timeout, this, &PilotWatcher::check, nullptr);
     auto changed = [this] { quiet_.start(); };
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    dialogs.connectGuarded(&watcher_, &QFileSystemWatcher::fileChanged, this, changed, nullptr);
+    dialogs.connectGuarded(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed,
+                           nullptr);
     looks_.setInterval(LookEvery);
-    connect(&looks_, &QTimer::timeout, this, [this] { look(); });
+    dialogs.connectGuarded(&looks_, &QTimer::timeout, this, &PilotWatcher::look, nullptr);
 }
 
 void PilotWatcher::watch(const std::string& path, const pilot_io::Bytes& content) {
@@ -40,6 +42,7 @@ void PilotWatcher::stop() {
     if (!watched.isEmpty()) watcher_.removePaths(watched);
     path_.clear();
     seen_.reset();
+    unreadable_.clear();
 }
 
 void PilotWatcher::pause() { ++paused_; }
@@ -53,26 +56,19 @@ void PilotWatcher::setSeen(const std::optional<pilot_io::Bytes>& content) {
 }
 
 std::optional<pilot_io::Bytes> PilotWatcher::readDisk() const {
-    return pilot_io::readPilotFileIfAny(path_);
+    return pilot_io::readPilotFileIfAny(path_, reader_);
 }
 
-std::optional<PilotWatcher::Stamp> PilotWatcher::stamp() const {
-    const std::filesystem::path file = os_file::fsPath(path_);
-    std::error_code failed;
-    Stamp now;
-    now.size = std::filesystem::file_size(file, failed);
-    if (!failed) now.written = std::filesystem::last_write_time(file, failed);
-    if (failed) return std::nullopt;
+std::optional<os_file::Stamp> PilotWatcher::stamp() const {
     try {
-        now.identity = os_file::identityOf(path_);
+        return os_file::stampOf(path_);
     } catch (const os_file::FileError&) {
         return std::nullopt;
     }
-    return now;
 }
 
 void PilotWatcher::look() {
-    const std::optional<Stamp> now = stamp();
+    const std::optional<os_file::Stamp> now = stamp();
     if (now != looked_) {
         looked_ = now;
         changing_ = true;
@@ -90,7 +86,17 @@ void PilotWatcher::check() {
         // watched, so that the watch holds no folder that stands in its place.
         if (!watcher_.files().contains(path) && QFileInfo(path).isFile()) watcher_.addPath(path);
     }
-    std::optional<pilot_io::Bytes> content = readDisk();
+    std::optional<pilot_io::Bytes> content;
+    try {
+        content = readDisk();
+    } catch (const os_file::FileError& e) {
+        if (unreadable_ != e.what()) {
+            unreadable_ = e.what();
+            emit unreadable(unreadable_);
+        }
+        return;
+    }
+    unreadable_.clear();
     // The program's own writes, whole or broken off, are no news, and nor is what the last
     // report told.
     if ((content && known_(*content)) || content == seen_) return;

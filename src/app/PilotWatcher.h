@@ -11,14 +11,14 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "os_file.h"
 #include "pilot_io.h"
+
+class Dialogs;
 
 class PilotWatcher : public QObject {
     Q_OBJECT
@@ -29,9 +29,10 @@ class PilotWatcher : public QObject {
     // How often a file that the system cannot watch is looked at.
     static constexpr int LookEvery = 500;  // ms
 
-    // `known` tells a content that the file is known to hold: the program's own writes.
-    explicit PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known,
-                          QObject* parent = nullptr);
+    // `known` tells a content that the file is known to hold: the program's own writes; the
+    // file is read through `reader`; a failure in a look goes to the error box of `dialogs`.
+    PilotWatcher(std::function<bool(const pilot_io::Bytes&)> known, os_file::Opener reader,
+                 Dialogs& dialogs, QObject* parent = nullptr);
 
     // Watches the file at `path` (as the system names it), which holds `content` now.
     void watch(const std::string& path, const pilot_io::Bytes& content);
@@ -45,36 +46,37 @@ class PilotWatcher : public QObject {
     // player): no news.
     void setSeen(const std::optional<pilot_io::Bytes>& content);
 
-    // The pilot file as it is now; nothing when it is gone or no pilot file.
+    // The pilot file as it is now; nothing when it is gone or no pilot file. Throws
+    // os_file::FileError when it is there but cannot be read.
     std::optional<pilot_io::Bytes> readDisk() const;
 
   signals:
     // The file changed to `content` (nothing: it is gone or no pilot file).
     void changed(const std::optional<pilot_io::Bytes>& content);
+    // The file could not be read, for the system's `reason`: told once, until it can be read or
+    // fails for another reason.
+    void unreadable(const std::string& reason);
 
   private:
-    // What a look at the file tells of it without reading it: a write or a rename changes it.
-    struct Stamp {
-        std::uint64_t size = 0;
-        std::filesystem::file_time_type written;
-        os_file::Identity identity;
-        bool operator==(const Stamp&) const = default;
-    };
-    std::optional<Stamp> stamp() const;
+    // What a look at the file tells of it without reading it; nothing when it names no file.
+    std::optional<os_file::Stamp> stamp() const;
     void look();
     void check();
 
     std::function<bool(const pilot_io::Bytes&)> known_;
+    os_file::Opener reader_;
     QFileSystemWatcher watcher_;
     // Started again by each change; the file is read when it runs out.
     QTimer quiet_;
     // The looks at a file that the system cannot watch, what the last one saw, and whether the
     // one before saw something else: the file is read once a look sees it as the last did.
     QTimer looks_;
-    std::optional<Stamp> looked_;
+    std::optional<os_file::Stamp> looked_;
     bool changing_ = false;
     std::string path_;
     int paused_ = 0;
     // What the file was last known to hold: the program's own write, or the last report.
     std::optional<pilot_io::Bytes> seen_;
+    // Why the last read failed; empty when it did not.
+    std::string unreadable_;
 };

@@ -83,13 +83,13 @@ QString listed(const std::vector<pilot_finder::Skipped>& skipped) {
 }  // namespace
 
 TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
-                       Dialogs& dialogs, QWidget* parent)
+                       os_file::Opener reader, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window),
       environment_(std::move(environment)),
       settings_(std::move(settings)),
       dialogs_(dialogs) {
     showTimer_.setSingleShot(true);
-    connect(&showTimer_, &QTimer::timeout, this, &TfrmPilots::showFound);
+    dialogs_.connectGuarded(&showTimer_, &QTimer::timeout, this, &TfrmPilots::showFound, this);
     // What it finds waits for the event loop, which runs once the window is made: the search
     // goes on meanwhile, so that the first pilot shows sooner.
     const std::optional<QString> failure = startSearch();
@@ -104,7 +104,7 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QS
     prgReading->setObjectName(QStringLiteral("prgReading"));
     prgReading->setAccessibleName(tr("Pilots read"));
     prgReading->hide();
-    createTable();
+    createTable(std::move(reader));
     auto* close = new QShortcut(QKeySequence::Cancel, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
@@ -123,8 +123,8 @@ TfrmPilots::TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QS
     showSearchStarted(failure);
 }
 
-void TfrmPilots::createTable() {
-    model_ = new PilotsModel(environment_.home, this);
+void TfrmPilots::createTable(os_file::Opener reader) {
+    model_ = new PilotsModel(environment_.home, std::move(reader), this);
     tblPilots = new QTableView(this);
     tblPilots->setObjectName(QStringLiteral("tblPilots"));
     tblPilots->setAccessibleName(tr("Pilots found"));
@@ -149,18 +149,23 @@ void TfrmPilots::createTable() {
     cellMargin_ = 2 * (tblPilots->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
                   tblPilots->fontMetrics().averageCharWidth();
     tblPilots->viewport()->installEventFilter(this);
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { measure(first, last); });
-    connect(
+    dialogs_.connectGuarded(
+        model_, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { measure(first, last); }, this);
+    dialogs_.connectGuarded(
         model_, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& from, const QModelIndex& to) { measure(from.row(), to.row()); });
+        [this](const QModelIndex& from, const QModelIndex& to, const QList<int>&) {
+            measure(from.row(), to.row());
+        },
+        this);
     // Return and a double click, or a single click where the desktop wants that.
-    connect(tblPilots, &QAbstractItemView::activated, this, &TfrmPilots::choose);
+    dialogs_.connectGuarded(tblPilots, &QAbstractItemView::activated, this, &TfrmPilots::choose,
+                            this);
     auto* copy = new QAction(tr("&Copy"), tblPilots);
     copy->setObjectName(QStringLiteral("actCopyPilots"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &TfrmPilots::copyRows);
+    dialogs_.connectGuarded(copy, &QAction::triggered, this, &TfrmPilots::copyRows, this);
     tblPilots->addAction(copy);
     tblPilots->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
@@ -173,13 +178,14 @@ QLayout* TfrmPilots::createFolders() {
     lstFolders->setAccessibleName(tr("Folders you added"));
     lstFolders->setMaximumHeight(fontMetrics().lineSpacing() * 4 + 2 * lstFolders->frameWidth());
     lblFolders->setBuddy(lstFolders);
-    connect(lstFolders, &QListWidget::currentRowChanged, this,
-            [this](int row) { btnRemoveFolder->setEnabled(row >= 0); });
+    dialogs_.connectGuarded(
+        lstFolders, &QListWidget::currentRowChanged, this,
+        [this](int row) { btnRemoveFolder->setEnabled(row >= 0); }, this);
 
     auto button = [this](const QString& text, const char* name, void (TfrmPilots::*click)()) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, click);
+        dialogs_.connectGuarded(b, &QPushButton::clicked, this, click, this);
         return b;
     };
     btnAddFolder = button(tr("Add &Folder..."), "btnAddFolder", &TfrmPilots::btnAddFolderClick);
@@ -270,7 +276,8 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
         }
         if (first) {
             QMetaObject::invokeMethod(
-                this, [this, id] { found(id); }, Qt::QueuedConnection);
+                this, [this, id] { dialogs_.guarded(this, [&] { found(id); }); },
+                Qt::QueuedConnection);
         }
     };
     progress.reading = [this, id](const std::string& folder, std::size_t read, std::size_t files) {
@@ -280,7 +287,9 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
         QMetaObject::invokeMethod(
             this,
             [this, id, folder = pilot_text::displayPath(folder), read = static_cast<int>(read),
-             files = static_cast<int>(files)] { reading(id, folder, read, files); },
+             files = static_cast<int>(files)] {
+                dialogs_.guarded(this, [&] { reading(id, folder, read, files); });
+            },
             Qt::QueuedConnection);
     };
     pilot_finder::Result result;
@@ -291,7 +300,10 @@ void TfrmPilots::search(unsigned id, const pilot_finder::Environment& environmen
         result.skipped.push_back({{}, e.what()});
     }
     QMetaObject::invokeMethod(
-        this, [this, id, result = std::move(result)] { finished(id, result); },
+        this,
+        [this, id, result = std::move(result)] {
+            dialogs_.guarded(this, [&] { finished(id, result); });
+        },
         Qt::QueuedConnection);
 }
 
@@ -425,7 +437,8 @@ QSize TfrmPilots::sizeHint() const {
 
 bool TfrmPilots::eventFilter(QObject* watched, QEvent* event) {
     // The table's width given, or changed with the window's: the columns fit it again.
-    if (watched == tblPilots->viewport() && event->type() == QEvent::Resize) sizeColumns();
+    if (watched == tblPilots->viewport() && event->type() == QEvent::Resize)
+        dialogs_.guarded(this, [this] { sizeColumns(); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -475,21 +488,15 @@ void TfrmPilots::showEnd(const pilot_finder::Result& result) {
 
 bool TfrmPilots::event(QEvent* event) {
     // Shown again or made active: the files may have been written meanwhile.
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) follow();
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        dialogs_.guarded(this, [this] { follow(); });
     const bool handled = QWidget::event(event);
     // Rows that came while the window was hidden were sized without its width.
-    if (event->type() == QEvent::Show) sizeColumns();
+    if (event->type() == QEvent::Show) dialogs_.guarded(this, [this] { sizeColumns(); });
     return handled;
 }
 
-void TfrmPilots::follow() {
-    try {
-        model_->follow();
-    } catch (const std::exception& e) {
-        // Only a failure of the program itself gets here (out of memory): the rows stay.
-        lblStatus->setText(tr("The pilots could not be read again: %1").arg(utf8(e.what())));
-    }
-}
+void TfrmPilots::follow() { model_->follow(); }
 
 void TfrmPilots::choose(const QModelIndex& index) {
     if (index.isValid()) emit pilotChosen(model_->path(index.row()));

@@ -38,9 +38,9 @@ class TfrmPilots : public QWidget {
 
   public:
     // Looks where `environment` says and in the folders the player added, which `settings`
-    // keeps; asks through `dialogs`.
+    // keeps; the rows' files are read again through `reader`; asks through `dialogs`.
     TfrmPilots(pilot_finder::Environment environment, std::shared_ptr<QSettings> settings,
-               Dialogs& dialogs, QWidget* parent = nullptr);
+               os_file::Opener reader, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmPilots() override;
 
     // Searches again from the start, the rows found so far dropped.
@@ -69,7 +69,7 @@ class TfrmPilots : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void createTable();
+    void createTable(os_file::Opener reader);
     QLayout* createFolders();
     void choose(const QModelIndex& index);
     void copyRows();

@@ -43,19 +43,16 @@ std::int64_t number(const pilot_summary::Summary& s, int column) {
     }
 }
 
-// The file as it is now, read into `pilot` when it was written since `pilot` was read; the
-// system's reason when it cannot be read. True when `pilot` changed.
-bool readAgain(pilot_finder::FoundPilot& pilot) {
-    os_file::Opened opened = os_file::openListedForReading(pilot.path);
-    if (opened.lastWritten == pilot.lastWritten && opened.size == pilot_layout::PilotFileSize) {
-        opened.file->close();
-        return false;
-    }
-    const pilot_io::Bytes content = pilot_io::readPilotFile(*opened.file);
-    opened.file->close();
+// The file as it is now, read (through `reader`) into `pilot` when it was written or replaced
+// since `pilot` was read; the system's reason when it cannot be read. True when `pilot` changed.
+bool readAgain(pilot_finder::FoundPilot& pilot, const os_file::Opener& reader) {
+    // Taken before the read: a write that comes meanwhile is seen at the next look.
+    const os_file::Stamp now = os_file::stampOf(pilot.path);
+    if (now == pilot.stamp) return false;
+    const pilot_io::Bytes content = pilot_io::readPilotFile(pilot.path, reader);
     pilot.pilot = pilot_io::parse(content);
     pilot.summary = pilot_summary::summarize(content);
-    pilot.lastWritten = opened.lastWritten;
+    pilot.stamp = now;
     return true;
 }
 
@@ -67,8 +64,8 @@ void PilotsModel::Row::keep() {
     whereKey = where.toCaseFolded();
 }
 
-PilotsModel::PilotsModel(std::string home, QObject* parent)
-    : QAbstractTableModel(parent), home_(std::move(home)) {}
+PilotsModel::PilotsModel(std::string home, os_file::Opener reader, QObject* parent)
+    : QAbstractTableModel(parent), home_(std::move(home)), reader_(std::move(reader)) {}
 
 int PilotsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -158,9 +155,9 @@ QVariant PilotsModel::shown(const Row& row, int column) const {
         case Where:
             return row.where;
         case Written:
-            if (row.pilot.lastWritten.time_since_epoch().count() == 0) return {};
+            if (row.pilot.stamp.lastWritten.time_since_epoch().count() == 0) return {};
             return QDateTime::fromSecsSinceEpoch(
-                       std::chrono::system_clock::to_time_t(row.pilot.lastWritten))
+                       std::chrono::system_clock::to_time_t(row.pilot.stamp.lastWritten))
                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     }
     return {};
@@ -262,7 +259,7 @@ bool PilotsModel::less(const Row& a, const Row& b) const {
             c = a.whereKey.compare(b.whereKey);
             break;
         case Written:
-            c = compared(a.pilot.lastWritten, b.pilot.lastWritten);
+            c = compared(a.pilot.stamp.lastWritten, b.pilot.stamp.lastWritten);
             break;
     }
     if (c != 0) return order_ == Qt::AscendingOrder ? c < 0 : c > 0;
@@ -374,11 +371,11 @@ void PilotsModel::follow() {
         QString notCurrent;
         bool read = false;
         try {
-            read = readAgain(row.pilot);
+            read = readAgain(row.pilot, reader_);
         } catch (const pilot_io::NotAPilotFile& e) {
             notCurrent =
                 tr("no longer a pilot file (%1 bytes)").arg(utf8(pilot_diff::grouped(e.size())));
-        } catch (const std::exception& e) {
+        } catch (const os_file::FileError& e) {
             notCurrent = utf8(e.what());
         }
         if (!read && notCurrent == row.notCurrent) continue;

@@ -42,7 +42,8 @@ class PilotsModel : public QAbstractTableModel {
     // grouping, the rest as shown.
     static constexpr int ExportRole = Qt::UserRole;
 
-    explicit PilotsModel(std::string home, QObject* parent = nullptr);
+    // Each row's file is read again through `reader`.
+    PilotsModel(std::string home, os_file::Opener reader, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,7 +59,7 @@ class PilotsModel : public QAbstractTableModel {
     const std::string& path(int row) const;
     // Looks at every row's file and reads again each one written since it was read, so that the
     // row shows what the file holds; a file that can no longer be read marks its row as not
-    // current, with the reason. A look opens each file without reading it, unless it changed.
+    // current, with the reason. A look reads no file that was neither written nor replaced.
     void follow();
 
   private:
@@ -83,6 +84,7 @@ class PilotsModel : public QAbstractTableModel {
 
     std::vector<Row> rows_;
     std::string home_;
+    os_file::Opener reader_;
     int sortColumn_ = Where;
     Qt::SortOrder order_ = Qt::AscendingOrder;
 };

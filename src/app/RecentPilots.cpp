@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Dialogs.h"
 #include "PilotMessages.h"
 #include "pilot_text.h"
 
@@ -95,8 +96,8 @@ QString RecentPilots::shortFolder(const QString& path) {
     return folder;
 }
 
-void RecentPilots::fillMenu(QMenu* menu,
-                            const std::function<void(const std::string&)>& open) const {
+void RecentPilots::fillMenu(QMenu* menu, const std::function<void(const std::string&)>& open,
+                            QWidget* window, Dialogs& dialogs) const {
     menu->clear();
     const std::vector<std::string> recent = list();
     auto fileName = [](const std::string& path) { return PilotMessages::fileName(path); };
@@ -113,12 +114,14 @@ void RecentPilots::fillMenu(QMenu* menu,
         QAction* item = menu->addAction(text);
         item->setObjectName(QStringLiteral("recent%1").arg(i + 1));
         item->setStatusTip(pilot_text::displayPath(path));
-        QObject::connect(item, &QAction::triggered, menu, [open, path] { open(path); });
+        dialogs.connectGuarded(
+            item, &QAction::triggered, menu, [open, path] { open(path); }, window);
     }
     menu->addSeparator();
     QAction* clearAll =
         menu->addAction(QCoreApplication::translate("RecentPilots", "Clear Recent"));
     clearAll->setObjectName(QStringLiteral("Clearrecent1"));
     clearAll->setEnabled(!recent.empty());
-    QObject::connect(clearAll, &QAction::triggered, menu, [recent = *this] { recent.clear(); });
+    dialogs.connectGuarded(
+        clearAll, &QAction::triggered, menu, [recent = *this] { recent.clear(); }, window);
 }

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+class Dialogs;
 class QMenu;
 class QSettings;
+class QWidget;
 
 class RecentPilots {
   public:
@@ -30,10 +32,11 @@ class RecentPilots {
     QString lastFolder(const QString& otherwise = {}) const;
     // A pilot's folder as the recent list shows it: the home folder as ~ on Linux.
     static QString shortFolder(const QString& path);
-    // Fills the Open Recent menu: one item a pilot, which calls `open` with its path, and Clear
-    // Recent. Built each time the menu opens: an item must not be deleted while it is being
-    // triggered.
-    void fillMenu(QMenu* menu, const std::function<void(const std::string&)>& open) const;
+    // Fills the Open Recent menu of `window`: one item a pilot, which calls `open` with its path,
+    // and Clear Recent, each run through the guard of `dialogs`. Built each time the menu opens: an
+    // item must not be deleted while it is being triggered.
+    void fillMenu(QMenu* menu, const std::function<void(const std::string&)>& open, QWidget* window,
+                  Dialogs& dialogs) const;
 
   private:
     void store(const std::vector<std::string>& recent) const;

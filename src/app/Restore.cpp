@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "Dialogs.h"
 #include "pilot_diff.h"
 #include "pilot_io.h"
 #include "pilot_layout.h"
@@ -92,8 +93,8 @@ QString madeText(const backups::Backup& backup, const std::vector<backups::Backu
 }
 
 TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
-                         const std::optional<pilot_io::Bytes>& now, QWidget* parent,
-                         Confirm confirm)
+                         const std::optional<pilot_io::Bytes>& now, Dialogs& dialogs,
+                         QWidget* parent, Confirm confirm)
     : QDialog(parent), list_(list), confirm_(std::move(confirm)) {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(tr("Restore backup"));
@@ -146,9 +147,12 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
         lstBackups->setCurrentItem(
             lstBackups->topLevelItem(1 + static_cast<int>(newest - list_.data())));
     }
-    connect(lstBackups, &QTreeWidget::itemActivated, this, &TfrmRestore::btnRestoreClick);
+    // The question runs in this window's own event loop, which the main window's guard does not
+    // reach.
+    dialogs.connectGuarded(lstBackups, &QTreeWidget::itemActivated, this,
+                           &TfrmRestore::btnRestoreClick, this);
 
-    createButtons();
+    createButtons(dialogs);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -159,14 +163,15 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     lstBackups->setFocus();
 }
 
-void TfrmRestore::createButtons() {
+void TfrmRestore::createButtons(Dialogs& dialogs) {
     btnRestore = new QPushButton(tr("&Restore..."), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
     btnRestore->setDefault(true);
-    connect(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick);
+    dialogs.connectGuarded(btnRestore, &QPushButton::clicked, this, &TfrmRestore::btnRestoreClick,
+                           this);
     // Only a copy can be restored: not the row of the file as it is now.
     auto enable = [this] { btnRestore->setEnabled(chosen() != nullptr); };
-    connect(lstBackups, &QTreeWidget::currentItemChanged, this, enable);
+    dialogs.connectGuarded(lstBackups, &QTreeWidget::currentItemChanged, this, enable, this);
     enable();
     btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
@@ -183,8 +188,16 @@ void TfrmRestore::fillRows(const std::optional<pilot_io::Bytes>& now) {
     nowItem->setFlags(nowItem->flags() & ~Qt::ItemIsSelectable);
     lstBackups->addTopLevelItem(nowItem);
     for (const backups::Backup& backup : list_) {
-        const std::optional<pilot_io::Bytes> copy = pilot_io::readPilotFileIfAny(backup.path);
-        const QStringList copyCells = cells(copy);
+        std::optional<pilot_io::Bytes> copy;
+        QStringList copyCells;
+        try {
+            copy = pilot_io::readPilotFileIfAny(backup.path);
+            copyCells = cells(copy);
+        } catch (const os_file::FileError& e) {
+            // Listed all the same, with why it shows nothing.
+            copyCells = cells(std::nullopt);
+            copyCells[0] = tr("(could not be read: %1)").arg(QString::fromStdString(e.what()));
+        }
         const QVariantList copyValues = values(copy);
         // A flight's copy by why it was made: "before playing, 17 Dec 21:04".
         const QString reason = QString::fromStdString(backups::reasonText(backup));
@@ -252,7 +265,8 @@ void TfrmRestore::btnRestoreClick() {
     if (!confirm_ || confirm_(this, *backup)) accept();
 }
 
-TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent)
+TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, Dialogs& dialogs,
+                                   QWidget* parent)
     : QDialog(parent), pilots_(pilots) {
     setObjectName(QStringLiteral("frmRestorePilot"));
     setWindowTitle(tr("Restore backup"));
@@ -267,12 +281,14 @@ TfrmRestorePilot::TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QW
     }
     lstPilots->resizeColumnToContents(0);
     if (lstPilots->topLevelItemCount() > 0) lstPilots->setCurrentItem(lstPilots->topLevelItem(0));
-    connect(lstPilots, &QTreeWidget::itemActivated, this, &TfrmRestorePilot::btnNextClick);
+    dialogs.connectGuarded(lstPilots, &QTreeWidget::itemActivated, this,
+                           &TfrmRestorePilot::btnNextClick, this);
 
     btnNext = new QPushButton(tr("&Backups..."), this);
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->setDefault(true);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmRestorePilot::btnNextClick);
+    dialogs.connectGuarded(btnNext, &QPushButton::clicked, this, &TfrmRestorePilot::btnNextClick,
+                           this);
     btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

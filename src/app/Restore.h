@@ -13,6 +13,7 @@
 #include "backups.h"
 #include "pilot_io.h"
 
+class Dialogs;
 class QPushButton;
 class QTreeWidget;
 
@@ -24,9 +25,10 @@ class TfrmRestore : public QDialog {
     // the list.
     using Confirm = std::function<bool(QWidget* window, const backups::Backup& chosen)>;
 
-    // `now` is the file as it is now; nullopt when there is none or it is no pilot file.
+    // `now` is the file as it is now; nullopt when there is none or it is no pilot file. Its
+    // commands run through the guard of `dialogs`.
     TfrmRestore(const std::vector<backups::Backup>& list, const std::optional<pilot_io::Bytes>& now,
-                QWidget* parent = nullptr, Confirm confirm = {});
+                Dialogs& dialogs, QWidget* parent = nullptr, Confirm confirm = {});
 
     // The backup chosen; nullptr when none is selected.
     const backups::Backup* chosen() const;
@@ -35,7 +37,7 @@ class TfrmRestore : public QDialog {
     void btnRestoreClick();
     // The row of the file as it is now, then one row a copy, its values that differ marked.
     void fillRows(const std::optional<pilot_io::Bytes>& now);
-    void createButtons();
+    void createButtons(Dialogs& dialogs);
     // Wide enough for every column, within the screen: on a screen too narrow, the long columns
     // share the room left.
     void fitToScreen(const QWidget* parent);
@@ -51,7 +53,9 @@ class TfrmRestorePilot : public QDialog {
     Q_OBJECT
 
   public:
-    TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, QWidget* parent = nullptr);
+    // Its commands run through the guard of `dialogs`.
+    TfrmRestorePilot(const std::vector<backups::Pilot>& pilots, Dialogs& dialogs,
+                     QWidget* parent = nullptr);
 
     // The chosen pilot's path; empty when none is selected.
     std::string chosenPath() const;

@@ -5,10 +5,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "Dialogs.h"
 #include "ElidingLabel.h"
 #include "window_metrics.h"
 
-StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
+StatusLine::StatusLine(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     // Permanent labels, not a temporary message: hovering a menu item must not erase the outcome
     // of the last command. The text and its detail are one item, which no style divides.
     layout_ = new QGridLayout(this);
@@ -41,7 +42,8 @@ QPushButton* StatusLine::addOffer(const char* name, const QString& text, Offer o
     button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     button->hide();
-    connect(button, &QPushButton::clicked, this, [this, offer] { emit offerTaken(offer); });
+    dialogs_.connectGuarded(
+        button, &QPushButton::clicked, this, [this, offer] { emit offerTaken(offer); }, window());
     layout_->addWidget(button, 0, column);
     return button;
 }

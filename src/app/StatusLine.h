@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class Dialogs;
 class ElidingLabel;
 class QGridLayout;
 class QPushButton;
@@ -16,7 +17,8 @@ class StatusLine : public QWidget {
   public:
     enum class Offer { SaveAgain, RestoreBackup };
 
-    explicit StatusLine(QWidget* parent = nullptr);
+    // Its offers are run through the guard of `dialogs`.
+    explicit StatusLine(Dialogs& dialogs, QWidget* parent = nullptr);
 
     QString text() const;
     QString detail() const;
@@ -40,6 +42,7 @@ class StatusLine : public QWidget {
     QPushButton* addOffer(const char* name, const QString& text, Offer offer, int column);
     void setLines(int lines);
 
+    Dialogs& dialogs_;
     QGridLayout* layout_ = nullptr;
     int lines_ = 0;
     QString hint_;

@@ -261,8 +261,8 @@ std::optional<std::string> folderPilot(const fs::path& folder,
     try {
         os_file::Opened opened =
             os_file::openListedForReading(os_file::utf8Path(folder / PathFileName));
-        if (opened.size > LongestPathFile) return std::nullopt;
-        text.resize(static_cast<std::size_t>(opened.size));
+        if (opened.stamp.size > LongestPathFile) return std::nullopt;
+        text.resize(static_cast<std::size_t>(opened.stamp.size));
         text.resize(opened.file->read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
         opened.file->close();
     } catch (const std::exception&) {

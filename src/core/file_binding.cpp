@@ -2,8 +2,8 @@
 
 #include <utility>
 
-FileBinding::FileBinding(os_file::Opener opener, os_file::Opener creator)
-    : opener_(std::move(opener)), creator_(std::move(creator)) {}
+FileBinding::FileBinding(os_file::Opener opener, os_file::Opener creator, os_file::Opener reader)
+    : opener_(std::move(opener)), creator_(std::move(creator)), reader_(std::move(reader)) {}
 
 void FileBinding::assign(const std::string& path) {
     file_.reset();

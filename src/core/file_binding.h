@@ -10,7 +10,8 @@
 class FileBinding {
   public:
     explicit FileBinding(os_file::Opener opener = os_file::openExisting,
-                         os_file::Opener creator = os_file::createNew);
+                         os_file::Opener creator = os_file::createNew,
+                         os_file::Opener reader = os_file::openForReading);
 
     // Binds to the file that `path` names, as os_file::resolvedPath gives it; an open file is
     // dropped without a close report.
@@ -29,9 +30,14 @@ class FileBinding {
     // Closes the file if it is open. The handle is gone afterwards even when this throws.
     void close();
 
+    // Where the files that are only looked at are opened from, for reading only: the bound file
+    // between commands, and the files a command compares it with.
+    const os_file::Opener& reader() const { return reader_; }
+
   private:
     os_file::Opener opener_;
     os_file::Opener creator_;
+    os_file::Opener reader_;
     std::string path_;
     std::unique_ptr<os_file::File> file_;
 };

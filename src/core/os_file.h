@@ -91,13 +91,25 @@ std::unique_ptr<File> openExisting(const std::string& path);
 // The same for reading only: for files that are looked at and never written.
 std::unique_ptr<File> openForReading(const std::string& path);
 
-// A file opened for reading with what it was at the open: its size, when it was last written,
-// and which file it is.
-struct Opened {
-    std::unique_ptr<File> file;
+// What a look at a file tells of it without reading it: every write into it and every rename
+// over it changes it. The time last written alone is not enough: a copy tool that keeps times, or
+// a file system that keeps them to 2 seconds, sets it back. The change time is the system's own
+// (the inode's on Linux, ChangeTime on Windows), which no ordinary program can set back.
+struct Stamp {
     std::uint64_t size = 0;
     std::chrono::system_clock::time_point lastWritten;
+    std::chrono::system_clock::time_point changed;
     Identity identity;
+    bool operator==(const Stamp&) const = default;
+};
+
+// The stamp of the file that `path` names now; throws FileError when it names none.
+Stamp stampOf(const std::string& path);
+
+// A file opened for reading with its stamp at the open.
+struct Opened {
+    std::unique_ptr<File> file;
+    Stamp stamp;
 };
 // Opens for reading a file that a folder's listing gave as a regular file, which the system then
 // tells about from the same look that refuses anything else put in its place (NotRegularFile):

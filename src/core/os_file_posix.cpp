@@ -146,6 +146,19 @@ bool isSpecial(mode_t mode) {
     return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode);
 }
 
+std::chrono::system_clock::time_point timeOf(const timespec& t) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+Stamp stampFrom(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_size),
+            timeOf(st.st_mtim),
+            timeOf(st.st_ctim),
+            {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+}
+
 }  // namespace
 
 namespace {
@@ -180,14 +193,14 @@ Opened openListedForReading(const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) fail(path);
     if (isSpecial(st.st_mode)) throw NotRegularFile(path);
-    opened.size = static_cast<std::uint64_t>(st.st_size);
-    opened.identity = {static_cast<std::uint64_t>(st.st_dev),
-                       static_cast<std::uint64_t>(st.st_ino)};
-    opened.lastWritten = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    opened.stamp = stampFrom(st);
     return opened;
+}
+
+Stamp stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) fail(path);
+    return stampFrom(st);
 }
 
 std::unique_ptr<File> createNew(const std::string& path) {

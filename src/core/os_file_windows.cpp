@@ -28,6 +28,28 @@ Identity identityOfHandle(HANDLE handle, const std::string& path) {
             (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+// FILETIME and LARGE_INTEGER times count 100 ns steps from 1601; the system clock's epoch is 1970.
+std::chrono::system_clock::time_point timeOf(std::int64_t steps) {
+    constexpr std::int64_t From1601To1970 = 116444736000000000LL;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(steps - From1601To1970)));
+}
+
+Stamp stampOfHandle(HANDLE handle, const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        throw FileError(path, reason(GetLastError()));
+    }
+    return {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+            timeOf(basic.LastWriteTime.QuadPart),
+            timeOf(basic.ChangeTime.QuadPart),
+            {info.dwVolumeSerialNumber,
+             (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow}};
+}
+
 class WindowsFile final : public File {
   public:
     WindowsFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
@@ -171,20 +193,22 @@ Opened openListedForReading(const std::string& path) {
     auto [file, handle] = openRegularHandle(path, GENERIC_READ);
     Opened opened;
     opened.file = std::move(file);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) throw FileError(path, reason(GetLastError()));
-    opened.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    opened.identity = {info.dwVolumeSerialNumber,
-                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-    // FILETIME counts 100 ns steps from 1601; the system clock's epoch is 1970.
-    const std::uint64_t steps = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                info.ftLastWriteTime.dwLowDateTime;
-    constexpr std::uint64_t From1601To1970 = 116444736000000000ULL;
-    opened.lastWritten = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
-                static_cast<std::int64_t>(steps) - static_cast<std::int64_t>(From1601To1970))));
+    opened.stamp = stampOfHandle(handle, path);
     return opened;
+}
+
+Stamp stampOf(const std::string& path) {
+    // No access asked: only the file's attributes are read.
+    HANDLE handle = openHandle(path, OPEN_EXISTING, 0);
+    if (handle == INVALID_HANDLE_VALUE) throw FileError(path, reason(GetLastError()));
+    try {
+        const Stamp stamp = stampOfHandle(handle, path);
+        CloseHandle(handle);
+        return stamp;
+    } catch (...) {
+        CloseHandle(handle);
+        throw;
+    }
 }
 
 std::unique_ptr<File> createNew(const std::string& path) {

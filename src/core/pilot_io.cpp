@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "pilot_layout.h"
 
@@ -51,18 +53,30 @@ Bytes readPilotFile(os_file::File& file) {
     return content;
 }
 
-Bytes readPilotFile(const std::string& path) {
-    auto file = os_file::openForReading(path);
+Bytes readPilotFile(const std::string& path, const os_file::Opener& open) {
+    auto file = open(path);
     Bytes content = readPilotFile(*file);
     file->close();
     return content;
 }
 
-std::optional<Bytes> readPilotFileIfAny(const std::string& path) {
+std::optional<Bytes> readPilotFileIfAny(const std::string& path, const os_file::Opener& open) {
     try {
-        return readPilotFile(path);
-    } catch (const std::exception&) {
+        return readPilotFile(path, open);
+    } catch (const NotAPilotFile&) {
         return std::nullopt;
+    } catch (const os_file::NotRegularFile&) {
+        return std::nullopt;
+    } catch (const os_file::FileError&) {
+        // Gone, or a folder in its place (which Windows refuses to open as a file): no pilot.
+        std::error_code failed;
+        const std::filesystem::file_type type =
+            std::filesystem::status(os_file::fsPath(path), failed).type();
+        if (type == std::filesystem::file_type::not_found ||
+            type == std::filesystem::file_type::directory) {
+            return std::nullopt;
+        }
+        throw;
     }
 }
 

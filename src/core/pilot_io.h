@@ -46,12 +46,14 @@ Pilot parse(const Bytes& content);
 // pilot file's size.
 Bytes readPilotFile(os_file::File& file);
 
-// The content of the pilot file at `path`, opened for reading only; NotAPilotFile for other sizes.
-Bytes readPilotFile(const std::string& path);
+// The content of the pilot file at `path`, opened for reading only (by `open`); NotAPilotFile for
+// other sizes.
+Bytes readPilotFile(const std::string& path, const os_file::Opener& open = os_file::openForReading);
 
-// The same, or nothing when there is no file, it cannot be read or it is no pilot file: for what
-// is only looked at.
-std::optional<Bytes> readPilotFileIfAny(const std::string& path);
+// The same, or nothing when there is no pilot there: no file, a folder, a device or a file of
+// another size. A file that is there but cannot be read is no answer: its FileError says why.
+std::optional<Bytes> readPilotFileIfAny(const std::string& path,
+                                        const os_file::Opener& open = os_file::openForReading);
 
 // The whole file, whatever its size.
 Bytes readAll(os_file::File& file);

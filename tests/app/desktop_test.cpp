@@ -46,12 +46,12 @@ bool drop(QWidget* window, const QList<QUrl>& urls) {
 }  // namespace
 
 TEST_F(MainWindowTest, LoadFileLoadsAsFileLoadDoes) {
-    window->openFile(qPath(dir.write("ARG.plt", fixture::zeroPilot())));
+    window->openFile(fixture::utf8(dir.write("ARG.plt", fixture::zeroPilot())));
     EXPECT_EQ(window->statusText(), "Load succesful");
     EXPECT_EQ(shownTitle(), "Vandrel - ARG.plt");
-    window->openFile(qPath(dir.file("missing.plt")));
+    window->openFile(fixture::utf8(dir.file("missing.plt")));
     EXPECT_EQ(window->statusText(), "Load failed");
-    window->openFile(qPath(dir.write("short.plt", fixture::zeroPilot(10))));
+    window->openFile(fixture::utf8(dir.write("short.plt", fixture::zeroPilot(10))));
     EXPECT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages.back(), "Not a pilot file!");
 }
@@ -64,6 +64,17 @@ TEST_F(MainWindowTest, DroppingOneLocalFileLoadsIt) {
     EXPECT_FALSE(doc().PilotLoaded());
     EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
     EXPECT_EQ(shownTitle(), "Vandrel - DROP.plt");
+#ifndef _WIN32
+    // A folder named under another character set ("équipe" in Latin-1): the file manager gives
+    // the path's bytes percent-encoded, and they reach the load as they are.
+    const std::string inTeam = fixture::utf8(dir.path()) + "/\xE9quipe/TEAM.plt";
+    fs::create_directories(fs::path(inTeam).parent_path());
+    fixture::writeFile(inTeam, fixture::zeroPilot());
+    EXPECT_TRUE(drop(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(inTeam).toPercentEncoding("/"))}));
+    EXPECT_EQ(shownTitle(), "Vandrel - TEAM.plt");
+    EXPECT_EQ(doc().PilotFile().path(), inTeam);
+#endif
 }
 
 TEST_F(MainWindowTest, EachShortcutReachesItsCommand) {
@@ -191,7 +202,7 @@ TEST_F(MainWindowTest, AFailedLoadShowsOneBoxWhicheverWayItWasAsked) {
     };
     const Way ways[] = {
         {"File > Load", [this](const fs::path& p) { load(p); }},
-        {"the command line", [this](const fs::path& p) { window->openFile(qPath(p)); }},
+        {"the command line", [this](const fs::path& p) { window->openFile(fixture::utf8(p)); }},
         {"a drop",
          [this](const fs::path& p) { drop(window.get(), {QUrl::fromLocalFile(qPath(p))}); }},
         {"Open Recent",

@@ -41,6 +41,8 @@ class FakeDialogs : public Dialogs {
     std::function<void(QDialog&)> whileShown;
     // Runs while a confirmation is "open", before it is answered.
     std::function<void()> whileConfirming;
+    // Runs while a file or folder dialog is "open", before it is answered.
+    std::function<void()> whileChoosing;
 
     QString openFileName(QWidget*, const QString& title, const QStringList& filters,
                          const QString& folder, const QList<Place>& sideBar = {}) override {
@@ -54,6 +56,7 @@ class FakeDialogs : public Dialogs {
         fileDialogSideBars << paths;
         fileDialogSideBarNames << names;
         fileDialogFilters = filters;
+        if (whileChoosing) whileChoosing();
         if (nextFileNames.empty()) return {};
         QString next = nextFileNames.front();
         nextFileNames.pop_front();

@@ -150,7 +150,8 @@ TEST_F(MainWindowTest, TheHelpNamesEveryCommandOfTheMenus) {
 }
 
 TEST(HelpWindow, ShowsTheGuideReadOnly) {
-    TfrmHelp help;
+    FakeDialogs dialogs;
+    TfrmHelp help(dialogs);
     auto* memo = help.findChild<QPlainTextEdit*>("Memo2");
     ASSERT_NE(memo, nullptr);
     QStringList expected;
@@ -173,7 +174,8 @@ TEST(HelpWindow, ShowsTheGuideReadOnly) {
 // Each line of the guide fits the box as it opens; made narrow, the box wraps them, and it never
 // scrolls sideways.
 TEST(HelpWindow, LongLinesWrapAtTheBoxsWidthOnly) {
-    TfrmHelp help;
+    FakeDialogs dialogs;
+    TfrmHelp help(dialogs);
     help.show();
     QTest::qWait(20);
     auto* memo = help.findChild<QPlainTextEdit*>("Memo2");
@@ -216,7 +218,8 @@ TEST(HelpWindow, LongLinesWrapAtTheBoxsWidthOnly) {
 }
 
 TEST(HelpWindow, CloseButtonComesFirstAndClosesIt) {
-    TfrmHelp help;
+    FakeDialogs dialogs;
+    TfrmHelp help(dialogs);
     auto* close = help.findChild<QPushButton*>("btnClose");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), "&Close");
@@ -233,7 +236,8 @@ TEST(HelpWindow, CloseButtonComesFirstAndClosesIt) {
 }
 
 TEST(AboutWindow, ShowsThePictureAndTheVersion) {
-    TfrmAbout about;
+    FakeDialogs dialogs;
+    TfrmAbout about(dialogs);
     EXPECT_EQ(about.windowTitle(), "About Vandrel");
     EXPECT_EQ(about.findChild<QLabel*>("Label6")->text(), "Version 1.0 final");
     for (auto* label : about.findChildren<QLabel*>()) {
@@ -257,7 +261,8 @@ TEST(AboutWindow, ShowsThePictureAndTheVersion) {
 }
 
 TEST(AboutWindow, ThePictureIsStretchedToFillItsBox) {
-    TfrmAbout about;
+    FakeDialogs dialogs;
+    TfrmAbout about(dialogs);
     auto* image = about.findChild<QLabel*>("Image1");
     ASSERT_NE(image, nullptr);
     // Four pixels, one colour each: stretched, each takes a quarter of the box.
@@ -298,7 +303,8 @@ TEST(AboutWindow, ADamagedPictureGivesNoPictureAndNoCrash) {
 TEST(AboutWindow, TakesThePictureDecodedAheadAndDecodesItsOwnAfter) {
     TfrmAbout::preparePicture();
     for (int window = 0; window < 2; ++window) {
-        TfrmAbout about;
+        FakeDialogs dialogs;
+        TfrmAbout about(dialogs);
         const QPixmap shown = about.findChild<QLabel*>("Image1")->pixmap();
         EXPECT_EQ(shown.size(), QSize(329, 425)) << "window " << window;
         EXPECT_FALSE(shown.toImage().allGray()) << "window " << window;

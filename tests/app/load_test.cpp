@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, APathThroughALinkIsTheFileTheSystemOpens) {
     const fs::path pathA = dir.write("A/KEYAN.plt", a);
     const fs::path pathB = dir.write("B/KEYAN.plt", b);
 
-    window->openFile(QString::fromStdString((dir.file("B") / "lnk" / ".." / "KEYAN.plt").string()));
+    window->openFile(fixture::utf8(dir.file("B") / "lnk" / ".." / "KEYAN.plt"));
     settle(50);
     EXPECT_EQ(nameBox()->text(), "Alpha");
     EXPECT_EQ(doc().PilotFile().path(), pathA.string());

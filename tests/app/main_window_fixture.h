@@ -51,10 +51,12 @@ class MainWindowTest : public ::testing::Test {
     // The window as the program entry builds it, from this process (whose home is the run's
     // own), with what the tests replace: the game is seen as gameSeen says, whatever runs on the
     // test's machine, the pilot's file and the backups go through a layer that fails when a test
-    // says so, and the dialogs answer at once.
+    // says so (faults for the commands that write the pilot, lookFaults for the looks at it and
+    // at the files it is compared with), and the dialogs answer at once.
     void SetUp() override {
         world.gameRunning = [this] { return gameSeen; };
         world.pilotFiles = fixture::faultyOpener(faults);
+        world.pilotReads = fixture::faultyReader(lookFaults);
         world.dialogs = fakeDialogs;
         world.backups =
             backups::Store(fixture::utf8(backupDir()), clock, fixture::faultyCreator(backupFaults));
@@ -148,6 +150,7 @@ class MainWindowTest : public ::testing::Test {
 
     fixture::TempDir dir;
     fixture::Faults faults;
+    fixture::Faults lookFaults;
     fixture::Faults backupFaults;
     // A fixed time, so that backup names are known: 2026-12-16 01:30:00 local time.
     std::function<std::chrono::system_clock::time_point()> clock = [] {

@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, AfterALoadTheNameBoxHasTheFocus) {
     load(dir.write("p.plt", fixture::zeroPilot()));
     EXPECT_EQ(window->focusWidget(), nameBox());
     window->findChild<QComboBox*>("cmbMedals")->setFocus();
-    window->openFile(QString::fromStdString(dir.write("q.plt", fixture::zeroPilot()).string()));
+    window->openFile(fixture::utf8(dir.write("q.plt", fixture::zeroPilot())));
     EXPECT_EQ(window->focusWidget(), nameBox());
 }
 

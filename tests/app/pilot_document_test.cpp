@@ -15,7 +15,8 @@ using Field = PilotDocument::Field;
 TEST(PilotDocument, EditsAreStepsOfValuesThatMergeByField) {
     const EditorWorld world = EditorWorld::ofThisProcess();
     const fixture::TempDir dir;
-    PilotDocument document(world.backups, world.gameRunning, world.pilotFiles);
+    PilotDocument document(world.backups, world.gameRunning, world.pilotFiles, world.pilotReads,
+                           *world.dialogs);
     document.load(fixture::utf8(dir.write("TAVI.plt", fixture::campaignPilot())));
     EXPECT_EQ(document.MissionNumber(), 31);
     EXPECT_EQ(document.PilotName(), "Tavi Rennek");

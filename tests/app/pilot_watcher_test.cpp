@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PilotWatcher.h"
+#include "fake_dialogs.h"
 #include "pilot_fixture.h"
 #include "pilot_layout.h"
 
@@ -39,7 +40,9 @@ TEST(PilotWatcher, ReportsOnlyNews) {
         const fs::path path = folder / "KEYAN.plt";
         fixture::writeFile(path, pilotWithRank(1));
         Bytes ours = pilotWithRank(2);
-        PilotWatcher watcher([&](const Bytes& content) { return content == ours; });
+        FakeDialogs dialogs;
+        PilotWatcher watcher([&](const Bytes& content) { return content == ours; },
+                             os_file::openForReading, dialogs);
         QSignalSpy reports(&watcher, &PilotWatcher::changed);
         watcher.watch(fixture::utf8(path), pilotWithRank(1));
         auto settle = [] { QTest::qWait(300); };
@@ -100,7 +103,9 @@ TEST(PilotWatcher, AFileWrittenInPiecesIsReportedOnceWhole) {
     fixture::TempDir dir;
     const Bytes before = pilotWithRank(1);
     const fs::path path = dir.write("KEYAN.plt", before);
-    PilotWatcher watcher([&](const Bytes& content) { return content == before; });
+    FakeDialogs dialogs;
+    PilotWatcher watcher([&](const Bytes& content) { return content == before; },
+                         os_file::openForReading, dialogs);
     QSignalSpy reports(&watcher, &PilotWatcher::changed);
     watcher.watch(fixture::utf8(path), before);
 

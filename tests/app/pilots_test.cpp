@@ -27,6 +27,7 @@
 #include <unistd.h>
 #endif
 #include <fstream>
+#include <thread>
 
 #include "EditorWorld.h"
 #include "fake_dialogs.h"
@@ -80,7 +81,7 @@ class PilotsWindow : public ::testing::Test {
 
     // The window, once its search has come to its end.
     std::unique_ptr<TfrmPilots> open() {
-        auto window = std::make_unique<TfrmPilots>(env, settings, dialogs);
+        auto window = std::make_unique<TfrmPilots>(env, settings, os_file::openForReading, dialogs);
         window->show();
         finish(*window);
         return window;
@@ -336,6 +337,35 @@ TEST_F(PilotsWindow, AReviewersFolderIsSortedByCheckCopiedAndExported) {
 }
 
 // Many pilots in one folder: the bar shows how far the reading is while the rows come in.
+// A pilot rewritten in place with its time last written set back, as a copy tool that keeps
+// times leaves it, and one replaced by a copy that kept its times: a copy of the rows gives each
+// as its file now holds it.
+TEST_F(PilotsWindow, ARowFollowsARewriteThatKeptTheTimeLastWritten) {
+    std::unique_ptr<TfrmPilots> window = open();
+    QTableView* view = table(*window);
+    const auto copied = [&] {
+        view->setFocus();
+        view->selectAll();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    };
+    ASSERT_TRUE(copied().contains("\tKeyan\t"));
+    const fs::path keyan = steam / "KEYAN.plt", ace = steam / "ACE.plt";
+    const auto keyanWritten = fs::last_write_time(keyan), aceWritten = fs::last_write_time(ace);
+    // The system's change time ticks in steps of a few ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pilot(keyan, "Wedge");
+    fs::last_write_time(keyan, keyanWritten);
+    pilot(dir.path() / "ACE.copy", "Biggs");
+    fs::last_write_time(dir.path() / "ACE.copy", aceWritten);
+    fs::rename(dir.path() / "ACE.copy", ace);
+    const QString now = copied();
+    EXPECT_TRUE(now.contains("\tWedge\t")) << now.toStdString();
+    EXPECT_TRUE(now.contains("\tBiggs\t")) << now.toStdString();
+    EXPECT_FALSE(now.contains("\tKeyan\t"));
+    EXPECT_FALSE(now.contains("\tace\t"));
+}
+
 TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
     const fs::path many = native(dir.path() / "many");
     fs::create_directories(many);
@@ -346,7 +376,7 @@ TEST_F(PilotsWindow, AFolderOfManyPilotsShowsHowFarItIsRead) {
         fixture::writeFile(many / ("P" + std::to_string(i) + ".plt"), bytes);
     settings->setValue("pilotFolders", QStringList{QString::fromStdString(fixture::utf8(many))});
 
-    auto window = std::make_unique<TfrmPilots>(env, settings, dialogs);
+    auto window = std::make_unique<TfrmPilots>(env, settings, os_file::openForReading, dialogs);
     auto* bar = window->findChild<QProgressBar*>("prgReading");
     ASSERT_NE(bar, nullptr);
     int shown = 0, largest = 0;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <utility>
 
 #include "Record.h"
@@ -184,6 +185,62 @@ TEST_F(RealPilotsTest, SavesThatTheGameWritesOverAreSaidAndCanBeDoneAgainTogethe
     std::copy_n("Keyan", 5, expected.begin());
     EXPECT_EQ(fixture::readFile(path), expected);
     EXPECT_EQ(backupFiles().size(), 3u);
+}
+
+// A save while the game runs, then Reload: the same pilot, which the game's write from its memory
+// still takes the save back from. That is said, and Save Again writes the change into the file
+// as the game left it, after a backup of it.
+TEST_F(RealPilotsTest, ASaveReloadedIsStillTheOneTheGameWritesOver) {
+    ASSERT_NO_FATAL_FAILURE(saveRankWhileTheGameRuns());
+    trigger("Reload1");
+    ASSERT_EQ(window->statusText(), "Load succesful");
+    const Bytes game = gameExitsHavingFlown(31, 32);
+    EXPECT_EQ(window->statusText(), UndoneByTheGame);
+    ASSERT_TRUE(saveAgain()->isVisible());
+    EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_TRUE(window->isWindowModified());
+
+    QTest::mouseClick(saveAgain(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(window->statusText(), "Save succesful");
+    Bytes expected = game;
+    expected[RankOffset] = 7;
+    EXPECT_EQ(fixture::readFile(path), expected);
+    const std::vector<std::filesystem::path> copies = backupFiles();
+    EXPECT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(std::any_of(copies.begin(), copies.end(),
+                            [&](const auto& copy) { return fixture::readFile(copy) == game; }));
+}
+
+// The game writes its memory just before a reload, before the watch has told it: the reload says
+// what the game did all the same, and the change the player dropped with the reload stays dropped.
+TEST_F(RealPilotsTest, AReloadRightAfterTheGamesWriteSaysItWroteOverTheSave) {
+    ASSERT_NO_FATAL_FAILURE(saveRankWhileTheGameRuns());
+    const QString loadedName = nameBox()->text();
+    nameBox()->setText("Keyan");
+    gameSeen = notRunning;
+    fixture::writeFile(path, original);
+    dialogs.nextUnsaved.push_back(Dialogs::Unsaved::Discard);
+    trigger("Reload1");
+    EXPECT_EQ(window->statusText(), UndoneByTheGame);
+    EXPECT_TRUE(saveAgain()->isVisible());
+    EXPECT_EQ(rankList()->currentIndex(), 7);
+    EXPECT_EQ(nameBox()->text(), loadedName);
+    settle();
+    EXPECT_EQ(window->statusText(), UndoneByTheGame);
+    EXPECT_EQ(fixture::readFile(path), original);
+}
+
+// Close, or another pilot loaded, and the pilot loaded again: held afresh, so the game's write is
+// the file's news.
+TEST_F(RealPilotsTest, APilotLoadedAgainAfterCloseHasNoSaveForTheGameToWriteOver) {
+    ASSERT_NO_FATAL_FAILURE(saveRankWhileTheGameRuns());
+    trigger("Close1");
+    load(path);
+    gameExitsHavingFlown(31, 32);
+    EXPECT_EQ(window->statusText(), "KEYAN.plt changed on disk; reloaded");
+    EXPECT_FALSE(saveAgain()->isVisible());
+    EXPECT_FALSE(window->isWindowModified());
 }
 
 // A save made with no game running is undone by no one: the game loads the pilot later and flies

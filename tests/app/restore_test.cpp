@@ -320,7 +320,8 @@ TEST(RestoreWindow, TitleButtonsAndAnUnreadableBackup) {
     backups::Backup b;
     b.path = fixture::utf8(dir.file("KEYAN-0001-20261216T013000Z.plt"));
     b.isPilotFile = false;
-    TfrmRestore window({b}, std::nullopt);
+    FakeDialogs dialogs;
+    TfrmRestore window({b}, std::nullopt, dialogs);
     EXPECT_EQ(window.windowTitle(), "Restore backup");
     auto* restore = window.findChild<QPushButton*>("btnRestore");
     ASSERT_NE(restore, nullptr);
@@ -364,7 +365,8 @@ TEST(RestoreWindow, ColumnsTooWideForTheScreenAreCutShortNotScrolled) {
     b.pilotPath =
         "/home/pilot/.steam/steam/steamapps/common/Star Wars X-Wing Alliance/"
         "a folder with a rather long name/KEYAN.plt";
-    TfrmRestore window({b}, pilot);
+    FakeDialogs dialogs;
+    TfrmRestore window({b}, pilot, dialogs);
     window.show();
     QCoreApplication::processEvents();
     const QRect screen = window.screen()->availableGeometry();

@@ -1,7 +1,7 @@
 // The save follows its model. Whatever the player, the game and other programs do to a pilot in
-// turn (edits and their undo, saves, Save Anyway, a reload, a restore, the game writing the pilot
-// from its memory, another pilot or a part of one written over it, a write while a save runs),
-// after each step the file holds what the model says: the file as it last was with only the
+// turn (edits and their undo, saves, Save Anyway, a load, a reload, a restore, the game writing the
+// pilot from its memory, another pilot or a part of one written over it, a write while a save
+// runs), after each step the file holds what the model says: the file as it last was with only the
 // edited attributes changed. The backups hold the file as it was before each write, and each
 // outcome (saved, nothing to save, refused, written over by the game, failed) is what the bytes
 // show. The document is driven as the flows drive it, with no window and no dialog.
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PilotDocument.h"
+#include "fake_dialogs.h"
 #include "faulty_file.h"
 #include "pilot_edit.h"
 #include "pilot_fixture.h"
@@ -114,7 +115,7 @@ struct Story {
         : path(fixture::utf8(dir.file("KEYAN.plt"))),
           document(
               backups::Store(fixture::utf8(dir.file("backups"))), [this] { return game(); },
-              fixture::faultyOpener(faults)) {
+              fixture::faultyOpener(faults), os_file::openForReading, dialogs) {
         disk = fixture::keyan(
             {.seed = 1, .rank = 2, .rating = 5, .medal = 1, .missions = {1, 2, 1, 1, 2, 1, 1}});
         fixture::writeFile(path, disk);
@@ -229,7 +230,7 @@ struct Story {
         } else if (basis != expected.content) {
             RC_ASSERT(result && result->outcome == Outcome::ChangedOnDisk);
             requireSame(after, basis, "the file after a refused save");
-            takeBackAfterChange();
+            tookBack(document.takeBackSavesUndoneBy(disk));
         } else if (failed) {
             // The save's bytes were written and backed up first; the other program's write is
             // what the file holds, and the document still takes the file to be as it was.
@@ -260,12 +261,12 @@ struct Story {
         gameSaves->saved = saved;
     }
 
-    // The file changed under the save: when it takes back saves made while a run of the game ran
-    // that is not running now, the document says so and holds the file with those saves' changes
-    // as unsaved ones.
-    void takeBackAfterChange() {
+    // The file changed since the document last held it, and the document looked at it as the
+    // game's write (`claimed` that it was): when it takes back saves made while a run of the game
+    // ran that is not running now, the document says so and holds the file with those saves'
+    // changes as unsaved ones.
+    void tookBack(bool claimed) {
         const std::optional<GameSaves> saves = std::exchange(gameSaves, std::nullopt);
-        const bool claimed = document.takeBackSavesUndoneBy(disk);
         std::vector<Field> undone;
         if (saves && isPilot(disk) && (run == 0 || run == saves->run)) {
             const Seen before = seen(saves->before), saved = seen(saves->saved), now = seen(disk);
@@ -302,7 +303,51 @@ struct Story {
         values = shown;
     }
 
+    // File > Load of the pilot, or its read after a restore: held afresh, so what the game writes
+    // over the saves before is the file's news now. A file that is no pilot leaves none loaded.
+    void loadAfresh() {
+        document.close();
+        loaded = false;
+        gameSaves.reset();
+        try {
+            document.load(path);
+        } catch (const pilot_io::NotAPilotFile&) {
+            RC_ASSERT(!isPilot(disk));
+            document.close();
+            return;
+        }
+        RC_ASSERT(isPilot(disk));
+        took(disk);
+    }
+
+    // File > Reload: the edits dropped and the same pilot read again. The saves made while the
+    // game runs stay known while the file holds them; a file written over since is looked at as
+    // the game's write. A file that is no pilot leaves none loaded.
+    void reload() {
+        bool read = false;
+        try {
+            read = document.reload();
+        } catch (const pilot_io::NotAPilotFile&) {
+            RC_ASSERT(!isPilot(disk));
+            // As the flows close the pilot.
+            document.close();
+            loaded = false;
+            gameSaves.reset();
+            return;
+        }
+        RC_ASSERT(isPilot(disk));
+        if (gameSaves && disk != snapshot) {
+            values = pilot_edit::asLoaded(pilot_io::parse(snapshot));
+            tookBack(!read);
+            if (!read) return;
+        }
+        RC_ASSERT(read);
+        took(disk);
+    }
+
     fixture::TempDir dir;
+    // The document's watch reports through these, which show nothing.
+    FakeDialogs dialogs;
     fixture::Faults faults;
     std::string path;
     PilotDocument document;
@@ -425,23 +470,18 @@ struct SaveAnyway : Step {
     void show(std::ostream& os) const override { os << "save anyway"; }
 };
 
-// The edits dropped and the pilot read again; a file that is no pilot leaves none loaded.
+struct Load : Step {
+    void run(const Model&, Story& s) const override {
+        s.loadAfresh();
+        s.check();
+    }
+    void show(std::ostream& os) const override { os << "load"; }
+};
+
 struct Reload : Step {
     void run(const Model&, Story& s) const override {
-        s.document.close();
-        s.loaded = false;
-        // Held afresh: what the game writes over the saves before is the file's news now.
-        s.gameSaves.reset();
-        try {
-            s.document.load(s.path);
-        } catch (const pilot_io::NotAPilotFile&) {
-            RC_ASSERT(!isPilot(s.disk));
-            s.document.close();
-            s.check();
-            return;
-        }
-        RC_ASSERT(isPilot(s.disk));
-        s.took(s.disk);
+        if (!s.loaded) return;
+        s.reload();
         s.check();
     }
     void show(std::ostream& os) const override { os << "reload"; }
@@ -464,7 +504,9 @@ struct Restore : Step {
         RC_ASSERT(restored.backup.empty() == (s.disk == chosen));
         if (s.disk != chosen) s.copies.push_back(s.disk);
         s.disk = chosen;
-        Reload().run({}, s);
+        // The file is the copy the player chose: the game's write over it takes back no save.
+        s.loadAfresh();
+        s.check();
     }
     void show(std::ostream& os) const override { os << "restore backup " << pick; }
 };
@@ -548,8 +590,8 @@ TEST(SaveProperty, TheFileTheBackupsAndEachOutcomeFollowTheModel) {
             rc::state::check(
                 Model{}, story,
                 rc::state::gen::execOneOfWithArgs<EditField, EditField, Undo, Save, Save,
-                                                  SaveAnyway, Reload, Restore, GameStarts,
-                                                  GameExits, OtherWrites>());
+                                                  SaveAnyway, Load, Reload, Reload, Restore,
+                                                  GameStarts, GameExits, OtherWrites>());
         },
         metadata, parameters());
     std::ostringstream said;

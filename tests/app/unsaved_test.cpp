@@ -140,3 +140,49 @@ TEST(QuestionKeys, EachAnswerHasAnAltKeyThatTakesIt) {
         }
     }
 }
+
+// The session ends (a logout): asked as Exit asks, when the session manager lets the program ask;
+// Cancel, a failed save, or no leave to ask cancel the logout. Edits are never dropped unasked.
+TEST_F(UnsavedTest, ALogoutAsksAboutUnsavedEditsAndNeverDropsThemUnasked) {
+    struct Case {
+        const char* name;
+        bool edited;
+        bool mayAsk;
+        std::optional<Answer> answer;
+        bool failSave;
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"no edits", false, true, std::nullopt, false, false},
+        {"no edits, no leave to ask", false, false, std::nullopt, false, false},
+        {"no leave to ask", true, false, std::nullopt, false, true},
+        {"Cancel", true, true, Answer::Cancel, false, true},
+        {"Discard", true, true, Answer::Discard, false, false},
+        {"Save", true, true, Answer::Save, false, false},
+        {"Save fails", true, true, Answer::Save, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::writeFile(path, original);
+        load(path);
+        dialogs.questions.clear();
+        if (c.edited) rankList()->setCurrentIndex(4);
+        if (c.answer) dialogs.nextUnsaved.push_back(*c.answer);
+        faults.failOpen = c.failSave;
+        int leaveAsked = 0;
+        const bool cancels = window->cancelsSessionEnd([&] {
+            ++leaveAsked;
+            return c.mayAsk;
+        });
+        faults = {};
+        EXPECT_EQ(cancels, c.cancels);
+        // The session manager is asked for leave to ask only when there is something to ask.
+        EXPECT_EQ(leaveAsked, c.edited ? 1 : 0);
+        EXPECT_EQ(dialogs.questions.size(), c.answer ? 1 : 0);
+        const bool saved = c.answer == Answer::Save && !c.failSave;
+        EXPECT_EQ(fixture::readFile(path)[RankOffset], saved ? 4 : 0);
+        EXPECT_EQ(window->isWindowModified(), c.edited && !saved);
+        settle();
+        dialogs.nextUnsaved.clear();
+    }
+}

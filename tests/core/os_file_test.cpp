@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -95,9 +96,10 @@ TEST(OsFile, AListedFileOpensWithItsSizeTimeAndIdentityAndNothingElseOpens) {
     std::filesystem::last_write_time(path,
                                      std::filesystem::file_time_type::clock::from_sys(written));
     os_file::Opened opened = os_file::openListedForReading(fixture::utf8(path));
-    EXPECT_EQ(opened.size, 1000u);
-    EXPECT_LT(std::chrono::abs(opened.lastWritten - written), std::chrono::seconds(1));
-    EXPECT_EQ(opened.identity, os_file::identityOf(fixture::utf8(path)));
+    EXPECT_EQ(opened.stamp.size, 1000u);
+    EXPECT_LT(std::chrono::abs(opened.stamp.lastWritten - written), std::chrono::seconds(1));
+    EXPECT_EQ(opened.stamp.identity, os_file::identityOf(fixture::utf8(path)));
+    EXPECT_EQ(opened.stamp, os_file::stampOf(fixture::utf8(path)));
     std::uint8_t first = 0;
     EXPECT_EQ(opened.file->read(&first, 1), 1u);
     EXPECT_EQ(first, 7);
@@ -107,6 +109,43 @@ TEST(OsFile, AListedFileOpensWithItsSizeTimeAndIdentityAndNothingElseOpens) {
     EXPECT_THROW(os_file::openListedForReading(fixture::utf8(dir.file("pipe.plt"))),
                  os_file::NotRegularFile);
 #endif
+}
+
+// A pilot rewritten in place with its time last written set back, as a copy tool that keeps times
+// leaves it, or replaced by a rename with the times kept: the stamp differs all the same.
+TEST(OsFile, AStampSeesARewriteWhoseTimeWasSetBack) {
+    fixture::TempDir dir;
+    const std::filesystem::path path = dir.write("KEYAN.plt", Bytes(1000, 1));
+    const std::string file = fixture::utf8(path);
+    // A whole second, which every file system keeps as it is given.
+    const std::filesystem::file_time_type written = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+    std::filesystem::last_write_time(path, written);
+    const os_file::Stamp before = os_file::stampOf(file);
+    EXPECT_EQ(os_file::stampOf(file), before);
+    EXPECT_THROW(os_file::stampOf(fixture::utf8(dir.file("gone.plt"))), FileError);
+
+    // The change time moves on with the system's clock, which ticks in steps of a few ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        auto rewrite = os_file::openExisting(file);
+        rewrite->seek(0);
+        rewrite->writeByte(2);
+        rewrite->close();
+    }
+    std::filesystem::last_write_time(path, written);
+    const os_file::Stamp rewritten = os_file::stampOf(file);
+    EXPECT_EQ(rewritten.size, before.size);
+    EXPECT_EQ(rewritten.lastWritten, before.lastWritten);
+    EXPECT_NE(rewritten, before);
+
+    const std::filesystem::path copy = dir.write("copy.plt", Bytes(1000, 3));
+    std::filesystem::last_write_time(copy, written);
+    std::filesystem::rename(copy, path);
+    const os_file::Stamp replaced = os_file::stampOf(file);
+    EXPECT_EQ(replaced.lastWritten, before.lastWritten);
+    EXPECT_NE(replaced.identity, before.identity);
+    EXPECT_NE(replaced, rewritten);
 }
 
 TEST(OsFile, OtherProgramsMayReadAndWriteMeanwhile) {

@@ -199,7 +199,7 @@ TEST_F(PilotFinder, FindsThePilotsOfEveryInstallInAPlayersHome) {
     EXPECT_EQ(places[1], "Proton ~/.local/share/Steam/steamapps/compatdata/2914710/pfx");
 #endif
     EXPECT_EQ(inWine.pilots[1].pilot.rank, 5);
-    EXPECT_GT(inWine.pilots[1].lastWritten.time_since_epoch().count(), 0);
+    EXPECT_GT(inWine.pilots[1].stamp.lastWritten.time_since_epoch().count(), 0);
     // Asked to stop, it stops with what it has.
     std::stop_source stop;
     stop.request_stop();

@@ -59,6 +59,32 @@ TEST(ReadPilot, OnlyAPilotFilesSizeIsAccepted) {
     EXPECT_EQ(pilot_io::readPilotFile(file), fixture::noisePilot(3));
 }
 
+// A look at a file answers "no pilot" only where there is none; a file that is there but cannot be
+// read says why.
+TEST(ReadPilot, AFileLookedAtIsNoPilotOnlyWhenThereIsNone) {
+    fixture::TempDir dir;
+    const std::string pilot = fixture::utf8(dir.write("KEYAN.plt", fixture::noisePilot(3)));
+    EXPECT_EQ(pilot_io::readPilotFileIfAny(pilot), fixture::noisePilot(3));
+    EXPECT_EQ(pilot_io::readPilotFileIfAny(fixture::utf8(dir.file("gone.plt"))), std::nullopt);
+    EXPECT_EQ(pilot_io::readPilotFileIfAny(fixture::utf8(dir.file("gone") / "KEYAN.plt")),
+              std::nullopt);
+    EXPECT_EQ(pilot_io::readPilotFileIfAny(fixture::utf8(dir.write("short.plt", Bytes(10, 0)))),
+              std::nullopt);
+    EXPECT_EQ(pilot_io::readPilotFileIfAny(fixture::utf8(dir.path())), std::nullopt);
+
+    const os_file::Opener unreadable =
+        [](const std::string& path) -> std::unique_ptr<os_file::File> {
+        throw os_file::FileError(path, "Permission denied");
+    };
+    try {
+        pilot_io::readPilotFileIfAny(pilot, unreadable);
+        ADD_FAILURE() << "no failure";
+    } catch (const os_file::FileError& e) {
+        EXPECT_STREQ(e.what(), "Permission denied");
+        EXPECT_EQ(e.path(), pilot);
+    }
+}
+
 TEST(ReadPilot, TheCurrentMissionFollowsTheLastMissionPassed) {
     struct Case {
         std::vector<std::uint8_t> statuses;

@@ -5,6 +5,9 @@
 #    rating one entry down with the arrow key, File > Save, File > Exit.
 #  - argument: start with a pilot whose name is not ASCII as the argument, close the About window,
 #    move the rank one entry down, Ctrl+S, Ctrl+Q.
+#  - bytes (not under Wine, whose paths are always text): the same with a pilot in a folder whose
+#    name is not UTF-8 (a folder named under another character set, as a file manager passes it to
+#    "Open with"), given by its whole path.
 # After each, only that one byte may have changed, by one, and a new backup holds the file as it
 # was before the save.
 #   real_display.sh [--only argument] PROGRAM [ARGUMENT...]
@@ -13,6 +16,7 @@
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
 stories="menus argument"
+[[ -z ${WINEPREFIX:-} ]] && stories+=" bytes"
 if [[ ${1:-} == --only ]]; then
     stories=$2
     shift 2
@@ -118,6 +122,29 @@ argument_story() {
     [[ $diff =~ ^[[:space:]]*69283[[:space:]]+4[[:space:]]+5$ ]] || fail "unexpected changes: ${diff:-none}"
     newest_backup_is "$name" "$work/second.plt"
     step "passed: the argument loaded, Ctrl+S saved the rank, Lieutenant to Captain, after a backup"
+}
+
+bytes_story() {
+    # "équipe" in Latin-1: the byte E9 alone is no UTF-8.
+    local folder=$work/$'\xE9'quipe
+    mkdir -p "$folder"
+    cp "$work/original.plt" "$folder/K.plt"
+    step "start ${editor[*]} with a pilot in a folder whose name is not UTF-8"
+    start_app "${editor[@]}" "$folder/K.plt"
+    about=$(wait_window "^About Vandrel$")
+    keys "$about" Return
+    main=$(wait_window "^Vandrel - K.plt$")
+    step "loaded from the command line; rank one down, Ctrl+S, Ctrl+Q"
+    keys "$main" Tab Down
+    wait_window "^Vandrel - K.plt\\*$" >/dev/null
+    keys "$main" ctrl+s
+    wait_window "^Vandrel - K.plt$" >/dev/null
+    keys "$main" ctrl+q
+    wait_app_exit
+    diff=$(cmp -l "$work/original.plt" "$folder/K.plt" || true)
+    [[ $diff =~ ^[[:space:]]*69283[[:space:]]+4[[:space:]]+5$ ]] || fail "unexpected changes: ${diff:-none}"
+    newest_backup_is K "$work/original.plt"
+    step "passed: the path's bytes reached the load, and Ctrl+S saved the rank after a backup"
 }
 
 for story in $stories; do "${story}_story"; done

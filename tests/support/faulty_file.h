@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,8 @@ struct Faults {
     bool failClose = false;
     bool failCloseAfterWriting = false;  // only the close of a file that was written to
     bool failOpen = false;
+    // Every read fails as the program itself fails when memory runs out: no file error.
+    bool outOfMemory = false;
     bool failLock = false;                   // another writer holds the lock
     std::optional<std::uint64_t> freeSpace;  // the room the device says it has, when not its own
     // Runs once, just before the next write, as another program would act at that moment.
@@ -47,6 +50,7 @@ class FaultyFile final : public os_file::File {
     }
     void writeByte(std::uint8_t value) override { write(&value, 1); }
     std::size_t read(std::uint8_t* into, std::size_t count) override {
+        if (faults_.outOfMemory) throw std::bad_alloc();
         if (faults_.reads == faults_.failAtRead)
             throw os_file::FileError(path_, "Input/output error");
         ++faults_.reads;
@@ -104,6 +108,15 @@ inline os_file::Opener faultyOpener(Faults& faults) {
         if (faults.failOpen) throw os_file::FileError(path, "Permission denied");
         ++faults.opens;
         return std::make_unique<FaultyFile>(os_file::openExisting(path), faults, path);
+    };
+}
+
+// An opener for reading only, as FileBinding's reader, that hands out FaultyFiles likewise.
+inline os_file::Opener faultyReader(Faults& faults) {
+    return [&faults](const std::string& path) -> std::unique_ptr<os_file::File> {
+        if (faults.failOpen) throw os_file::FileError(path, "Permission denied");
+        ++faults.opens;
+        return std::make_unique<FaultyFile>(os_file::openForReading(path), faults, path);
     };
 }
 

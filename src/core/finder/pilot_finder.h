@@ -44,7 +44,8 @@ struct FoundPilot {
     pilot_io::Pilot pilot;
     // The columns a reviewer compares, from the same read.
     pilot_summary::Summary summary;
-    std::chrono::system_clock::time_point lastWritten;
+    // The file as it was when it was read: its time last written is what a list shows.
+    os_file::Stamp stamp;
     // The VirtualStore copy that the game reads and writes instead of this one; empty when none.
     std::string shadowedBy;
 };

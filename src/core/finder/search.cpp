@@ -184,8 +184,8 @@ std::optional<FoundPilot> Search::read(const std::string& file) {
     found.path = file;
     try {
         os_file::Opened opened = os_file::openListedForReading(file);
-        if (opened.size != pilot_layout::PilotFileSize) return std::nullopt;
-        if (!pilotsRead_.insert(opened.identity).second) return std::nullopt;
+        if (opened.stamp.size != pilot_layout::PilotFileSize) return std::nullopt;
+        if (!pilotsRead_.insert(opened.stamp.identity).second) return std::nullopt;
         // One buffer for every pilot: a folder may hold a thousand.
         content_.resize(pilot_layout::PilotFileSize);
         if (opened.file->read(content_.data(), content_.size()) != content_.size()) {
@@ -194,7 +194,7 @@ std::optional<FoundPilot> Search::read(const std::string& file) {
         opened.file->close();
         found.pilot = pilot_io::parse(content_);
         found.summary = pilot_summary::summarize(content_);
-        found.lastWritten = opened.lastWritten;
+        found.stamp = opened.stamp;
     } catch (const std::exception& e) {
         skip(file, e.what());
         return std::nullopt;
