@@ -37,9 +37,11 @@ using namespace pilot_layout;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Vandrel");
+// Texts, not QStrings, at namespace scope: a QString made before main could throw where nothing
+// catches it.
+constexpr QLatin1String kTitle("Vandrel");
 // The title with no pilot: the placeholder that the modified mark takes is there too.
-const QString kEmptyTitle = kTitle + QStringLiteral("[*]");
+constexpr QLatin1String kEmptyTitle("Vandrel[*]");
 
 // The sizes of the tables that fill the three lists of stored values.
 std::size_t tableSizeOf(PilotDocument::Field field) {

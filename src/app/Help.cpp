@@ -12,6 +12,8 @@
 #include "Dialogs.h"
 #include "window_metrics.h"
 
+// A help text, a line a string: its length is the text's.
+// NOLINTNEXTLINE(readability-function-size)
 const QStringList& TfrmHelp::guideLines() {
     static const QStringList lines = {
         tr("What does Vandrel do?"),
@@ -105,6 +107,8 @@ const QStringList& TfrmHelp::moreLines() {
     return lines;
 }
 
+// A help text, a line a string: its length is the text's.
+// NOLINTNEXTLINE(readability-function-size)
 const QStringList& TfrmHelp::commandLines() {
     static const QStringList lines = {
         QString(),

@@ -16,7 +16,7 @@ using namespace pilot_layout;
 
 namespace {
 
-const QString kParagraph = QStringLiteral("\n\n");
+constexpr QLatin1String kParagraph("\n\n");
 
 QString grouped(std::uint64_t n) { return QString::fromStdString(pilot_diff::grouped(n)); }
 

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kFolders = QStringLiteral("pilotFolders");
+constexpr QLatin1String kFolders("pilotFolders");
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -247,9 +247,10 @@ std::optional<QString> TfrmPilots::startSearch() {
     std::vector<std::string> folders;
     for (const QString& folder : addedFolders()) folders.push_back(pilot_text::nativePath(folder));
     try {
-        worker_ =
-            std::jthread([this, id = searchId_, folders, environment = environment_](
-                             std::stop_token stop) { search(id, environment, folders, stop); });
+        worker_ = std::jthread(
+            [this, id = searchId_, folders, environment = environment_](std::stop_token stop) {
+                search(id, environment, folders, std::move(stop));
+            });
     } catch (const std::exception& e) {
         searching_ = false;
         return utf8(e.what());

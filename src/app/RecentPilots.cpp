@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kRecent = QStringLiteral("recent");
-const QString kLastFolder = QStringLiteral("lastFolder");
+constexpr QLatin1String kRecent("recent");
+constexpr QLatin1String kLastFolder("lastFolder");
 
 // The paths as the settings keep them: each as the system writes paths where it is text, else as
 // its bytes. A list of text alone stays a list of strings, as earlier versions kept it.
@@ -80,7 +80,7 @@ void RecentPilots::clear() const {
 }
 
 QString RecentPilots::lastFolder(const QString& otherwise) const {
-    const QString folder = settings_->value(kLastFolder).toString();
+    QString folder = settings_->value(kLastFolder).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
     return otherwise.isEmpty() ? QDir::homePath() : otherwise;
 }
@@ -102,7 +102,7 @@ void RecentPilots::fillMenu(QMenu* menu, const std::function<void(const std::str
     const std::vector<std::string> recent = list();
     auto fileName = [](const std::string& path) { return PilotMessages::fileName(path); };
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        const std::string path = recent[i];
+        const std::string& path = recent[i];
         QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(fileName(path));
         // Pilots of one file name in two folders are told apart by their folder.
         const auto sameName =

@@ -110,7 +110,7 @@ bool anyCounted(const pilot_record::PlaceRecord& scored) {
 // The most craft types shown at once; more scroll.
 constexpr int CraftRowsShown = 8;
 
-const QString SizeKey = QStringLiteral("ServiceRecord/size");
+constexpr QLatin1String SizeKey("ServiceRecord/size");
 
 }  // namespace
 

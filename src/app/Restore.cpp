@@ -92,6 +92,50 @@ QString madeText(const backups::Backup& backup, const std::vector<backups::Backu
     return shared ? madeText(backup.made) : minute;
 }
 
+namespace {
+
+QString restoreText(const char* text) { return QCoreApplication::translate("TfrmRestore", text); }
+
+// What the copies are; the copies of flights, when the list has any.
+QLabel* introLabel(const std::vector<backups::Backup>& list, QWidget* parent) {
+    auto* intro = new QLabel(restoreText("Each copy is the pilot as it was just before a save or "
+                                         "restore at that time."),
+                             parent);
+    intro->setObjectName(QStringLiteral("lblRestoreIntro"));
+    const bool flights = std::any_of(list.begin(), list.end(), [](const backups::Backup& b) {
+        return b.kind != backups::Kind::BeforeWrite;
+    });
+    if (flights) {
+        intro->setText(intro->text() + " " +
+                       restoreText("A copy before or after playing is the pilot as a flight of "
+                                   "the game, started through vandrel-pilot wrap, found it or "
+                                   "left it."));
+    }
+    intro->setWordWrap(true);
+    return intro;
+}
+
+// Each column as wide as what it holds, with room between one column's text and the next.
+void fitColumns(QTreeWidget* list) {
+    for (int column = 0; column < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+        list->setColumnWidth(column, list->columnWidth(column) + window_metrics::scaled(8));
+    }
+}
+
+QLabel* otherFoldersNote(QWidget* parent) {
+    auto* others = new QLabel(restoreText("After this pilot's own copies come those of pilots "
+                                          "with the same file name in other folders, with their "
+                                          "folder: restoring one gives this file that other "
+                                          "pilot's state."),
+                              parent);
+    others->setObjectName(QStringLiteral("lblOtherFolders"));
+    others->setWordWrap(true);
+    return others;
+}
+
+}  // namespace
+
 TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
                          const std::optional<pilot_io::Bytes>& now, Dialogs& dialogs,
                          QWidget* parent, Confirm confirm)
@@ -100,19 +144,7 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     setWindowTitle(tr("Restore backup"));
     setSizeGripEnabled(true);
 
-    auto* intro = new QLabel(tr("Each copy is the pilot as it was just before a save or "
-                                "restore at that time."),
-                             this);
-    intro->setObjectName(QStringLiteral("lblRestoreIntro"));
-    const bool flights = std::any_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
-        return b.kind != backups::Kind::BeforeWrite;
-    });
-    if (flights) {
-        intro->setText(intro->text() + " " +
-                       tr("A copy before or after playing is the pilot as a flight of the game, "
-                          "started through vandrel-pilot wrap, found it or left it."));
-    }
-    intro->setWordWrap(true);
+    QLabel* intro = introLabel(list_, this);
 
     lstBackups = new QTreeWidget(this);
     lstBackups->setObjectName(QStringLiteral("lstBackups"));
@@ -123,23 +155,13 @@ TfrmRestore::TfrmRestore(const std::vector<backups::Backup>& list,
     intro->setBuddy(lstBackups);
 
     fillRows(now);
-    // As wide as what they hold, with room between one column's text and the next.
-    for (int column = 0; column < lstBackups->columnCount(); ++column) {
-        lstBackups->resizeColumnToContents(column);
-        lstBackups->setColumnWidth(column,
-                                   lstBackups->columnWidth(column) + window_metrics::scaled(8));
-    }
+    fitColumns(lstBackups);
     // Whose copy it is, only when some copy is not the pilot's own.
     const bool allOwn = std::all_of(list_.begin(), list_.end(), [](const backups::Backup& b) {
         return b.origin == backups::Origin::Own;
     });
     lstBackups->setColumnHidden(lstBackups->columnCount() - 1, allOwn);
-    auto* others = new QLabel(tr("After this pilot's own copies come those of pilots with the "
-                                 "same file name in other folders, with their folder: restoring "
-                                 "one gives this file that other pilot's state."),
-                              this);
-    others->setObjectName(QStringLiteral("lblOtherFolders"));
-    others->setWordWrap(true);
+    QLabel* others = otherFoldersNote(this);
     others->setVisible(!allOwn);
     // The newest of the pilot's own copies that is a pilot file; another pilot's copy is only
     // ever chosen by hand.

@@ -612,12 +612,16 @@ std::string Store::copy(const std::string& pilotPath, os_file::File& from, Kind 
     });
 }
 
-std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size, Kind kind,
-                           const std::function<void(os_file::File&)>& write) {
-    const std::string resolved = os_file::resolvedPath(pilotPath);
-    Folder made = makePilotFolder(resolved);
-    const std::string& dir = made.path;
-    std::vector<std::string>& names = made.names;
+namespace {
+
+// Where the next copy in a folder of `names` goes: the sequence after the newest, and a stamp
+// after that of the copy at the last sequence.
+struct Slot {
+    std::uint64_t sequence;
+    TimePoint when;
+};
+
+Slot nextSlot(const std::vector<std::string>& names, TimePoint now) {
     std::uint64_t newest = 0;
     // When the newest copy at the last sequence was made: a copy after it has a later stamp.
     std::optional<TimePoint> lastStamped;
@@ -629,48 +633,65 @@ std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size, Kin
             lastStamped = std::max(lastStamped.value_or(copy->made), copy->made);
         }
     }
-    std::uint64_t sequence = std::min(newest, LastSequence - 1) + 1;
-    TimePoint when = std::chrono::floor<std::chrono::seconds>(clock_());
+    Slot slot{std::min(newest, LastSequence - 1) + 1, now};
     // Names stamp whole seconds: a copy made in the second of the one before, or while the clock
     // stands behind it, takes the second after.
-    if (lastStamped && when <= *lastStamped) {
-        when = *lastStamped + std::chrono::seconds(1);
+    if (lastStamped && slot.when <= *lastStamped)
+        slot.when = *lastStamped + std::chrono::seconds(1);
+    return slot;
+}
+
+// Writes the copy just made at `path`, in `dir`, and makes it last; a copy that failed goes.
+void fill(std::unique_ptr<os_file::File> file, const std::string& path, const std::string& dir,
+          const std::function<void(os_file::File&)>& write) {
+    try {
+        try {
+            write(*file);
+        } catch (const os_file::FileError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw os_file::FileError(path, e.what());
+        }
+        file->flush();
+        file->close();
+        os_file::syncFolder(dir);
+    } catch (...) {
+        file.reset();
+        std::error_code ec;
+        fs::remove(os_file::fsPath(path), ec);
+        throw;
     }
+}
+
+}  // namespace
+
+std::string Store::newCopy(const std::string& pilotPath, std::uint64_t size, Kind kind,
+                           const std::function<void(os_file::File&)>& write) {
+    const std::string resolved = os_file::resolvedPath(pilotPath);
+    Folder made = makePilotFolder(resolved);
+    const std::string& dir = made.path;
+    std::vector<std::string>& names = made.names;
+    Slot slot = nextSlot(names, std::chrono::floor<std::chrono::seconds>(clock_()));
     const std::string base = shortBase(resolved);
     for (;;) {
         char number[24];
-        std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(sequence));
-        const std::string name = base + "-" + number + "-" + utcStamp(when) + endOf(kind);
-        const std::string path = inFolder(dir, name);
+        std::snprintf(number, sizeof number, "%04llu",
+                      static_cast<unsigned long long>(slot.sequence));
+        const std::string name = base + "-" + number + "-" + utcStamp(slot.when) + endOf(kind);
+        std::string path = inFolder(dir, name);
         std::unique_ptr<os_file::File> file;
         try {
             file = create_(path);
         } catch (const os_file::AlreadyExists&) {
             // Another save of this pilot took the name meanwhile.
-            if (sequence < LastSequence) {
-                ++sequence;
+            if (slot.sequence < LastSequence) {
+                ++slot.sequence;
             } else {
-                when += std::chrono::seconds(1);
+                slot.when += std::chrono::seconds(1);
             }
             continue;
         }
-        try {
-            try {
-                write(*file);
-            } catch (const os_file::FileError&) {
-                throw;
-            } catch (const std::exception& e) {
-                throw os_file::FileError(path, e.what());
-            }
-            file->flush();
-            file->close();
-            os_file::syncFolder(dir);
-        } catch (...) {
-            file.reset();
-            std::error_code ec;
-            fs::remove(os_file::fsPath(path), ec);
-            throw;
-        }
+        fill(std::move(file), path, dir, write);
         names.push_back(name);
         lastMade_ = {path, std::move(names), size == pilot_layout::PilotFileSize};
         return path;
@@ -721,6 +742,7 @@ std::vector<Backup> Store::list(const std::string& pilotPath) const {
         return a.made != b.made ? a.made > b.made : a.sequence > b.sequence;
     });
     std::vector<std::vector<Backup>*> others;
+    others.reserve(elsewhere.size());
     for (auto& [whose, copies] : elsewhere) others.push_back(&copies);
     std::stable_sort(others.begin(), others.end(), [](const auto* a, const auto* b) {
         return a->front().made > b->front().made;
@@ -751,6 +773,7 @@ std::vector<Pilot> Store::pilots() const {
         if (!added) at->second.newest = std::max(at->second.newest, copies.front().made);
     }
     std::vector<Pilot> pilots;
+    pilots.reserve(found.size());
     for (auto& entry : found) pilots.push_back(std::move(entry.second));
     std::sort(pilots.begin(), pilots.end(), [](const Pilot& a, const Pilot& b) {
         return a.newest != b.newest ? a.newest > b.newest : a.path < b.path;
