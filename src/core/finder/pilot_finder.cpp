@@ -131,7 +131,7 @@ Result findGameFolders(const Environment& environment, std::stop_token stop) {
 }
 
 std::string whereText(const GameFolder& folder, const std::string& home) {
-    const std::string place = tilde(folder.place, home);
+    std::string place = tilde(folder.place, home);
     switch (folder.source) {
         case Source::Steam:
 #ifdef _WIN32
