@@ -12,7 +12,7 @@ set(allowed
     # TMainForm::openFile runs the load through the window's guard.
     "File_Edit_Project1.cpp|singleShot(0, &MainForm, [&MainForm, file] { MainForm.openFile(file)")
 
-file(GLOB sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(found "")
 foreach(source ${sources})
   get_filename_component(name ${source} NAME)
