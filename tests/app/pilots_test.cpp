@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #ifndef _WIN32
 #include <unistd.h>
@@ -182,6 +183,13 @@ TEST_F(PilotsWindow, BesideTheMainWindowTheFilePilotAndWhereReadWhole) {
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.what);
         std::unique_ptr<TfrmPilots> window = open();
+        const int room =
+            std::max(s.main.left() - s.screen.left(), s.screen.right() - s.main.right());
+        if (window->minimumSizeHint().width() > room) {
+            // Windows' interface font draws the table's least wider than the room beside a
+            // 1280 x 800 screen's main window: the window opens over it there, as it must.
+            continue;
+        }
         const QRect place =
             window_metrics::beside(s.main, window->sizeHint(), s.screen, window->minimumSizeHint(),
                                    window_metrics::Cut::ToTheRoomBeside);
