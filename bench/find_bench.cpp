@@ -269,7 +269,7 @@ void LoadDialog_SideBySide(benchmark::State& state) {
     struct OpenedOnly final : Dialogs {
         int exec(QDialog&) override { return 0; }
         QString openFileName(QWidget* parent, const QString& title, const QStringList& filters,
-                             const QString& folder, const QStringList& sideBar) override {
+                             const QString& folder, const QList<Place>& sideBar) override {
             std::unique_ptr<QFileDialog> dialog =
                 openFileDialog(parent, title, filters, folder, sideBar);
             dialog->show();
